@@ -1,0 +1,3 @@
+#include "app/InstallSubsystems.h"
+
+void installSubsystems() {}

@@ -1,0 +1,244 @@
+#include "core/Database.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <sqlcipher/sqlite3.h>
+
+namespace core {
+
+DbError::DbError(const QString& message, int code)
+    : std::runtime_error(message.toStdString())
+    , code_(code) {}
+
+namespace {
+
+[[noreturn]] void fail(sqlite3* db, int rc) {
+    const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    throw DbError(QString::fromUtf8(msg), rc & 0xff);
+}
+
+void check(sqlite3* db, int rc) {
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        fail(db, rc);
+}
+
+QVariant columnValue(sqlite3_stmt* stmt, int i) {
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, i));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                                          sqlite3_column_bytes(stmt, i)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
+                                   sqlite3_column_bytes(stmt, i)));
+    default:
+        return QVariant();
+    }
+}
+
+} // namespace
+
+RecordSet::RecordSet(QStringList columns, QVector<QVector<QVariant>> rows)
+    : columns_(std::move(columns))
+    , rows_(std::move(rows)) {}
+
+int RecordSet::columnIndex(const QString& name) const {
+    for (int i = 0; i < columns_.size(); ++i)
+        if (columns_.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant RecordSet::value(int row, const QString& column) const {
+    const int i = columnIndex(column);
+    if (i < 0)
+        throw DbError(QStringLiteral("没有名为 %1 的列").arg(column), SQLITE_ERROR);
+    return rows_.at(row).at(i);
+}
+
+Database::~Database() {
+    close();
+}
+
+void Database::open(const QString& path, const QString& key, Mode mode) {
+    close();
+    const int flags =
+        SQLITE_OPEN_READWRITE | (mode == Mode::CreateNew ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_FULLMUTEX;
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg =
+            db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(db);
+        throw DbError(msg, rc & 0xff);
+    }
+    handle_ = db;
+    path_ = path;
+    try {
+        const QByteArray k = key.toUtf8();
+        if (!k.isEmpty()) // an empty key means a plain, unencrypted file
+            check(handle_, sqlite3_key(handle_, k.constData(), k.size()));
+        // The first read is where a wrong key or a foreign file shows itself.
+        execScript(QStringLiteral("select count(*) from sqlite_master;"));
+        execScript(QStringLiteral("PRAGMA cell_size_check=ON; PRAGMA mmap_size=0; "
+                                  "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"));
+        sqlite3_busy_timeout(handle_, 5000);
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Database::close() {
+    if (handle_) {
+        sqlite3_close_v2(handle_);
+        handle_ = nullptr;
+    }
+}
+
+void Database::execScript(const QString& sql) {
+    if (!handle_)
+        throw DbError(QStringLiteral("数据库未打开"), SQLITE_MISUSE);
+    char* err = nullptr;
+    const int rc = sqlite3_exec(handle_, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_free(err);
+        throw DbError(msg, rc & 0xff);
+    }
+}
+
+Query::Query(Database& db, const QString& sql)
+    : db_(db) {
+    if (!db.handle())
+        throw DbError(QStringLiteral("数据库未打开"), SQLITE_MISUSE);
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(db.handle(), text.constData(), text.size() + 1, &stmt_, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        fail(db.handle(), rc);
+    }
+}
+
+Query::~Query() {
+    sqlite3_finalize(stmt_);
+}
+
+Query& Query::bind(const QString& name, const QVariant& value) {
+    const QByteArray key = (name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name).toUtf8();
+    const int idx = sqlite3_bind_parameter_index(stmt_, key.constData());
+    if (idx == 0)
+        throw DbError(QStringLiteral("语句中没有参数 %1").arg(QString::fromUtf8(key)), SQLITE_RANGE);
+    int rc = SQLITE_OK;
+    if (!value.isValid() || value.isNull()) {
+        rc = sqlite3_bind_null(stmt_, idx);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int(stmt_, idx, value.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+            rc = sqlite3_bind_int64(stmt_, idx, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(stmt_, idx, value.toDouble());
+            break;
+        case QMetaType::QDate: {
+            const QByteArray t = value.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+            rc = sqlite3_bind_text(stmt_, idx, t.constData(), t.size(), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QDateTime: {
+            const QByteArray t = value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+            rc = sqlite3_bind_text(stmt_, idx, t.constData(), t.size(), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QByteArray: {
+            const QByteArray b = value.toByteArray();
+            rc = sqlite3_bind_blob(stmt_, idx, b.constData(), b.size(), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray t = value.toString().toUtf8();
+            rc = sqlite3_bind_text(stmt_, idx, t.constData(), t.size(), SQLITE_TRANSIENT);
+        }
+        }
+    }
+    check(db_.handle(), rc);
+    return *this;
+}
+
+void Query::step(RecordSet* out) {
+    QStringList columns;
+    QVector<QVector<QVariant>> rows;
+    const int n = sqlite3_column_count(stmt_);
+    for (int i = 0; i < n; ++i)
+        columns << QString::fromUtf8(sqlite3_column_name(stmt_, i));
+    for (;;) {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW) {
+            sqlite3_reset(stmt_);
+            fail(db_.handle(), rc);
+        }
+        if (out) {
+            QVector<QVariant> row;
+            row.reserve(n);
+            for (int i = 0; i < n; ++i)
+                row << columnValue(stmt_, i);
+            rows << row;
+        }
+    }
+    sqlite3_reset(stmt_);
+    if (out)
+        *out = RecordSet(columns, std::move(rows));
+}
+
+RecordSet Query::open() {
+    RecordSet rs;
+    step(&rs);
+    return rs;
+}
+
+int Query::exec() {
+    step(nullptr);
+    return sqlite3_changes(db_.handle());
+}
+
+Transaction::Transaction(Database& db)
+    : db_(db) {
+    db_.execScript(QStringLiteral("BEGIN IMMEDIATE;"));
+}
+
+Transaction::~Transaction() {
+    if (!done_) {
+        try {
+            db_.execScript(QStringLiteral("ROLLBACK;"));
+        } catch (...) {
+            // A failed statement may already have ended the transaction.
+        }
+    }
+}
+
+void Transaction::commit() {
+    db_.execScript(QStringLiteral("COMMIT;"));
+    done_ = true;
+}
+
+QString quoteIdentifier(const QString& name) {
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+} // namespace core

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <stdexcept>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace core {
+
+// A statement the engine rejected, or a file it cannot use. Carries the engine's own text and
+// its primary result code (26 = not a database or wrong key, 11 = corrupt).
+class DbError : public std::runtime_error {
+public:
+    DbError(const QString& message, int code);
+    int code() const { return code_; }
+    QString text() const { return QString::fromUtf8(what()); }
+
+private:
+    int code_;
+};
+
+// The rows of one result: column names plus values, read by column name ignoring letter case.
+class RecordSet {
+public:
+    RecordSet() = default;
+    RecordSet(QStringList columns, QVector<QVector<QVariant>> rows);
+
+    const QStringList& columns() const { return columns_; }
+    int rowCount() const { return rows_.size(); }
+    bool isEmpty() const { return rows_.isEmpty(); }
+    int columnIndex(const QString& name) const; // -1 when absent
+    QVariant value(int row, const QString& column) const;
+    QVariant value(int row, int column) const { return rows_.at(row).at(column); }
+    QString text(int row, const QString& column) const { return value(row, column).toString(); }
+    const QVector<QVariant>& row(int row) const { return rows_.at(row); }
+
+private:
+    QStringList columns_;
+    QVector<QVector<QVariant>> rows_;
+};
+
+// One SQLCipher connection. The key goes straight to the engine, never into SQL text.
+class Database {
+public:
+    enum class Mode { OpenExisting, CreateNew };
+
+    Database() = default;
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens the file with the key and proves it readable: a wrong key or a foreign file only
+    // fails at the first read. Throws DbError.
+    void open(const QString& path, const QString& key, Mode mode = Mode::OpenExisting);
+    void close();
+    bool isOpen() const { return handle_ != nullptr; }
+    const QString& path() const { return path_; }
+
+    void execScript(const QString& sql); // several statements, no parameters
+    sqlite3* handle() const { return handle_; }
+
+private:
+    sqlite3* handle_ = nullptr;
+    QString path_;
+};
+
+// A prepared statement with named parameters written :name.
+class Query {
+public:
+    Query(Database& db, const QString& sql);
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    Query& bind(const QString& name, const QVariant& value);
+    RecordSet open(); // runs a select and returns its rows
+    int exec();       // runs a write and returns the number of rows changed
+
+private:
+    void step(RecordSet* out);
+
+    Database& db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// One operation = one transaction: rolls back on destruction unless commit() was called.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Database& db_;
+    bool done_ = false;
+};
+
+// Quotes a table or column name so that it can never change what a statement does.
+QString quoteIdentifier(const QString& name);
+
+} // namespace core

@@ -1,0 +1,50 @@
+#include "core/Lifecycle.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace core {
+
+namespace {
+std::function<void()>& quitHandler() {
+    static std::function<void()> h;
+    return h;
+}
+std::function<bool(const QString&, const QStringList&)>& startHandler() {
+    static std::function<bool(const QString&, const QStringList&)> h;
+    return h;
+}
+} // namespace
+
+void Lifecycle::quit() {
+    if (quitHandler())
+        quitHandler()();
+    else
+        QCoreApplication::exit(0);
+}
+
+bool Lifecycle::startDetached(const QString& program, const QStringList& arguments) {
+    if (startHandler())
+        return startHandler()(program, arguments);
+    return QProcess::startDetached(program, arguments);
+}
+
+void Lifecycle::setQuitHandler(std::function<void()> handler) {
+    quitHandler() = std::move(handler);
+}
+
+void Lifecycle::setStartHandler(std::function<bool(const QString&, const QStringList&)> handler) {
+    startHandler() = std::move(handler);
+}
+
+bool startFirstFound(const QStringList& programs) {
+    for (const QString& p : programs) {
+        const QString path = QStandardPaths::findExecutable(p);
+        if (!path.isEmpty())
+            return Lifecycle::startDetached(path);
+    }
+    return false;
+}
+
+} // namespace core

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace core {
+
+// A text in an edit field that is not a number.
+class ConversionError : public std::runtime_error {
+public:
+    explicit ConversionError(const QString& message)
+        : std::runtime_error(message.toStdString()) {}
+};
+
+// Plain decimal conversion of an edit field's text ("12", "-3.5", "0.75").
+double toNumber(const QString& text);
+// Whole-number conversion; "12.0" and "" are refused.
+qlonglong toInteger(const QString& text);
+
+// Shortest form with at most 15 significant digits, no exponent: 29.304, 150.5, 0.
+QString formatGeneral(double value);
+QString formatMoney(double value);       // ￥12.50, for totals under lists
+QString formatTwoDecimals(double value); // 12.50, cart totals
+
+// Money compares with a tolerance so that computed noise (29.304000000000002) does not count.
+constexpr double kMoneyEpsilon = 1e-6;
+inline bool moneyLess(double a, double b) {
+    return a < b - kMoneyEpsilon;
+}
+inline bool moneyLessOrEqual(double a, double b) {
+    return a <= b + kMoneyEpsilon;
+}
+inline bool moneyEqual(double a, double b) {
+    return a - b < kMoneyEpsilon && b - a < kMoneyEpsilon;
+}
+
+} // namespace core

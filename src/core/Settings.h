@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace core {
+
+// Site values and secrets kept in kavelo.ini beside the executable. Every key is optional and
+// falls back to the delivered default, so a fresh install needs no file. Never log or show these.
+class Settings {
+public:
+    static QString appDir();       // the executable's folder
+    static QString iniPath();      // kavelo.ini in that folder
+    static QString databasePath(); // database/Kvdata.db in that folder
+
+    static QString databasePassword();
+    static QString maintenanceAccessCode();
+    static QString receiptPrinter();
+    static QString receiptPdfFolder();
+    static QString exportFolder();
+
+    // Tests point the application folder somewhere else.
+    static void overrideAppDir(const QString& dir);
+
+private:
+    static QString value(const char* key, const QString& fallback);
+};
+
+} // namespace core

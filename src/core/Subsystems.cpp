@@ -1,0 +1,39 @@
+#include "core/Subsystems.h"
+
+#include <map>
+
+namespace core {
+
+namespace {
+std::map<Page, PageFactory>& pages() {
+    static std::map<Page, PageFactory> m;
+    return m;
+}
+std::map<Action, ActionHandler>& actions() {
+    static std::map<Action, ActionHandler> m;
+    return m;
+}
+} // namespace
+
+void Subsystems::setPage(Page page, PageFactory factory) {
+    pages()[page] = std::move(factory);
+}
+
+void Subsystems::setAction(Action action, ActionHandler handler) {
+    actions()[action] = std::move(handler);
+}
+
+const PageFactory& Subsystems::page(Page page) {
+    return pages()[page];
+}
+
+const ActionHandler& Subsystems::action(Action action) {
+    return actions()[action];
+}
+
+void Subsystems::clear() {
+    pages().clear();
+    actions().clear();
+}
+
+} // namespace core

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+namespace core {
+
+class TFrm_Main;
+
+// The thirteen pages of the main window, in page-control order.
+enum class Page {
+    Home,
+    Members,
+    Goods,
+    Recharge,
+    Consumption,
+    Points,
+    SalesQuery,
+    RechargeQuery,
+    PointsQuery,
+    GuideStats,
+    GoodsStats,
+    StockStats,
+    SalesSummary
+};
+constexpr int kPageCount = 13;
+
+// The content of one main-window page, given by the subsystem that owns it.
+class PageContent : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    // Run each time the menu or toolbar switches to the page (the page's reset).
+    virtual void activate() {}
+};
+
+// Dialogs and windows of other subsystems that the main window opens.
+enum class Action {
+    NewMember,
+    BusinessInfo,
+    Guides,
+    HomePicture,
+    Backup,
+    ClearTables,
+    BirthdayWindow,
+    EventWindow
+};
+
+using PageFactory = std::function<PageContent*(TFrm_Main&)>;
+using ActionHandler = std::function<void(TFrm_Main&)>;
+
+// Where subsystems plug their pages and dialogs into the main window, so that the core never
+// depends on them. Unregistered pages show their title; unregistered actions a notice.
+class Subsystems {
+public:
+    static void setPage(Page page, PageFactory factory);
+    static void setAction(Action action, ActionHandler handler);
+    static const PageFactory& page(Page page);
+    static const ActionHandler& action(Action action);
+    static void clear();
+};
+
+} // namespace core

@@ -1,0 +1,75 @@
+#include "core/TFrmLogin.h"
+
+#include "core/Artwork.h"
+#include "core/Database.h"
+#include "core/DatabaseSetup.h"
+#include "core/Password.h"
+#include "ui/Messages.h"
+#include "ui_TFrmLogin.h"
+
+namespace core {
+
+TFrmLogin::TFrmLogin(Database& db, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , ui(std::make_unique<Ui::TFrmLogin>()) {
+    ui->setupUi(this);
+    ui->ImgHeader->setPixmap(bannerPixmap(ui->ImgHeader->minimumSize(), ui::appTitle(),
+                                          QStringLiteral("最易用、最实用的会员管理平台")));
+    ui->LbPass->setText(QStringLiteral("管理员初始密码:") + kInitialAdminPassword);
+    ui->LbPass->hide();
+    loadOperators(db);
+    connect(ui->CbUser, &QComboBox::currentIndexChanged, this, &TFrmLogin::CbUserChange);
+    connect(ui->BtnLogin, &QPushButton::clicked, this, &TFrmLogin::BtnLoginClick);
+    connect(ui->BtnCancel, &QPushButton::clicked, this, &TFrmLogin::reject);
+    CbUserChange();
+    ui->EdtPassword->setFocus();
+}
+
+TFrmLogin::~TFrmLogin() = default;
+
+void TFrmLogin::loadOperators(Database& db) {
+    // Every operator is listed, however many there are.
+    const RecordSet rs = Query(db, QStringLiteral("select * from manager")).open();
+    for (int i = 0; i < rs.rowCount(); ++i) {
+        operators_.push_back({rs.text(i, QStringLiteral("编号")).trimmed(),
+                              rs.text(i, QStringLiteral("用户名")).trimmed(),
+                              rs.text(i, QStringLiteral("密码")).trimmed()});
+        ui->CbUser->addItem(rs.text(i, QStringLiteral("用户名")));
+    }
+    if (!operators_.isEmpty())
+        ui->CbUser->setCurrentIndex(0);
+}
+
+bool TFrmLogin::selectedHasInitialPassword() const {
+    const int i = ui->CbUser->currentIndex();
+    return i >= 0 && i < operators_.size() &&
+           verifyPassword(kInitialAdminPassword, operators_.at(i).passwordHash);
+}
+
+void TFrmLogin::CbUserChange() {
+    ui->LbPass->setVisible(selectedHasInitialPassword());
+}
+
+void TFrmLogin::BtnLoginClick() {
+    const int i = ui->CbUser->currentIndex();
+    const QString typed = ui->EdtPassword->text();
+    if (i >= 0 && i < operators_.size() && ui->CbUser->currentText() == operators_.at(i).userName &&
+        verifyPassword(typed, operators_.at(i).passwordHash)) {
+        result_ = {operators_.at(i).userName, operators_.at(i).number, typed};
+        loggedIn_ = true;
+        accept();
+        return;
+    }
+    // Also when the password would match only without its surrounding blanks: what is typed
+    // here is what the lock screen asks for later, so it must be exactly right.
+    ui::message(QStringLiteral("警告"), QStringLiteral("密码输入错误,请重新输入!"), ui::Icon::Warning);
+    ui->EdtPassword->clear();
+    ui->EdtPassword->setFocus();
+}
+
+void TFrmLogin::reject() {
+    loggedIn_ = false;
+    QDialog::reject();
+}
+
+} // namespace core

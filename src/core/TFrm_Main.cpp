@@ -1,0 +1,417 @@
+#include "core/TFrm_Main.h"
+
+#include "core/Artwork.h"
+#include "core/Clock.h"
+#include "core/Lifecycle.h"
+#include "core/Permissions.h"
+#include "core/TDM.h"
+#include "core/TFrmLock.h"
+#include "core/TFrm_Calendar.h"
+#include "core/TFrmuserset.h"
+#include "ui/ErrorBox.h"
+#include "ui/Messages.h"
+#include "ui/Modal.h"
+#include "ui_TFrm_Main.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace core {
+
+namespace {
+
+const char* const kPageTitles[kPageCount] = {"系统首页",     "会员管理",     "商品管理",     "会员充值",
+                                             "会员消费",     "积分兑换",     "消费记录查询", "充值记录查询",
+                                             "积分兑换查询", "导购销售统计", "商品销售统计", "商品库存统计",
+                                             "销售汇总"};
+
+QColor colorFromStored(qlonglong bgr) {
+    // Stored as the toolkit-neutral 0x00BBGGRR value.
+    return QColor(static_cast<int>(bgr & 0xff), static_cast<int>((bgr >> 8) & 0xff),
+                  static_cast<int>((bgr >> 16) & 0xff));
+}
+
+// Placeholder for a dialog that a later version provides.
+void showPlaceholderDialog(QWidget* parent, const QString& title) {
+    QDialog dlg(parent);
+    dlg.setWindowTitle(title);
+    auto* layout = new QVBoxLayout(&dlg);
+    layout->addWidget(new QLabel(title + QStringLiteral("：此功能尚未提供。"), &dlg));
+    dlg.resize(360, 120);
+    ui::execModal(dlg);
+}
+
+} // namespace
+
+TFrm_Main::TFrm_Main(TDM& dm, QWidget* parent)
+    : QMainWindow(parent)
+    , ui(std::make_unique<Ui::TFrm_Main>())
+    , dm_(dm) {
+    ui->setupUi(this);
+    buildStatusBar();
+    buildToolBar();
+    buildMenus();
+    buildPages();
+
+    loggedIn_ = false;
+    login();
+    // Pages are switched only by menu and toolbar.
+    ui->PgMain->tabBar()->hide();
+    ui->PgMain->setDocumentMode(true);
+    ui->PgMain->setCurrentIndex(0);
+    ui->MainImg->setPixmap(homePixmap(QSize(1000, 620)));
+    ui->MainImg->installEventFilter(this);
+    ui->DwFlag->installEventFilter(this);
+    ui::guarded([this] { applyHomeSettings(); });
+
+    Frm_Calendar = new TFrm_Calendar(this);
+    Timer1 = new QTimer(this);
+    connect(Timer1, &QTimer::timeout, this, &TFrm_Main::Timer1Timer);
+    Timer1->start(1000);
+}
+
+TFrm_Main::~TFrm_Main() = default;
+
+void TFrm_Main::login() {
+    TFrmLogin dlg(dm_.db(), this);
+    ui::execModal(dlg);
+    if (!dlg.loggedIn())
+        return;
+    const LoggedInOperator& who = dlg.result();
+    statusUser_->setText(QStringLiteral(" 当前用户：") + who.userName);
+    OP->setText(who.userName);
+    Bm->setText(who.number);
+    EdtPass->setText(who.password);
+    loggedIn_ = true;
+}
+
+QString TFrm_Main::op() const {
+    return OP->text();
+}
+
+QString TFrm_Main::bm() const {
+    return Bm->text();
+}
+
+bool TFrm_Main::checkPermission(int id) {
+    if (HasPermission(dm_.db(), op(), id))
+        return true;
+    ui::notice(permissionRefusalText(id));
+    return false;
+}
+
+Page TFrm_Main::currentPage() const {
+    return static_cast<Page>(ui->PgMain->currentIndex());
+}
+
+void TFrm_Main::setCurrentPage(Page page) {
+    ui->PgMain->setCurrentIndex(static_cast<int>(page));
+}
+
+void TFrm_Main::switchToPage(Page page, int permissionId) {
+    ui::guarded([&] {
+        if (permissionId > 0 && !checkPermission(permissionId))
+            return;
+        setCurrentPage(page);
+        if (PageContent* content = pageContent(page))
+            content->activate();
+    });
+}
+
+void TFrm_Main::runAction(Action action, const QString& title) {
+    ui::guarded([&] {
+        if (const ActionHandler& handler = Subsystems::action(action))
+            handler(*this);
+        else
+            showPlaceholderDialog(this, title);
+    });
+}
+
+void TFrm_Main::buildPages() {
+    for (int i = 0; i < kPageCount; ++i) {
+        QWidget* page = ui->PgMain->widget(i);
+        if (i == 0)
+            continue;
+        auto* layout = static_cast<QVBoxLayout*>(page->layout());
+        if (const PageFactory& factory = Subsystems::page(static_cast<Page>(i))) {
+            contents_[i] = factory(*this);
+            layout->addWidget(contents_[i]);
+        } else {
+            auto* title = new QLabel(QString::fromUtf8(kPageTitles[i]), page);
+            title->setObjectName(QStringLiteral("PlaceholderTitle"));
+            title->setAlignment(Qt::AlignCenter);
+            QFont f = title->font();
+            f.setPointSize(24);
+            title->setFont(f);
+            layout->addWidget(title);
+        }
+    }
+}
+
+void TFrm_Main::buildMenus() {
+    QMenuBar* bar = ui->MainMenu;
+    struct Entry {
+        const char* name;
+        const char* caption;
+        std::function<void()> run;
+    };
+    auto page = [this](Page p, int id) { return [this, p, id] { switchToPage(p, id); }; };
+    auto action = [this](Action a, int id, const char* title) {
+        return [this, a, id, title] {
+            ui::guarded([&] {
+                if (id == 0 || checkPermission(id))
+                    runAction(a, QString::fromUtf8(title));
+            });
+        };
+    };
+    auto addMenu = [&](const char* name, const char* caption, const std::vector<Entry>& entries) {
+        QMenu* menu = bar->addMenu(QString::fromUtf8(caption));
+        menu->setObjectName(QString::fromUtf8(name));
+        for (const Entry& e : entries) {
+            if (!e.caption) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* a = menu->addAction(QString::fromUtf8(e.caption));
+            a->setObjectName(QString::fromUtf8(e.name));
+            if (e.run)
+                connect(a, &QAction::triggered, this, e.run);
+        }
+        return menu;
+    };
+
+    addMenu("mniMember", "会员管理 ",
+            {{"mniNewMember", "新建会员 ", action(Action::NewMember, 28, "新建会员")},
+             {"mniHycharge", "会员充值", page(Page::Recharge, 3)},
+             {"mniHyXF", "会员消费", [this] { setCurrentPage(Page::Consumption); }},
+             {"mniHyGL", "会员管理", page(Page::Members, 2)},
+             {"mniJFDH", "积分兑换", page(Page::Points, 4)}});
+    addMenu("mniQuery", "统计查询 ",
+            {{"mniXfJLcx", "消费记录查询  ", page(Page::SalesQuery, 7)},
+             {"mniCzJLcx", "充值记录查询", page(Page::RechargeQuery, 8)},
+             {"mniJFDhCx", "积分兑换查询", page(Page::PointsQuery, 9)},
+             {"mniDgXsTj", "导购销售统计", page(Page::GuideStats, 12)},
+             {"mniSpXsTj", "商品销售统计", page(Page::GoodsStats, 14)},
+             {"mniKcTj", "商品库存统计", page(Page::StockStats, 15)},
+             {"mniXshz", "销售汇总", page(Page::SalesSummary, 13)}});
+    addMenu("mniSettings", "系统设置 ",
+            {{"mniBaseInfo", "基本信息设置", action(Action::BusinessInfo, 16, "基本信息设置")},
+             {"mniSPGL", "商品管理", page(Page::Goods, 5)},
+             {"mniDgy", "导购员设置", action(Action::Guides, 17, "导购员设置")},
+             {"mniUserSet", "操作员设置",
+              [this] {
+                  ui::guarded([this] {
+                      if (!checkPermission(1))
+                          return;
+                      TFrmuserset dlg(dm_.db(), op(), bm(), this);
+                      ui::execModal(dlg);
+                  });
+              }},
+             {"mniBJTpSet", "首页背景图片设置", action(Action::HomePicture, 0, "首页背景图片设置")},
+             {"mniBackup", "数据库备份/恢复/压缩", action(Action::Backup, 0, "数据库备份/恢复/压缩")},
+             {nullptr, nullptr, {}},
+             {"mniDataDel", "数据表初始化", action(Action::ClearTables, 6, "数据表初始化")}});
+    addMenu("mniTools", "实用工具 ",
+            {{"mniSRTx", "生日提醒 ", action(Action::BirthdayWindow, 21, "生日提醒")},
+             {"mniEventTx", "事件提醒", action(Action::EventWindow, 22, "事件提醒")},
+             {"mniCalendar", "万年历", [this] { mniCalendarClick(); }},
+             {"mniCalc", "计算器", [this] { mniCalcClick(); }},
+             {"mniNotepad", "记事本", [this] { mniNotepadClick(); }}});
+    QMenu* help = addMenu("mniHelp", "帮助退出 ",
+                          {{"mniSoftHelp", "软件帮助 ", {}},
+                           {"mniAbout", "关于软件", {}},
+                           {"mniSysLock", "系统锁定", [this] { Btn_SysLockClick(); }},
+                           {nullptr, nullptr, {}},
+                           {"mniReLogin", "重新登录", [this] { Btn_ReLoginClick(); }},
+                           {"mniExit", "退出系统", [this] { close(); }}});
+    // The help file is not shipped, so its entries stay hidden.
+    help->findChild<QAction*>(QStringLiteral("mniSoftHelp"))->setVisible(false);
+    help->findChild<QAction*>(QStringLiteral("mniAbout"))->setVisible(false);
+}
+
+void TFrm_Main::buildToolBar() {
+    struct Button {
+        const char* name;
+        const char* caption;
+        const char* glyph;
+        QColor color;
+        std::function<void()> run;
+    };
+    const std::vector<Button> buttons = {
+        {"Btn_NewMember", "新建会员", "新", QColor(0x2e, 0x86, 0xc1),
+         [this] {
+             ui::guarded([this] {
+                 if (checkPermission(28))
+                     runAction(Action::NewMember, QStringLiteral("新建会员"));
+             });
+         }},
+        {"Btn_Hycharge", "会员充值", "充", QColor(0x27, 0xae, 0x60),
+         [this] { switchToPage(Page::Recharge, 3); }},
+        {"Btn_HyXF", "会员消费", "消", QColor(0xe6, 0x7e, 0x22),
+         [this] { setCurrentPage(Page::Consumption); }},
+        {"Btn_HyGL", "会员管理", "会", QColor(0x8e, 0x44, 0xad), [this] { switchToPage(Page::Members, 2); }},
+        {"Btn_JFDH", "积分兑换", "积", QColor(0xd3, 0x54, 0x00), [this] { switchToPage(Page::Points, 4); }},
+        {"Btn_SPGL", "商品管理", "商", QColor(0x16, 0xa0, 0x85), [this] { switchToPage(Page::Goods, 5); }},
+        {"BtnHomePage", "系统首页", "首", QColor(0x34, 0x98, 0xdb), [this] { setCurrentPage(Page::Home); }},
+        {"Btn_ReLogin", "重新登录", "登", QColor(0x7f, 0x8c, 0x8d), [this] { Btn_ReLoginClick(); }},
+        {"Btn_SysLock", "系统锁定", "锁", QColor(0x2c, 0x3e, 0x50), [this] { Btn_SysLockClick(); }},
+        {"Btn_Exit", "退出系统", "退", QColor(0xc0, 0x39, 0x2b), [this] { close(); }},
+    };
+    for (const Button& b : buttons) {
+        auto* btn = new QToolButton(ui->ToolBar);
+        btn->setObjectName(QString::fromUtf8(b.name));
+        btn->setText(QString::fromUtf8(b.caption));
+        btn->setIcon(toolIcon(QString::fromUtf8(b.glyph), b.color));
+        btn->setIconSize(QSize(40, 40));
+        btn->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        btn->setFixedSize(80, 70);
+        btn->setAutoRaise(true);
+        connect(btn, &QToolButton::clicked, this, b.run);
+        ui->ToolBar->addWidget(btn);
+    }
+    // The logged-in operator, kept on the toolbar out of sight.
+    OP = new QLineEdit(ui->ToolBar);
+    OP->setObjectName(QStringLiteral("OP"));
+    Bm = new QLineEdit(ui->ToolBar);
+    Bm->setObjectName(QStringLiteral("Bm"));
+    EdtPass = new QLineEdit(ui->ToolBar);
+    EdtPass->setObjectName(QStringLiteral("EdtPass"));
+    EdtPass->setEchoMode(QLineEdit::Password);
+    for (QLineEdit* hidden : {OP, Bm, EdtPass})
+        hidden->hide();
+}
+
+void TFrm_Main::buildStatusBar() {
+    statusUser_ = new QLabel(this);
+    statusUser_->setObjectName(QStringLiteral("StaBarUser"));
+    statusUser_->setFixedWidth(180);
+    statusUser_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    statusTime_ = new QLabel(this);
+    statusTime_->setObjectName(QStringLiteral("StaBarTime"));
+    statusTime_->setFixedWidth(300);
+    statusTime_->setAlignment(Qt::AlignCenter);
+    ui->StaBar->addWidget(statusUser_);
+    ui->StaBar->addWidget(statusTime_);
+}
+
+void TFrm_Main::Timer1Timer() {
+    statusTime_->setText(QStringLiteral(" 当前时间：") + formatDateTime(Clock::now()));
+}
+
+void TFrm_Main::applyHomeSettings() {
+    const RecordSet rs = dm_.query(QStringLiteral("select * from  Sys_Info ")).open();
+    if (rs.isEmpty())
+        return;
+    const QString name = rs.text(0, QStringLiteral("用户名称"));
+    setWindowTitle(name);
+    ui->DwFlag->setVisible(rs.value(0, QStringLiteral("Show_Flag")).toInt() != 0);
+    ui->DwFlag->setText(name);
+    QFont f = ui->DwFlag->font();
+    const QString face = rs.text(0, QStringLiteral("Font_Name"));
+    if (!face.isEmpty())
+        f.setFamily(face);
+    const int size = rs.value(0, QStringLiteral("Font_Size")).toInt();
+    if (size > 0)
+        f.setPointSize(size);
+    switch (rs.value(0, QStringLiteral("Font_Style")).toInt()) {
+    case 1:
+        f.setBold(false), f.setItalic(false);
+        break;
+    case 2:
+        f.setBold(false), f.setItalic(true);
+        break;
+    case 3:
+        f.setBold(true), f.setItalic(false);
+        break;
+    case 4:
+        f.setBold(true), f.setItalic(true);
+        break;
+    default:
+        break;
+    }
+    ui->DwFlag->setFont(f);
+    QPalette pal = ui->DwFlag->palette();
+    pal.setColor(QPalette::WindowText,
+                 colorFromStored(rs.value(0, QStringLiteral("Font_Color")).toLongLong()));
+    ui->DwFlag->setPalette(pal);
+    ui->DwFlag->adjustSize();
+    const QString pic = rs.text(0, QStringLiteral("PicPath"));
+    if (!pic.isEmpty() && QFileInfo::exists(pic)) {
+        const QPixmap pm(pic);
+        if (!pm.isNull())
+            ui->MainImg->setPixmap(pm);
+    }
+    centreTitle();
+}
+
+void TFrm_Main::centreTitle() {
+    ui->DwFlag->adjustSize();
+    ui->DwFlag->move((width() - ui->DwFlag->width()) / 2, (ui->MainImg->height() - ui->DwFlag->height()) / 2);
+}
+
+void TFrm_Main::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    centreTitle();
+}
+
+bool TFrm_Main::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui->MainImg && event->type() == QEvent::Resize)
+        centreTitle();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFrm_Main::closeEvent(QCloseEvent* e) {
+    if (closingWithoutQuestion_ || ui::ask(QStringLiteral("提醒"), QStringLiteral("确定要退出本系统吗？"))) {
+        e->accept();
+        Lifecycle::quit();
+    } else {
+        e->ignore();
+    }
+}
+
+void TFrm_Main::Btn_ReLoginClick() {
+    if (!ui::ask(QStringLiteral("系统注销"), QStringLiteral("确定要重新登录本软件吗？")))
+        return;
+    if (!Lifecycle::startDetached(QCoreApplication::applicationFilePath())) {
+        ui::message(ui::appTitle(), QStringLiteral("无法重新启动本软件。"), ui::Icon::Error);
+        return;
+    }
+    closingWithoutQuestion_ = true;
+    close();
+}
+
+void TFrm_Main::Btn_SysLockClick() {
+    TFrmLock lock(op(), EdtPass->text(), this);
+    ui::execModal(lock);
+}
+
+void TFrm_Main::mniCalendarClick() {
+    Frm_Calendar->show();
+    Frm_Calendar->raise();
+}
+
+void TFrm_Main::mniCalcClick() {
+    if (!startFirstFound({QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),
+                          QStringLiteral("galculator"), QStringLiteral("mate-calc"),
+                          QStringLiteral("qalculate-gtk"), QStringLiteral("xcalc")}))
+        ui::notice(QStringLiteral("没有找到计算器程序，请先安装一个计算器（如 gnome-calculator）。"));
+}
+
+void TFrm_Main::mniNotepadClick() {
+    if (!startFirstFound({QStringLiteral("gnome-text-editor"), QStringLiteral("gedit"),
+                          QStringLiteral("kwrite"), QStringLiteral("kate"), QStringLiteral("mousepad"),
+                          QStringLiteral("pluma"), QStringLiteral("xed"), QStringLiteral("featherpad"),
+                          QStringLiteral("leafpad")}))
+        ui::notice(QStringLiteral("没有找到记事本程序，请先安装一个文本编辑器（如 gedit）。"));
+}
+
+} // namespace core

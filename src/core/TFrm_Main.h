@@ -1,0 +1,90 @@
+#pragma once
+
+#include "core/Subsystems.h"
+#include "core/TFrmLogin.h"
+
+#include <QMainWindow>
+#include <array>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QTimer;
+
+namespace Ui {
+class TFrm_Main;
+}
+
+namespace core {
+
+class TDM;
+class TFrm_Calendar;
+
+// The one top-level window: menu, toolbar, the thirteen pages and the status bar.
+class TFrm_Main : public QMainWindow {
+    Q_OBJECT
+public:
+    // Shows the login dialog; loggedIn() tells whether the run may go on.
+    explicit TFrm_Main(TDM& dm, QWidget* parent = nullptr);
+    ~TFrm_Main() override;
+
+    bool loggedIn() const { return loggedIn_; }
+    TDM& dm() { return dm_; }
+
+    // The logged-in operator (hidden fields OP, Bm, EdtPass).
+    QString op() const;
+    QString bm() const;
+
+    // Asks the permission check for the logged-in operator; shows the refusal when refused.
+    bool checkPermission(int id);
+
+    Page currentPage() const;
+    void setCurrentPage(Page page);
+    // Checks id (0 = none), makes the page current and runs its reset.
+    void switchToPage(Page page, int permissionId);
+    PageContent* pageContent(Page page) const { return contents_.at(static_cast<int>(page)); }
+
+    // Runs an action of another subsystem, or shows its placeholder until one is plugged in.
+    void runAction(Action action, const QString& title);
+
+    // Re-reads the home page settings (caption, title, picture).
+    void applyHomeSettings();
+
+public slots:
+    void Btn_ReLoginClick();
+    void Btn_SysLockClick();
+    void mniCalendarClick();
+    void mniCalcClick();
+    void mniNotepadClick();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private slots:
+    void Timer1Timer();
+
+private:
+    void login();
+    void buildPages();
+    void buildMenus();
+    void buildToolBar();
+    void buildStatusBar();
+    void centreTitle();
+
+    const std::unique_ptr<Ui::TFrm_Main> ui;
+    TDM& dm_;
+    bool loggedIn_ = false;
+    bool closingWithoutQuestion_ = false;
+    QLineEdit* OP = nullptr;
+    QLineEdit* Bm = nullptr;
+    QLineEdit* EdtPass = nullptr;
+    QLabel* statusUser_ = nullptr;
+    QLabel* statusTime_ = nullptr;
+    QTimer* Timer1 = nullptr;
+    TFrm_Calendar* Frm_Calendar = nullptr;
+    std::array<PageContent*, kPageCount> contents_{};
+};
+
+} // namespace core

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+
+namespace ui {
+
+// The application's general error box: the error's own text, error icon.
+void showError(const std::exception& error);
+
+// Runs one handler's work; an error it does not handle itself ends it and is shown in the
+// general error box (Qt's event loop must never see an exception).
+void guarded(const std::function<void()>& work);
+
+} // namespace ui

@@ -1,0 +1,99 @@
+#include "ui/Messages.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace ui {
+
+namespace {
+Messages*& installed() {
+    static Messages* m = nullptr;
+    return m;
+}
+} // namespace
+
+Messages& Messages::current() {
+    static AppMessages app;
+    return installed() ? *installed() : app;
+}
+
+void Messages::install(Messages* messages) {
+    installed() = messages;
+}
+
+Answer AppMessages::show(const MessageBox& box) {
+    QMessageBox mb(QApplication::activeWindow());
+    mb.setWindowTitle(box.caption);
+    mb.setText(box.text);
+    switch (box.icon) {
+    case Icon::Question:
+        mb.setIcon(QMessageBox::Question);
+        break;
+    case Icon::Information:
+        mb.setIcon(QMessageBox::Information);
+        break;
+    case Icon::Warning:
+        mb.setIcon(QMessageBox::Warning);
+        break;
+    case Icon::Error:
+        mb.setIcon(QMessageBox::Critical);
+        break;
+    case Icon::None:
+        break;
+    }
+    if (box.buttons == Buttons::YesNo) {
+        QPushButton* yes = mb.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
+        mb.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
+        mb.setDefaultButton(yes);
+        mb.exec();
+        return mb.clickedButton() == static_cast<QAbstractButton*>(yes) ? Answer::Yes : Answer::No;
+    }
+    mb.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    mb.exec();
+    return Answer::Ok;
+}
+
+Answer ScriptedMessages::show(const MessageBox& box) {
+    shown_.append(box);
+    if (box.buttons == Buttons::Ok)
+        return Answer::Ok;
+    if (answers_.isEmpty()) {
+        ++unexpected_;
+        return Answer::No;
+    }
+    return answers_.takeFirst();
+}
+
+QStringList ScriptedMessages::texts() const {
+    QStringList t;
+    for (const MessageBox& b : shown_)
+        t << b.text;
+    return t;
+}
+
+QString appTitle() {
+    return QStringLiteral("Kavelo会员管理系统");
+}
+
+Answer message(const QString& caption, const QString& text, Icon icon, Buttons buttons) {
+    return Messages::current().show(MessageBox{caption, text, icon, buttons});
+}
+
+bool ask(const QString& caption, const QString& text, Icon icon) {
+    return message(caption, text, icon, Buttons::YesNo) == Answer::Yes;
+}
+
+void notice(const QString& text) {
+    message(QStringLiteral("提示"), text, Icon::Question);
+}
+
+void plain(const QString& text) {
+    message(appTitle(), text, Icon::None);
+}
+
+void warning(const QString& text) {
+    message(QStringLiteral("警告"), text, Icon::Warning);
+}
+
+} // namespace ui

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+namespace ui {
+
+enum class Icon { None, Question, Information, Warning, Error };
+enum class Buttons { Ok, YesNo };
+enum class Answer { Ok, Yes, No };
+
+struct MessageBox {
+    QString caption;
+    QString text;
+    Icon icon = Icon::None;
+    Buttons buttons = Buttons::Ok;
+};
+
+// Every message box of the program goes through here, so that tests can answer them.
+class Messages {
+public:
+    virtual ~Messages() = default;
+    virtual Answer show(const MessageBox& box) = 0;
+
+    static Messages& current();
+    // Installs a replacement (tests); nullptr returns to the real boxes.
+    static void install(Messages* messages);
+};
+
+// Real QMessageBox boxes.
+class AppMessages : public Messages {
+public:
+    Answer show(const MessageBox& box) override;
+};
+
+// Records each box and answers Yes/No questions from a queue. A question with no queued
+// answer is recorded as unexpected and answered No.
+class ScriptedMessages : public Messages {
+public:
+    Answer show(const MessageBox& box) override;
+    void answer(Answer a) { answers_.append(a); }
+    const QList<MessageBox>& shown() const { return shown_; }
+    QStringList texts() const;
+    QString lastText() const { return shown_.isEmpty() ? QString() : shown_.last().text; }
+    int unexpected() const { return unexpected_; }
+    int pendingAnswers() const { return answers_.size(); }
+    void clear() { shown_.clear(); }
+
+private:
+    QList<MessageBox> shown_;
+    QList<Answer> answers_;
+    int unexpected_ = 0;
+};
+
+// The application's title, the caption of plain boxes and of the general error box.
+QString appTitle();
+
+Answer message(const QString& caption, const QString& text, Icon icon, Buttons buttons = Buttons::Ok);
+// A Yes/No question; true for Yes.
+bool ask(const QString& caption, const QString& text, Icon icon = Icon::Question);
+// "提示" with the question icon and OK: notices, successes and permission refusals.
+void notice(const QString& text);
+// A plain box captioned with the application title, no icon.
+void plain(const QString& text);
+// "警告" with the warning icon.
+void warning(const QString& text);
+
+} // namespace ui

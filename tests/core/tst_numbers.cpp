@@ -1,0 +1,77 @@
+#include "core/Numbers.h"
+
+#include <QtTest>
+
+using namespace core;
+
+class TestNumbers : public QObject {
+    Q_OBJECT
+private slots:
+    void conversion_data();
+    void conversion();
+    void general_data();
+    void general();
+    void moneyComparisonsIgnoreNoise();
+};
+
+void TestNumbers::conversion_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<double>("value");
+    QTest::newRow("integer") << "12" << true << 12.0;
+    QTest::newRow("negative") << "-3.5" << true << -3.5;
+    QTest::newRow("leading point") << ".5" << true << 0.5;
+    QTest::newRow("trailing point") << "2." << true << 2.0;
+    QTest::newRow("empty") << "" << false << 0.0;
+    QTest::newRow("minus") << "-" << false << 0.0;
+    QTest::newRow("point") << "." << false << 0.0;
+    QTest::newRow("two points") << "1.2.3" << false << 0.0;
+    QTest::newRow("letters") << "12a" << false << 0.0;
+}
+
+void TestNumbers::conversion() {
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(double, value);
+    if (valid) {
+        QCOMPARE(toNumber(text), value);
+        return;
+    }
+    try {
+        toNumber(text);
+        QFAIL("no error");
+    } catch (const ConversionError& e) {
+        QVERIFY(QString::fromUtf8(e.what()).contains("'" + text + "'"));
+    }
+}
+
+void TestNumbers::general_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("discount noise") << 0.88 * 33.3 << "29.304";
+    QTest::newRow("sum") << 100 + 50.5 << "150.5";
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("negative") << -12.25 << "-12.25";
+    QTest::newRow("large") << 12345678.9 << "12345678.9";
+    QTest::newRow("tenth sum") << 0.1 + 0.2 << "0.3";
+}
+
+void TestNumbers::general() {
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(formatGeneral(value), text);
+}
+
+void TestNumbers::moneyComparisonsIgnoreNoise() {
+    const double charged = 10.1 + 19.204; // 29.304000000000002
+    const double cash = 29.304;
+    QVERIFY(charged != cash);
+    QVERIFY(moneyEqual(charged, cash));
+    QVERIFY(!moneyLess(cash, charged));
+    QVERIFY(moneyLessOrEqual(charged, cash));
+    QCOMPARE(formatMoney(12.5), QString("￥12.50"));
+    QCOMPARE(formatMoney(-0.001), QString("￥0.00"));
+}
+
+QTEST_APPLESS_MAIN(TestNumbers)
+#include "tst_numbers.moc"

@@ -1,0 +1,98 @@
+#include "support/Fixture.h"
+
+#include "core/DatabaseSetup.h"
+#include "core/Lifecycle.h"
+#include "core/Password.h"
+#include "core/Permissions.h"
+#include "core/Settings.h"
+#include "core/TFrm_Main.h"
+#include "ui/Modal.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace test {
+
+const QString Fixture::kKey = QStringLiteral("QmzrTd");
+
+ModalScript::ModalScript() {
+    ui::setModalHandler([this](QDialog& dlg) {
+        if (steps_.empty()) {
+            ++unexpected_;
+            dlg.reject();
+            return;
+        }
+        auto step = std::move(steps_.front());
+        steps_.pop_front();
+        step(dlg);
+    });
+}
+
+ModalScript::~ModalScript() {
+    ui::setModalHandler(nullptr);
+}
+
+Fixture::Fixture() {
+    QDir(dir_.path()).mkpath(QStringLiteral("database"));
+    core::Settings::overrideAppDir(dir_.path());
+    core::createDatabase(core::Settings::databasePath(), kKey);
+    dm_ = std::make_unique<core::TDM>(core::Settings::databasePath(), kKey);
+    ui::Messages::install(&messages_);
+    core::Lifecycle::setQuitHandler([this] { ++quits_; });
+    core::Lifecycle::setStartHandler([this](const QString& program, const QStringList& args) {
+        started_.append(QStringList{program} + args);
+        return true;
+    });
+}
+
+Fixture::~Fixture() {
+    ui::Messages::install(nullptr);
+    core::Lifecycle::setQuitHandler(nullptr);
+    core::Lifecycle::setStartHandler(nullptr);
+    dm_.reset();
+    core::Settings::overrideAppDir(QString());
+}
+
+void Fixture::addOperator(const QString& number, const QString& userName, const QString& password, int kind,
+                          const QList<int>& flagsOff) {
+    QStringList columns{QStringLiteral("编号"), QStringLiteral("用户名"), QStringLiteral("密码"),
+                        QStringLiteral("类别")};
+    QStringList values{QStringLiteral(":bh"), QStringLiteral(":user"), QStringLiteral(":pass"),
+                       QStringLiteral(":lb")};
+    for (int id = 1; id <= core::kPermissionCount; ++id) {
+        columns << core::permissionColumn(id);
+        values << (flagsOff.contains(id) ? QStringLiteral("0") : QStringLiteral("1"));
+    }
+    core::Query(db(), QStringLiteral("insert into manager (%1) values (%2)")
+                          .arg(columns.join(QLatin1Char(',')), values.join(QLatin1Char(','))))
+        .bind(QStringLiteral(":bh"), number)
+        .bind(QStringLiteral(":user"), userName)
+        .bind(QStringLiteral(":pass"), core::hashPassword(password))
+        .bind(QStringLiteral(":lb"), kind)
+        .exec();
+}
+
+void Fixture::setFlag(const QString& userName, int id, bool on) {
+    core::Query(
+        db(), QStringLiteral("update manager set %1=:on where 用户名=:user").arg(core::permissionColumn(id)))
+        .bind(QStringLiteral(":on"), on)
+        .bind(QStringLiteral(":user"), userName)
+        .exec();
+}
+
+std::unique_ptr<core::TFrm_Main> Fixture::loginAs(const QString& userName, const QString& password) {
+    modals_.then([userName, password](QDialog& dlg) {
+        auto* users = child<QComboBox>(&dlg, QStringLiteral("CbUser"));
+        users->setCurrentIndex(users->findText(userName));
+        child<QLineEdit>(&dlg, QStringLiteral("EdtPassword"))->setText(password);
+        child<QPushButton>(&dlg, QStringLiteral("BtnLogin"))->click();
+    });
+    auto main = std::make_unique<core::TFrm_Main>(*dm_);
+    if (!main->loggedIn())
+        qFatal("login as %s failed", qPrintable(userName));
+    return main;
+}
+
+} // namespace test

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/TDM.h"
+#include "ui/Messages.h"
+
+#include <QDialog>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <deque>
+#include <functional>
+#include <memory>
+
+namespace core {
+class TFrm_Main;
+}
+
+namespace test {
+
+// Drives modal dialogs in turn: each dialog that opens gets the next step; a dialog with no
+// step left is counted as unexpected and rejected.
+class ModalScript {
+public:
+    ModalScript();
+    ~ModalScript();
+    void then(std::function<void(QDialog&)> step) { steps_.push_back(std::move(step)); }
+    int unexpected() const { return unexpected_; }
+    bool finished() const { return steps_.empty(); }
+
+private:
+    std::deque<std::function<void(QDialog&)>> steps_;
+    int unexpected_ = 0;
+};
+
+// A fresh delivered database in a temporary application folder, scripted message boxes and
+// modal dialogs, and no real quitting or process starts.
+class Fixture {
+public:
+    Fixture();
+    ~Fixture();
+
+    core::TDM& dm() { return *dm_; }
+    core::Database& db() { return dm_->db(); }
+    ui::ScriptedMessages& messages() { return messages_; }
+    ModalScript& modals() { return modals_; }
+    QString appDir() const { return dir_.path(); }
+
+    int quitCount() const { return quits_; }
+    const QList<QStringList>& started() const { return started_; } // program + arguments
+
+    // Adds an operator; every flag on unless listed in flagsOff.
+    void addOperator(const QString& number, const QString& userName, const QString& password, int kind = 0,
+                     const QList<int>& flagsOff = {});
+    void setFlag(const QString& userName, int id, bool on);
+
+    // A main window logged in as this user (script a login through the dialog).
+    std::unique_ptr<core::TFrm_Main> loginAs(const QString& userName, const QString& password);
+
+    static const QString kKey;
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<core::TDM> dm_;
+    ui::ScriptedMessages messages_;
+    ModalScript modals_;
+    int quits_ = 0;
+    QList<QStringList> started_;
+};
+
+// The named child, failing the test run when it is missing.
+template <class T> T* child(const QObject* parent, const QString& name) {
+    T* c = parent->findChild<T*>(name);
+    if (!c)
+        qFatal("missing child %s", qPrintable(name));
+    return c;
+}
+
+} // namespace test

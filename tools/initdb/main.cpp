@@ -1,0 +1,34 @@
+// kavelo-initdb <path>: creates a delivered, encrypted Kavelo database at <path>.
+// The key is Database/Password of kavelo.ini beside this program (or the default).
+#include "core/DatabaseSetup.h"
+#include "core/Settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+#include <exception>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: kavelo-initdb <database file>\n");
+        return 2;
+    }
+    const QString path = QFileInfo(args.at(1)).absoluteFilePath();
+    if (QFileInfo::exists(path)) {
+        std::fprintf(stderr, "kavelo-initdb: %s already exists; not overwritten\n", qPrintable(path));
+        return 1;
+    }
+    try {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        core::createDatabase(path, core::Settings::databasePassword());
+    } catch (const std::exception& e) {
+        QFile::remove(path);
+        std::fprintf(stderr, "kavelo-initdb: %s\n", e.what());
+        return 1;
+    }
+    std::printf("created %s\n", qPrintable(path));
+    return 0;
+}
