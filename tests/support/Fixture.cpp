@@ -82,6 +82,17 @@ void Fixture::setFlag(const QString& userName, int id, bool on) {
         .exec();
 }
 
+void typeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x20 && c.unicode() < 0x7f) {
+            QTest::keyClick(widget, c.toLatin1());
+        } else {
+            QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+}
+
 std::unique_ptr<core::TFrm_Main> Fixture::loginAs(const QString& userName, const QString& password) {
     modals_.then([userName, password](QDialog& dlg) {
         auto* users = child<QComboBox>(&dlg, QStringLiteral("CbUser"));

@@ -67,6 +67,9 @@ private:
     QList<QStringList> started_;
 };
 
+// Types text key by key as a keyboard would, Chinese included (QTest::keyClicks takes ASCII only).
+void typeText(QWidget* widget, const QString& text);
+
 // The named child, failing the test run when it is missing.
 template <class T> T* child(const QObject* parent, const QString& name) {
     T* c = parent->findChild<T*>(name);
