@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <QVector>
 #include <stdexcept>
+#include <utility>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -75,6 +76,9 @@ public:
     ~Query();
     Query(const Query&) = delete;
     Query& operator=(const Query&) = delete;
+    Query(Query&& other) noexcept
+        : db_(other.db_)
+        , stmt_(std::exchange(other.stmt_, nullptr)) {}
 
     Query& bind(const QString& name, const QVariant& value);
     RecordSet open(); // runs a select and returns its rows
