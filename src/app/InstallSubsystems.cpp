@@ -1,3 +1,7 @@
 #include "app/InstallSubsystems.h"
 
-void installSubsystems() {}
+#include "members/Install.h"
+
+void installSubsystems() {
+    members::install();
+}

@@ -25,7 +25,10 @@ void Messages::install(Messages* messages) {
 Answer AppMessages::show(const MessageBox& box) {
     QMessageBox mb(QApplication::activeWindow());
     mb.setWindowTitle(box.caption);
-    mb.setText(box.text);
+    // Texts write line breaks as \r or \r\n; the box wants \n.
+    QString text = box.text;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    mb.setText(text);
     switch (box.icon) {
     case Icon::Question:
         mb.setIcon(QMessageBox::Question);

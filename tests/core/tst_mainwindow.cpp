@@ -148,9 +148,10 @@ void TestMainWindow::statusBarClock() {
     auto main = f.loginAs("系统管理员", "888");
     auto* time = child<QLabel>(main.get(), "StaBarTime");
     QVERIFY(time->text().isEmpty());
-    Clock::set(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
-    QTest::qWait(1100);
-    Clock::set(QDateTime());
+    {
+        test::FixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+        QTest::qWait(1100);
+    }
     QCOMPARE(time->text(), QString(" 当前时间：2024-03-05 14:07:09"));
 }
 

@@ -1,5 +1,6 @@
 #include "support/Fixture.h"
 
+#include "core/Clock.h"
 #include "core/DatabaseSetup.h"
 #include "core/Lifecycle.h"
 #include "core/Password.h"
@@ -80,6 +81,14 @@ void Fixture::setFlag(const QString& userName, int id, bool on) {
         .bind(QStringLiteral(":on"), on)
         .bind(QStringLiteral(":user"), userName)
         .exec();
+}
+
+FixedClock::FixedClock(const QDateTime& t) {
+    core::Clock::set(t);
+}
+
+FixedClock::~FixedClock() {
+    core::Clock::set(QDateTime());
 }
 
 void typeText(QWidget* widget, const QString& text) {

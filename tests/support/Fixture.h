@@ -67,6 +67,12 @@ private:
     QList<QStringList> started_;
 };
 
+// A fixed "now" for one test.
+struct FixedClock {
+    explicit FixedClock(const QDateTime& t);
+    ~FixedClock();
+};
+
 // Types text key by key as a keyboard would, Chinese included (QTest::keyClicks takes ASCII only).
 void typeText(QWidget* widget, const QString& text);
 

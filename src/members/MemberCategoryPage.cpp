@@ -1,0 +1,161 @@
+#include "members/MemberCategoryPage.h"
+
+#include "core/Numbers.h"
+#include "members/MemberRules.h"
+#include "members/MemberStore.h"
+#include "ui/ErrorBox.h"
+#include "ui/KeyFilters.h"
+#include "ui/Messages.h"
+#include "ui/RecordModel.h"
+#include "ui_MemberCategoryPage.h"
+
+#include <QHeaderView>
+
+namespace members {
+
+MemberCategoryPage::MemberCategoryPage(core::Database& db, std::function<bool(int)> permitted,
+                                       QWidget* parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::MemberCategoryPage>())
+    , db_(db)
+    , permitted_(std::move(permitted))
+    , model_(new ui::RecordModel({{QStringLiteral("分类名称"), QStringLiteral("分类名称")},
+                                  {QStringLiteral("折扣显示"), QStringLiteral("折扣率")}},
+                                 this)) {
+    ui->setupUi(this);
+    ui->DgFL->setModel(model_);
+    ui->DgFL->verticalHeader()->hide();
+    ui->DgFL->horizontalHeader()->setStretchLastSection(true);
+    ui->DgFL->setColumnWidth(0, 140);
+    ui->GbFL->hide();
+
+    ui::installEnterToNext(ui->FLmc);
+    ui::installCharFilter(ui->FLZk, QStringLiteral("0123456789."));
+
+    connect(ui->BtnAdd_FL, &QPushButton::clicked, this, &MemberCategoryPage::BtnAdd_FLClick);
+    connect(ui->BtnEdit_FL, &QPushButton::clicked, this, &MemberCategoryPage::BtnEdit_FLClick);
+    connect(ui->DgFL, &QTableView::doubleClicked, this, &MemberCategoryPage::BtnEdit_FLClick);
+    connect(ui->BtnDel_FL, &QPushButton::clicked, this, &MemberCategoryPage::BtnDel_FLClick);
+    connect(ui->BtnRefresh_FL, &QPushButton::clicked, this, &MemberCategoryPage::BtnRefresh_FLClick);
+    connect(ui->BtnSave_FL, &QPushButton::clicked, this, &MemberCategoryPage::BtnSave_FLClick);
+    reload();
+}
+
+MemberCategoryPage::~MemberCategoryPage() = default;
+
+void MemberCategoryPage::reload(qlonglong selectKey) {
+    model_->setRecords(listCategories(db_));
+    int row = selectKey < 0 ? 0 : model_->findRow(QStringLiteral("RowKey"), selectKey);
+    if (row < 0)
+        row = 0;
+    if (model_->rowCount() > 0)
+        ui->DgFL->setCurrentIndex(model_->index(row, 0));
+    const bool rows = model_->rowCount() > 0;
+    ui->BtnEdit_FL->setEnabled(rows);
+    ui->BtnDel_FL->setEnabled(rows);
+}
+
+int MemberCategoryPage::currentRow() const {
+    if (model_->rowCount() == 0)
+        return -1;
+    const int row = ui->DgFL->currentIndex().row();
+    return row < 0 ? 0 : row;
+}
+
+QString MemberCategoryPage::currentName() const {
+    return model_->fieldValue(currentRow(), QStringLiteral("分类名称")).toString();
+}
+
+void MemberCategoryPage::showGroup(Mode mode) {
+    mode_ = mode;
+    const bool adding = mode == Mode::New;
+    ui->GbFL->setTitle(adding ? QStringLiteral("新建分类:") : QStringLiteral("修改分类："));
+    ui->BtnSave_FL->setText(adding ? QStringLiteral("新建分类(&S)") : QStringLiteral("修改分类(&S)"));
+    ui->GbFL->show();
+}
+
+void MemberCategoryPage::BtnAdd_FLClick() {
+    ui::guarded([this] {
+        if (!permitted_(47))
+            return;
+        showGroup(Mode::New);
+        ui->FLmc->setEnabled(true);
+        ui->FLmc->clear();
+        ui->LbFLNote->hide();
+        ui->FLZk->setText(QStringLiteral("1"));
+        ui->FLmc->setFocus();
+    });
+}
+
+void MemberCategoryPage::BtnEdit_FLClick() {
+    ui::guarded([this] {
+        const int row = currentRow();
+        if (row < 0)
+            return;
+        if (!permitted_(48))
+            return;
+        showGroup(Mode::Edit);
+        editingKey_ = model_->fieldValue(row, QStringLiteral("RowKey")).toLongLong();
+        const QString name = currentName();
+        ui->FLmc->setText(name);
+        ui->FLZk->setText(core::formatGeneral(model_->fieldValue(row, QStringLiteral("折扣率")).toDouble()));
+        const bool protectedName = name == kDefaultCategory;
+        ui->FLmc->setEnabled(!protectedName);
+        ui->LbFLNote->setVisible(protectedName);
+        ui->FLZk->setFocus();
+    });
+}
+
+void MemberCategoryPage::BtnDel_FLClick() {
+    ui::guarded([this] {
+        const int row = currentRow();
+        if (row < 0)
+            return;
+        if (!permitted_(49))
+            return;
+        const QString name = currentName();
+        if (name == kDefaultCategory) {
+            ui::warning(QStringLiteral("【普通会员】为系统默认用户，不能删除。"));
+            return;
+        }
+        if (!ui::ask(QStringLiteral("询问"),
+                     QStringLiteral("确实要删除会员分类【") + name + QStringLiteral("】吗？ ")))
+            return;
+        deleteCategory(db_, model_->fieldValue(row, QStringLiteral("RowKey")).toLongLong());
+        reload();
+    });
+}
+
+void MemberCategoryPage::BtnRefresh_FLClick() {
+    ui::guarded([this] { reload(); });
+}
+
+void MemberCategoryPage::BtnSave_FLClick() {
+    ui::guarded([this] {
+        // Members carry the name trimmed, so a name with blanks around it would never be found again.
+        const QString name = ui->FLmc->text().trimmed();
+        if (name.isEmpty()) {
+            ui::warning(QStringLiteral("分类名称不能为空，请输入分类名称。"));
+            ui->FLmc->setFocus();
+            return;
+        }
+        const QString rateText = ui->FLZk->text();
+        if (!isValidRate(rateText)) {
+            ui::warning(QStringLiteral("折扣率只能是0-1之间的数值。"));
+            ui->FLZk->setFocus();
+            return;
+        }
+        const double rate = core::toNumber(rateText);
+        const bool adding = mode_ == Mode::New;
+        if (adding)
+            insertCategory(db_, name, rate);
+        else
+            updateCategory(db_, editingKey_, name, rate);
+        ui::notice(QStringLiteral("会员分类【") + name + QStringLiteral("】") +
+                   (adding ? QStringLiteral("新建") : QStringLiteral("修改")) + QStringLiteral("成功 ！"));
+        reload(adding ? -1 : editingKey_);
+        ui->GbFL->hide();
+    });
+}
+
+} // namespace members

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class MemberCategoryPage;
+}
+namespace ui {
+class RecordModel;
+}
+namespace core {
+class Database;
+}
+
+namespace members {
+
+// The member categories page of the member form: list, new, edit, delete, with the rate rules.
+class MemberCategoryPage : public QWidget {
+    Q_OBJECT
+public:
+    MemberCategoryPage(core::Database& db, std::function<bool(int)> permitted, QWidget* parent = nullptr);
+    ~MemberCategoryPage() override;
+
+private slots:
+    void BtnAdd_FLClick();
+    void BtnEdit_FLClick();
+    void BtnDel_FLClick();
+    void BtnRefresh_FLClick();
+    void BtnSave_FLClick();
+
+private:
+    enum class Mode { New, Edit };
+
+    void reload(qlonglong selectKey = -1);
+    int currentRow() const;
+    QString currentName() const;
+    void showGroup(Mode mode);
+
+    const std::unique_ptr<Ui::MemberCategoryPage> ui;
+    core::Database& db_;
+    std::function<bool(int)> permitted_;
+    ui::RecordModel* model_;
+    Mode mode_ = Mode::New;
+    qlonglong editingKey_ = -1;
+};
+
+} // namespace members

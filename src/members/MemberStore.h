@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/Database.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace members {
+
+// The columns the member query may search, in the order of its choice list, and their captions.
+// Only these names ever reach the SQL text.
+const QStringList& queryColumns();
+const QStringList& queryColumnCaptions();
+
+enum class Match { Prefix, Exact };
+
+// Every member in table order, with the state as shown text in the column 会员状态.
+core::RecordSet listAllMembers(core::Database& db);
+// Members whose column (an index into queryColumns) starts with or equals text, ignoring case.
+core::RecordSet queryMembers(core::Database& db, int column, Match match, const QString& text);
+// The picker: all members, or those whose card number, initials and name written one after the
+// other contain text.
+core::RecordSet pickerMembers(core::Database& db);
+core::RecordSet pickerMembers(core::Database& db, const QString& text);
+
+// The member's stored row, empty when there is none.
+core::RecordSet findMember(core::Database& db, const QString& card);
+bool cardInUse(core::Database& db, const QString& card);
+
+// What the member form writes; the accounts (balance, uses, points) are never part of it.
+struct MemberFields {
+    QString card;
+    QString category;
+    QString name;
+    QString pinyin;
+    QString sex;
+    QString phone;
+    QString mobile;
+    QString email;
+    QString idType;
+    QString idNumber;
+    QString qq;
+    QString birthYear;
+    QString birthday;
+    QString address;
+    QString company;
+    QString remark;
+    QString custom1;
+    QString custom2;
+    QDate expiry;
+};
+
+// The consumption password on save: only its hash is stored, so an edit that leaves the fields
+// empty must keep the stored one.
+enum class PasswordChange { Keep, Clear, Set };
+
+// A new member with empty accounts; an empty password means none.
+void insertMember(core::Database& db, const MemberFields& member, const QString& password);
+// Rewrites the member's data (not its card number or accounts) and its registration time.
+void updateMember(core::Database& db, const QString& card, const MemberFields& member, PasswordChange change,
+                  const QString& password);
+// The member and its sales, recharges and conversions, all or nothing. Sale lines stay.
+void deleteMember(core::Database& db, const QString& card);
+void setCardState(core::Database& db, const QString& card, const QString& state);
+// Moves the member and all its history to newCard, all or nothing. Throws on any failure.
+void replaceCard(core::Database& db, const QString& oldCard, const QString& newCard);
+
+// Member categories in table order, each with its row key (RowKey) and the rate as shown (折扣显示).
+core::RecordSet listCategories(core::Database& db);
+std::optional<double> categoryRate(core::Database& db, const QString& name);
+void insertCategory(core::Database& db, const QString& name, double rate);
+void updateCategory(core::Database& db, qlonglong rowKey, const QString& name, double rate);
+void deleteCategory(core::Database& db, qlonglong rowKey);
+
+} // namespace members

@@ -1,0 +1,240 @@
+#include "members/TFrmAdd_Member.h"
+
+#include "core/Clock.h"
+#include "core/Numbers.h"
+#include "members/HzSpell.h"
+#include "members/MemberCategoryPage.h"
+#include "members/MemberRules.h"
+#include "ui/ErrorBox.h"
+#include "ui/KeyFilters.h"
+#include "ui/Messages.h"
+#include "ui_TFrmAdd_Member.h"
+
+namespace members {
+
+namespace {
+
+constexpr int kExpiryDays = 1460;
+
+QDate storedDate(const QString& text) {
+    return QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+} // namespace
+
+TFrmAdd_Member::TFrmAdd_Member(core::Database& db, std::function<bool(int)> permitted, Mode mode,
+                               const QString& card, QWidget* parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::TFrmAdd_Member>())
+    , db_(db)
+    , mode_(mode) {
+    ui->setupUi(this);
+    ui->TsFL->layout()->addWidget(new MemberCategoryPage(db_, std::move(permitted), ui->TsFL));
+
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             ui->HyID, ui->HyFL, ui->HyName, ui->HySex, ui->HyPy, ui->ZjLx, ui->HyPass, ui->HyPass2,
+             ui->CbClearPass, ui->ZjHm, ui->HyQQ, ui->HyEmail, ui->HyMonth, ui->HyDay, ui->HyGs, ui->HyAddr,
+             ui->HyYxq, ui->HyZdy1, ui->HyZdy2})
+        ui::installEnterToNext(w);
+    ui::installCharFilter(ui->HyTel, ui::kPhoneChars);
+    ui::installCharFilter(ui->HyMobil, ui::kPhoneChars);
+    ui::installCharFilter(ui->HyYear, QStringLiteral("0123456789"));
+    ui->HyName->installEventFilter(this);
+
+    connect(ui->BtnSave_Hy, &QPushButton::clicked, this, &TFrmAdd_Member::BtnSave_HyClick);
+    connect(ui->BtnExit, &QPushButton::clicked, this, &QDialog::reject);
+    // Typing with an input method commits text without a key release of its own.
+    connect(ui->HyName, &QLineEdit::textEdited, this, &TFrmAdd_Member::HyNameKeyUp);
+    connect(ui->HyFL, &QComboBox::currentIndexChanged, this, &TFrmAdd_Member::HyFLChange);
+    connect(ui->PgMember, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == 0)
+            TsMemberShow();
+    });
+    connect(ui->CbClearPass, &QCheckBox::toggled, this, &TFrmAdd_Member::CbClearPassClick);
+
+    if (mode_ == Mode::New) {
+        ui->HyYe->setText(QStringLiteral("0"));
+        ui->HyJf->setText(QStringLiteral("0"));
+        ui->HyTimes->setText(QStringLiteral("0"));
+        ui->HyYxq->setDate(core::Clock::today().addDays(kExpiryDays));
+        ui->CbClearPass->hide();
+        ui->LbPassHint->hide();
+    } else {
+        setWindowTitle(QStringLiteral("修改会员"));
+        ui->BtnSave_Hy->setText(QStringLiteral("修改会员(&S)"));
+        ui->HyID->setReadOnly(true);
+        ui->HyID->setFocusPolicy(Qt::NoFocus);
+        ui->HyID->setStyleSheet(QStringLiteral("background-color: palette(window);"));
+        loadMember(card);
+    }
+    TsMemberShow();
+}
+
+TFrmAdd_Member::~TFrmAdd_Member() = default;
+
+void TFrmAdd_Member::loadMember(const QString& card) {
+    const core::RecordSet rs = findMember(db_, card);
+    if (rs.isEmpty())
+        throw core::DbError(QStringLiteral("会员卡号【%1】已不存在。").arg(card), 0);
+    auto text = [&rs](const char* column) { return rs.text(0, QString::fromUtf8(column)); };
+    auto number = [&rs](const char* column) {
+        return core::formatGeneral(rs.value(0, QString::fromUtf8(column)).toDouble());
+    };
+    card_ = text("会员卡号");
+    memberCategory_ = text("分类名称");
+    ui->HyID->setText(card_);
+    ui->HyYe->setText(number("余额"));
+    ui->HyJf->setText(number("积分"));
+    ui->HyTimes->setText(number("次数"));
+    ui->HyName->setText(text("姓名"));
+    ui->HySex->setCurrentIndex(ui->HySex->findText(text("性别"), Qt::MatchFixedString));
+    ui->HyPy->setText(text("拼音"));
+    // Only a hash is stored: the password fields start empty and mean "unchanged".
+    ui->ZjLx->setCurrentIndex(ui->ZjLx->findText(text("证件类型"), Qt::MatchFixedString));
+    ui->ZjHm->setText(text("证件号"));
+    ui->HyTel->setText(text("电话"));
+    ui->HyMobil->setText(text("手机"));
+    ui->HyEmail->setText(text("Email"));
+    ui->HyQQ->setText(text("QQ"));
+    ui->HyYear->setText(text("出生年"));
+    const QString birthday = text("生日");
+    ui->HyMonth->setCurrentIndex(ui->HyMonth->findText(birthday.mid(0, 2), Qt::MatchFixedString));
+    ui->HyDay->setCurrentIndex(ui->HyDay->findText(birthday.mid(2, 2), Qt::MatchFixedString));
+    ui->HyGs->setText(text("公司"));
+    ui->HyAddr->setText(text("地址"));
+    // A card without an expiry date gets the date a new card would get, rather than no form at all.
+    const QDate expiry = storedDate(text("有效期"));
+    ui->HyYxq->setDate(expiry.isValid() ? expiry : core::Clock::today().addDays(kExpiryDays));
+    ui->HyZdy1->setText(text("自定义1"));
+    ui->HyZdy2->setText(text("自定义2"));
+    ui->HyBz->setPlainText(text("备注"));
+}
+
+void TFrmAdd_Member::TsMemberShow() {
+    ui::guarded([this] {
+        const QSignalBlocker block(ui->HyFL);
+        ui->HyFL->clear();
+        const core::RecordSet rs = listCategories(db_);
+        for (int row = 0; row < rs.rowCount(); ++row)
+            ui->HyFL->addItem(rs.text(row, QStringLiteral("分类名称")));
+        if (mode_ == Mode::New) {
+            ui->HyFL->setCurrentIndex(ui->HyFL->count() > 0 ? 0 : -1);
+            ui->HyID->setFocus();
+        } else {
+            // Names compare without letter case, as they do in the store.
+            ui->HyFL->setCurrentIndex(ui->HyFL->findText(memberCategory_, Qt::MatchFixedString));
+            ui->HyName->setFocus();
+        }
+    });
+    HyFLChange();
+}
+
+void TFrmAdd_Member::HyFLChange() {
+    ui::guarded([this] {
+        const QString name = ui->HyFL->currentText();
+        if (const auto rate = categoryRate(db_, name))
+            ui->LbZk->setText(discountText(name, *rate));
+    });
+}
+
+bool TFrmAdd_Member::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui->HyName && event->type() == QEvent::KeyRelease)
+        HyNameKeyUp();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFrmAdd_Member::HyNameKeyUp() {
+    ui->HyPy->setText(PyHeadOf(ui->HyName->text()));
+}
+
+void TFrmAdd_Member::CbClearPassClick() {
+    const bool clearing = ui->CbClearPass->isChecked();
+    for (QLineEdit* e : {ui->HyPass, ui->HyPass2}) {
+        e->clear();
+        e->setEnabled(!clearing);
+    }
+}
+
+MemberFields TFrmAdd_Member::readFields() const {
+    MemberFields m;
+    m.card = ui->HyID->text().trimmed();
+    m.category = ui->HyFL->currentText().trimmed();
+    m.name = ui->HyName->text().trimmed();
+    m.pinyin = ui->HyPy->text().trimmed();
+    m.sex = ui->HySex->currentText();
+    m.phone = ui->HyTel->text();
+    m.mobile = ui->HyMobil->text().trimmed();
+    m.email = ui->HyEmail->text().trimmed();
+    m.idType = ui->ZjLx->currentText();
+    m.idNumber = ui->ZjHm->text().trimmed();
+    m.qq = ui->HyQQ->text();
+    m.birthYear = ui->HyYear->text();
+    m.birthday = birthdayText(ui->HyMonth->currentText(), ui->HyDay->currentText());
+    m.address = ui->HyAddr->text();
+    m.company = ui->HyGs->text();
+    m.remark = ui->HyBz->toPlainText();
+    m.custom1 = ui->HyZdy1->text();
+    m.custom2 = ui->HyZdy2->text();
+    m.expiry = ui->HyYxq->date();
+    return m;
+}
+
+bool TFrmAdd_Member::refuse(const QString& text, QWidget* field) {
+    ui::message(QStringLiteral("提示"), text, ui::Icon::Warning);
+    field->setFocus();
+    return false;
+}
+
+bool TFrmAdd_Member::validate(const MemberFields& m) {
+    // A card number of blanks would be stored empty, and no lookup could ever find that member.
+    if (m.card.isEmpty())
+        return refuse(QStringLiteral("请输入会员卡号 ！"), ui->HyID);
+    if (m.name.isEmpty())
+        return refuse(QStringLiteral("请输入会员姓名 ！"), ui->HyName);
+    if (m.pinyin.isEmpty())
+        return refuse(QStringLiteral("请输入会员姓名拼音 ！"), ui->HyPy);
+    // The number that will be stored is checked, so that blanks around it cannot make a twin card.
+    if (mode_ == Mode::New && cardInUse(db_, m.card))
+        return refuse(QStringLiteral("当前会员卡号已被使用，请输入新卡号 ！"), ui->HyID);
+    if (ui->HyPass->text() != ui->HyPass2->text())
+        return refuse(QStringLiteral("两次输入的密码不同，请重新确认密码 ！"), ui->HyPass2);
+    const BirthdayProblem birthday = birthdayProblem(ui->HyMonth->currentText(), ui->HyDay->currentText());
+    if (birthday == BirthdayProblem::DayMissing)
+        return refuse(birthdayMessage(birthday), ui->HyDay);
+    if (birthday == BirthdayProblem::MonthMissing)
+        return refuse(birthdayMessage(birthday), ui->HyMonth);
+    return true;
+}
+
+void TFrmAdd_Member::BtnSave_HyClick() {
+    ui::guarded([this] {
+        const MemberFields m = readFields();
+        if (!validate(m))
+            return;
+        const QString password = ui->HyPass->text().trimmed();
+        if (mode_ == Mode::New) {
+            insertMember(db_, m, password);
+            emit memberSaved(m.card);
+            ui::notice(createdMessage(m.card));
+            clearForNext();
+            return;
+        }
+        const PasswordChange change = ui->CbClearPass->isChecked() ? PasswordChange::Clear
+                                      : password.isEmpty()         ? PasswordChange::Keep
+                                                                   : PasswordChange::Set;
+        updateMember(db_, card_, m, change, password);
+        emit memberSaved(card_);
+        ui::notice(editedMessage(card_));
+        accept();
+    });
+}
+
+void TFrmAdd_Member::clearForNext() {
+    for (QLineEdit* e : {ui->HyID, ui->HyName, ui->HyPy, ui->HyPass, ui->HyPass2, ui->ZjHm, ui->HyTel,
+                         ui->HyMobil, ui->HyEmail, ui->HyQQ, ui->HyGs, ui->HyAddr, ui->HyZdy1, ui->HyZdy2})
+        e->clear();
+    ui->HyBz->clear();
+    ui->HyID->setFocus();
+}
+
+} // namespace members

@@ -1,0 +1,97 @@
+#include "members/TFrm_MemberList.h"
+
+#include "members/MemberStore.h"
+#include "ui/ErrorBox.h"
+#include "ui/Modal.h"
+#include "ui/RecordModel.h"
+#include "ui_TFrm_MemberList.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+namespace members {
+
+TFrm_MemberList::TFrm_MemberList(core::Database& db, QWidget* parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::TFrm_MemberList>())
+    , db_(db)
+    , model_(new ui::RecordModel({{QStringLiteral("会员卡号"), QStringLiteral("会员卡号"), {}, false, 120},
+                                  {QStringLiteral("姓名"), QStringLiteral("姓名"), {}, false, 90},
+                                  {QStringLiteral("性别"), QStringLiteral("性别"), {}, false, 45},
+                                  {QStringLiteral("分类名称"), QStringLiteral("会员分类"), {}, false, 100},
+                                  {QStringLiteral("手机"), QStringLiteral("手机"), {}, false, 110}},
+                                 this)) {
+    ui->setupUi(this);
+    ui->DgList->setModel(model_);
+    ui->DgList->verticalHeader()->hide();
+    ui->DgList->horizontalHeader()->setStretchLastSection(true);
+    for (int i = 0; i < model_->columnList().size(); ++i)
+        ui->DgList->setColumnWidth(i, model_->columnList().at(i).width);
+    ui->EdtSearch->installEventFilter(this);
+    ui->DgList->installEventFilter(this);
+    // Typing with an input method commits text without a key release of its own.
+    connect(ui->EdtSearch, &QLineEdit::textEdited, this, &TFrm_MemberList::EdtSearchKeyUp);
+    connect(ui->DgList, &QTableView::doubleClicked, this, &TFrm_MemberList::DgListDblClick);
+
+    ui::guarded([this] {
+        model_->setRecords(pickerMembers(db_));
+        listChanged();
+    });
+    ui->EdtSearch->setFocus();
+}
+
+TFrm_MemberList::~TFrm_MemberList() = default;
+
+QString TFrm_MemberList::chosenCard() const {
+    if (model_->rowCount() == 0)
+        return QString();
+    const int row = ui->DgList->currentIndex().row();
+    return model_->fieldValue(row < 0 ? 0 : row, QStringLiteral("会员卡号")).toString();
+}
+
+void TFrm_MemberList::listChanged() {
+    if (model_->rowCount() > 0)
+        ui->DgList->setCurrentIndex(model_->index(0, 0));
+    ui->StaBar->showMessage(QStringLiteral("列表共有%1条记录").arg(model_->rowCount()));
+}
+
+bool TFrm_MemberList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui->EdtSearch) {
+        if (event->type() == QEvent::KeyRelease) {
+            EdtSearchKeyUp();
+        } else if (event->type() == QEvent::KeyPress &&
+                   static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down && model_->rowCount() > 0) {
+            ui->DgList->setFocus();
+            return true;
+        }
+    } else if (watched == ui->DgList && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFrm_MemberList::EdtSearchKeyUp() {
+    ui::guarded([this] {
+        model_->setRecords(pickerMembers(db_, ui->EdtSearch->text()));
+        listChanged();
+    });
+}
+
+void TFrm_MemberList::DgListDblClick() {
+    accept();
+}
+
+QString pickMember(core::Database& db, QWidget* caller) {
+    TFrm_MemberList picker(db, caller);
+    if (caller)
+        picker.move(caller->frameGeometry().topLeft() + QPoint(90, 68));
+    if (ui::execModal(picker) != QDialog::Accepted)
+        return QString();
+    return picker.chosenCard();
+}
+
+} // namespace members

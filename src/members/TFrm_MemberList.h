@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+namespace Ui {
+class TFrm_MemberList;
+}
+namespace ui {
+class RecordModel;
+}
+namespace core {
+class Database;
+}
+
+namespace members {
+
+// The member picker of the sale dialogs: narrows the list by card number, initials and name with
+// every key typed.
+class TFrm_MemberList : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrm_MemberList(core::Database& db, QWidget* parent = nullptr);
+    ~TFrm_MemberList() override;
+
+    // The current row's card number; empty when the list is empty.
+    QString chosenCard() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private slots:
+    void EdtSearchKeyUp();
+    void DgListDblClick();
+
+private:
+    void listChanged();
+
+    const std::unique_ptr<Ui::TFrm_MemberList> ui;
+    core::Database& db_;
+    ui::RecordModel* model_;
+};
+
+// Opens the picker 90 pixels right of and 68 below the caller's top-left corner and returns the
+// chosen card number, or an empty text when the operator closed it without choosing.
+QString pickMember(core::Database& db, QWidget* caller);
+
+} // namespace members

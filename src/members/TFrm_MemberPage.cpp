@@ -1,0 +1,249 @@
+#include "members/TFrm_MemberPage.h"
+
+#include "core/TDM.h"
+#include "core/TFrm_Main.h"
+#include "members/MemberRules.h"
+#include "members/TFrmAdd_Member.h"
+#include "members/TFrmMemberHK.h"
+#include "ui/ErrorBox.h"
+#include "ui/KeyFilters.h"
+#include "ui/Messages.h"
+#include "ui/Modal.h"
+#include "ui/RecordModel.h"
+#include "ui_TFrm_MemberPage.h"
+
+#include <QHeaderView>
+#include <algorithm>
+
+namespace members {
+
+namespace {
+
+QVector<ui::Column> memberColumns() {
+    using ui::DisplayFormat;
+    return {
+        {QStringLiteral("会员状态"), QStringLiteral("会员状态"), DisplayFormat::Plain, false, 100},
+        {QStringLiteral("会员卡号"), QStringLiteral("会员卡号"), DisplayFormat::Plain, false, 100},
+        {QStringLiteral("姓名"), QStringLiteral("会员姓名"), DisplayFormat::Plain, false, 80},
+        {QStringLiteral("分类名称"), QStringLiteral("会员分类"), DisplayFormat::Plain, false, 80},
+        {QStringLiteral("余额"), QStringLiteral("余额"), DisplayFormat::Money, false, 90},
+        {QStringLiteral("次数"), QStringLiteral("剩余消费次数"), DisplayFormat::Plain, false, 95},
+        {QStringLiteral("积分"), QStringLiteral("积分"), DisplayFormat::Plain, false, 70},
+        {QStringLiteral("性别"), QStringLiteral("性别"), DisplayFormat::Plain, false, 45},
+        {QStringLiteral("电话"), QStringLiteral("电话"), DisplayFormat::Plain, false, 100},
+        {QStringLiteral("手机"), QStringLiteral("手机"), DisplayFormat::Plain, false, 100},
+        {QStringLiteral("证件号"), QStringLiteral("证件号"), DisplayFormat::Plain, false, 170},
+        {QStringLiteral("生日"), QStringLiteral("生日"), DisplayFormat::Plain, false, 50},
+        {QStringLiteral("登记日期"), QStringLiteral("登记日期"), DisplayFormat::Plain, false, 140},
+    };
+}
+
+} // namespace
+
+TFrm_MemberPage::TFrm_MemberPage(core::TFrm_Main& main, QWidget* parent)
+    : core::PageContent(parent)
+    , ui(std::make_unique<Ui::TFrm_MemberPage>())
+    , main_(main)
+    , model_(new ui::RecordModel(memberColumns(), this)) {
+    ui->setupUi(this);
+    ui->Dg1->setModel(model_);
+    ui->Dg1->verticalHeader()->hide();
+    for (int i = 0; i < model_->columnList().size(); ++i)
+        ui->Dg1->setColumnWidth(i, model_->columnList().at(i).width);
+
+    ui::installEnterToNext(ui->HyGL_CbList);
+    ui::installEnterSearch(ui->HyGL_Hymc, [this] { Btn_HyGLCxClick(); });
+
+    connect(ui->Btn_HyGLCx, &QPushButton::clicked, this, &TFrm_MemberPage::Btn_HyGLCxClick);
+    connect(ui->Btn_HyGLDc, &QPushButton::clicked, this, &TFrm_MemberPage::Btn_HyGLDcClick);
+    connect(ui->Btn_HyGLcsh, &QPushButton::clicked, this, &TFrm_MemberPage::Btn_HyGLcshClick);
+    connect(ui->BtnListAll_Hy, &QPushButton::clicked, this, &TFrm_MemberPage::BtnListAll_HyClick);
+    connect(ui->HyGL_Rgb1_Mh, &QRadioButton::toggled, this, &TFrm_MemberPage::HyGL_Rgb1Click);
+    connect(ui->BtnAdd_Hy, &QPushButton::clicked, this, &TFrm_MemberPage::BtnAdd_HyClick);
+    connect(ui->BtnEdit_Hy, &QPushButton::clicked, this, &TFrm_MemberPage::BtnEdit_HyClick);
+    connect(ui->BtnDel_Hy, &QPushButton::clicked, this, &TFrm_MemberPage::BtnDel_HyClick);
+    connect(ui->BtnHyID_GS, &QPushButton::clicked, this, &TFrm_MemberPage::BtnHyID_GSClick);
+    connect(ui->BtnHyID_QxGS, &QPushButton::clicked, this, &TFrm_MemberPage::BtnHyID_QxGSClick);
+    connect(ui->BtnHyID_HK, &QPushButton::clicked, this, &TFrm_MemberPage::BtnHyID_HKClick);
+    listChanged();
+}
+
+TFrm_MemberPage::~TFrm_MemberPage() = default;
+
+core::Database& TFrm_MemberPage::db() {
+    return main_.dm().db();
+}
+
+void TFrm_MemberPage::activate() {
+    Btn_HyGLcshClick();
+    BtnListAll_HyClick();
+}
+
+void TFrm_MemberPage::listAll(const QString& card) {
+    shown_ = ShownList{};
+    showList(listAllMembers(db()), card);
+}
+
+QString TFrm_MemberPage::currentCard() const {
+    if (model_->rowCount() == 0)
+        return QString();
+    const int row = ui->Dg1->currentIndex().row();
+    return model_->fieldValue(row < 0 ? 0 : row, QStringLiteral("会员卡号")).toString();
+}
+
+void TFrm_MemberPage::showList(const core::RecordSet& members, const QString& card) {
+    model_->setRecords(members);
+    int row = card.isEmpty() ? 0 : model_->findRow(QStringLiteral("会员卡号"), card);
+    if (row < 0)
+        row = 0;
+    if (model_->rowCount() > 0)
+        ui->Dg1->setCurrentIndex(model_->index(row, 0));
+    listChanged();
+}
+
+void TFrm_MemberPage::refreshShown(int row) {
+    if (shown_.all)
+        model_->setRecords(listAllMembers(db()));
+    else
+        model_->setRecords(queryMembers(db(), shown_.column, shown_.match, shown_.text));
+    if (model_->rowCount() > 0)
+        ui->Dg1->setCurrentIndex(model_->index(std::clamp(row, 0, model_->rowCount() - 1), 0));
+    listChanged();
+}
+
+void TFrm_MemberPage::listChanged() {
+    const bool rows = model_->isOpen() && model_->rowCount() > 0;
+    for (QPushButton* b : {ui->BtnEdit_Hy, ui->BtnDel_Hy, ui->BtnHyID_GS, ui->BtnHyID_HK})
+        b->setEnabled(rows);
+    ui->ListAllHY->setText(QStringLiteral("共有会员记录：%1").arg(model_->rowCount()));
+}
+
+void TFrm_MemberPage::Btn_HyGLCxClick() {
+    ui::guarded([this] {
+        shown_.all = false;
+        shown_.column = ui->HyGL_CbList->currentIndex();
+        shown_.match = ui->HyGL_Rgb1_Jq->isChecked() ? Match::Exact : Match::Prefix;
+        shown_.text = ui->HyGL_Hymc->text();
+        showList(queryMembers(db(), shown_.column, shown_.match, shown_.text), QString());
+    });
+}
+
+void TFrm_MemberPage::Btn_HyGLDcClick() {
+    ui::guarded([this] {
+        if (!model_->isOpen() || model_->rowCount() == 0) {
+            ui::plain(QStringLiteral("列表中没有要导出的会员记录。"));
+            return;
+        }
+        if (!main_.checkPermission(50))
+            return;
+        // The spreadsheet writer is not part of this version yet.
+        ui::notice(QStringLiteral("导出功能尚未提供。"));
+    });
+}
+
+void TFrm_MemberPage::Btn_HyGLcshClick() {
+    ui::guarded([this] {
+        model_->close();
+        ui->HyGL_CbList->setCurrentIndex(0);
+        ui->HyGL_Rgb1_Mh->setChecked(true);
+        HyGL_Rgb1Click();
+        ui->HyGL_Hymc->clear();
+        ui->HyGL_Hymc->setFocus();
+        listChanged();
+    });
+}
+
+void TFrm_MemberPage::BtnListAll_HyClick() {
+    ui::guarded([this] { listAll(); });
+}
+
+void TFrm_MemberPage::HyGL_Rgb1Click() {
+    ui->Hygl_Lsy->setText(ui->HyGL_Rgb1_Jq->isChecked() ? QStringLiteral("等于") : QStringLiteral("类似"));
+}
+
+void TFrm_MemberPage::BtnAdd_HyClick() {
+    ui::guarded([this] {
+        if (main_.checkPermission(28))
+            newMember(main_);
+    });
+}
+
+void TFrm_MemberPage::BtnEdit_HyClick() {
+    ui::guarded([this] {
+        if (model_->rowCount() == 0)
+            return;
+        if (!main_.checkPermission(29))
+            return;
+        const QString card = currentCard();
+        TFrmAdd_Member dlg(
+            db(), [this](int id) { return main_.checkPermission(id); }, TFrmAdd_Member::Mode::Edit, card,
+            &main_);
+        connect(&dlg, &TFrmAdd_Member::memberSaved, this, [this](const QString& saved) { listAll(saved); });
+        ui::execModal(dlg);
+    });
+}
+
+void TFrm_MemberPage::BtnDel_HyClick() {
+    ui::guarded([this] {
+        if (model_->rowCount() == 0)
+            return;
+        if (!main_.checkPermission(30))
+            return;
+        const QString card = currentCard();
+        if (!ui::ask(QStringLiteral("询问"), deleteQuestion(card)))
+            return;
+        deleteMember(db(), card);
+        refreshShown(ui->Dg1->currentIndex().row());
+        ui::notice(QStringLiteral("会员删除操作成功 ！"));
+    });
+}
+
+void TFrm_MemberPage::changeState(int permission, const QString& state, QString (*question)(const QString&),
+                                  QString (*done)(const QString&)) {
+    ui::guarded([&] {
+        if (model_->rowCount() == 0)
+            return;
+        if (!main_.checkPermission(permission))
+            return;
+        const QString card = currentCard();
+        if (!ui::ask(QStringLiteral("询问"), question(card)))
+            return;
+        setCardState(db(), card, state);
+        listAll(card);
+        ui::notice(done(card));
+    });
+}
+
+void TFrm_MemberPage::BtnHyID_GSClick() {
+    changeState(31, kStateLost, &lossQuestion, &lossDoneMessage);
+}
+
+void TFrm_MemberPage::BtnHyID_QxGSClick() {
+    changeState(32, kStateValid, &cancelLossQuestion, &cancelLossDoneMessage);
+}
+
+void TFrm_MemberPage::BtnHyID_HKClick() {
+    ui::guarded([this] {
+        if (model_->rowCount() == 0)
+            return;
+        if (!main_.checkPermission(33))
+            return;
+        TFrmMemberHK dlg(db(), currentCard(), &main_);
+        if (ui::execModal(dlg) == QDialog::Accepted)
+            listAll(dlg.newCard());
+    });
+}
+
+void newMember(core::TFrm_Main& main) {
+    if (main.currentPage() != core::Page::Members)
+        main.setCurrentPage(core::Page::Home);
+    TFrmAdd_Member dlg(
+        main.dm().db(), [&main](int id) { return main.checkPermission(id); }, TFrmAdd_Member::Mode::New,
+        QString(), &main);
+    if (auto* page = dynamic_cast<TFrm_MemberPage*>(main.pageContent(core::Page::Members)))
+        QObject::connect(&dlg, &TFrmAdd_Member::memberSaved, page,
+                         [page](const QString& card) { page->listAll(card); });
+    ui::execModal(dlg);
+}
+
+} // namespace members

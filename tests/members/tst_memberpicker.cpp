@@ -1,0 +1,161 @@
+#include "MemberFixture.h"
+#include "members/TFrm_MemberList.h"
+
+#include <QStatusBar>
+#include <QTableView>
+
+using namespace test;
+
+namespace {
+
+void addMembers(core::Database& db) {
+    addMember(db, "0012", "张三", "zs");
+    addMember(db, "1001", "李四", "ls");
+    addMember(db, "A200", "Bob", "Bob");
+    addMember(db, "3003", "张小明", "zxm");
+}
+
+QStringList listedCards(const QDialog& picker) {
+    QAbstractItemModel* m = child<QTableView>(&picker, "DgList")->model();
+    QStringList cards;
+    for (int r = 0; r < m->rowCount(); ++r)
+        cards << m->index(r, 0).data().toString();
+    return cards;
+}
+
+QString statusText(const QDialog& picker) {
+    return child<QStatusBar>(&picker, "StaBar")->currentMessage();
+}
+
+} // namespace
+
+class TestMemberPicker : public QObject {
+    Q_OBJECT
+private slots:
+    void opensWithAllMembers();
+    void narrowsWithEveryKey_data();
+    void narrowsWithEveryKey();
+    void enterInTheListChoosesTheRow();
+    void doubleClickChooses();
+    void closingChoosesNothing();
+    void downArrowNeedsRows();
+    void placedBesideTheCaller();
+};
+
+void TestMemberPicker::opensWithAllMembers() {
+    Fixture f;
+    addMembers(f.db());
+    f.modals().then([](QDialog& dlg) {
+        QCOMPARE(dlg.windowTitle(), QString("会员列表"));
+        QCOMPARE(listedCards(dlg), (QStringList{"0012", "1001", "A200", "3003"}));
+        QCOMPARE(statusText(dlg), QString("列表共有4条记录"));
+        QAbstractItemModel* m = child<QTableView>(&dlg, "DgList")->model();
+        QStringList titles;
+        for (int c = 0; c < m->columnCount(); ++c)
+            titles << m->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(titles, (QStringList{"会员卡号", "姓名", "性别", "会员分类", "手机"}));
+    });
+    members::pickMember(f.db(), nullptr);
+    QVERIFY(f.modals().finished());
+}
+
+void TestMemberPicker::narrowsWithEveryKey_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("cards");
+    QTest::newRow("initials") << "zs" << QStringList{"0012"};
+    QTest::newRow("initials in other case") << "ZX" << QStringList{"3003"};
+    QTest::newRow("one initial anywhere") << "s" << QStringList{"0012", "1001"};
+    QTest::newRow("card number part") << "00" << QStringList{"0012", "1001", "A200", "3003"};
+    QTest::newRow("end of card, start of initials") << "12z" << QStringList{"0012"};
+    QTest::newRow("end of initials, start of name") << "s张" << QStringList{"0012"};
+    QTest::newRow("name") << "张" << QStringList{"0012", "3003"};
+    QTest::newRow("Latin name in other case") << "bob" << QStringList{"A200"};
+    QTest::newRow("nothing") << "qq" << QStringList{};
+}
+
+void TestMemberPicker::narrowsWithEveryKey() {
+    QFETCH(QString, typed);
+    QFETCH(QStringList, cards);
+    Fixture f;
+    addMembers(f.db());
+    f.modals().then([&](QDialog& dlg) {
+        typeInto(&dlg, "EdtSearch", typed);
+        QCOMPARE(listedCards(dlg), cards);
+        QCOMPARE(statusText(dlg), QString("列表共有%1条记录").arg(cards.size()));
+        // Deleting the text again lists everybody.
+        auto* search = child<QLineEdit>(&dlg, "EdtSearch");
+        for (int i = 0; i < typed.size(); ++i)
+            QTest::keyClick(search, Qt::Key_Backspace);
+        QCOMPARE(listedCards(dlg).size(), 4);
+    });
+    members::pickMember(f.db(), nullptr);
+    QVERIFY(f.modals().finished());
+}
+
+void TestMemberPicker::enterInTheListChoosesTheRow() {
+    Fixture f;
+    addMembers(f.db());
+    f.modals().then([](QDialog& dlg) {
+        auto* search = child<QLineEdit>(&dlg, "EdtSearch");
+        auto* list = child<QTableView>(&dlg, "DgList");
+        typeText(search, "张");
+        QTest::keyClick(search, Qt::Key_Down);
+        QCOMPARE(dlg.focusWidget(), static_cast<QWidget*>(list));
+        list->setCurrentIndex(list->model()->index(1, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    QCOMPARE(members::pickMember(f.db(), nullptr), QString("3003"));
+}
+
+void TestMemberPicker::doubleClickChooses() {
+    Fixture f;
+    addMembers(f.db());
+    f.modals().then([](QDialog& dlg) {
+        auto* list = child<QTableView>(&dlg, "DgList");
+        const QModelIndex row = list->model()->index(2, 0);
+        list->setCurrentIndex(row);
+        emit list->doubleClicked(row);
+    });
+    QCOMPARE(members::pickMember(f.db(), nullptr), QString("A200"));
+}
+
+void TestMemberPicker::closingChoosesNothing() {
+    Fixture f;
+    addMembers(f.db());
+    f.modals().then([](QDialog& dlg) {
+        typeText(child<QWidget>(&dlg, "EdtSearch"), "zs");
+        dlg.close();
+    });
+    QCOMPARE(members::pickMember(f.db(), nullptr), QString());
+}
+
+void TestMemberPicker::downArrowNeedsRows() {
+    Fixture f;
+    addMembers(f.db());
+    f.modals().then([](QDialog& dlg) {
+        auto* search = child<QLineEdit>(&dlg, "EdtSearch");
+        search->setFocus();
+        typeText(search, "qq");
+        QTest::keyClick(search, Qt::Key_Down);
+        QCOMPARE(dlg.focusWidget(), static_cast<QWidget*>(search));
+        // Enter in the search field does not choose.
+        QTest::keyClick(search, Qt::Key_Return);
+        QVERIFY(dlg.isVisible());
+    });
+    QCOMPARE(members::pickMember(f.db(), nullptr), QString());
+}
+
+void TestMemberPicker::placedBesideTheCaller() {
+    Fixture f;
+    addMembers(f.db());
+    QDialog caller;
+    caller.setGeometry(200, 150, 400, 300);
+    caller.show();
+    QPoint at;
+    f.modals().then([&](QDialog& dlg) { at = dlg.pos(); });
+    members::pickMember(f.db(), &caller);
+    QCOMPARE(at, caller.frameGeometry().topLeft() + QPoint(90, 68));
+}
+
+QTEST_MAIN(TestMemberPicker)
+#include "tst_memberpicker.moc"
