@@ -1,6 +1,7 @@
 #include "core/Permissions.h"
 
 #include "core/Database.h"
+#include "ui/Messages.h"
 
 #include <algorithm>
 
@@ -123,6 +124,13 @@ bool HasPermission(Database& db, const QString& userName, int id) {
 
 QString permissionRefusalText(int id) {
     return QStringLiteral("你没有进行此操作的权限,权限标识%1,请与管理员联系 ！").arg(id);
+}
+
+bool requirePermission(Database& db, const QString& userName, int id) {
+    if (HasPermission(db, userName, id))
+        return true;
+    ui::notice(permissionRefusalText(id));
+    return false;
 }
 
 } // namespace core

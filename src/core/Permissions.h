@@ -30,4 +30,7 @@ bool HasPermission(Database& db, const QString& userName, int id);
 
 QString permissionRefusalText(int id);
 
+// What every guarded operation asks first: true when allowed; otherwise shows the refusal.
+bool requirePermission(Database& db, const QString& userName, int id);
+
 } // namespace core

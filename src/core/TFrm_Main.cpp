@@ -103,10 +103,7 @@ QString TFrm_Main::bm() const {
 }
 
 bool TFrm_Main::checkPermission(int id) {
-    if (HasPermission(dm_.db(), op(), id))
-        return true;
-    ui::notice(permissionRefusalText(id));
-    return false;
+    return requirePermission(dm_.db(), op(), id);
 }
 
 Page TFrm_Main::currentPage() const {

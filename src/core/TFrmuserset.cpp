@@ -146,10 +146,8 @@ void TFrmuserset::hideEditPanel() {
 
 void TFrmuserset::BtnAddClick() {
     ui::guarded([this] {
-        if (!HasPermission(db_, loggedInUser_, 44)) {
-            ui::notice(permissionRefusalText(44));
+        if (!requirePermission(db_, loggedInUser_, 44))
             return;
-        }
         ui->LbTitle->setText(QStringLiteral("当前操作：添加"));
         ui->LbPassHint->clear();
         for (QLineEdit* e : {ui->UserName, ui->UserID, ui->UserTel, ui->UserPass, ui->UserBz})
@@ -167,10 +165,8 @@ void TFrmuserset::BtnEditClick() {
         const int row = currentRow();
         if (row < 0)
             return;
-        if (!HasPermission(db_, loggedInUser_, 45)) {
-            ui::notice(permissionRefusalText(45));
+        if (!requirePermission(db_, loggedInUser_, 45))
             return;
-        }
         if (currentText(QStringLiteral("编号")) == kAdmin && loggedInNumber_ != kAdmin) {
             ui::notice(QStringLiteral("你不能修改编号001管理员的信息！"));
             return;
@@ -205,10 +201,8 @@ void TFrmuserset::BtnDeleteClick() {
                         ui::Icon::Information);
             return;
         }
-        if (!HasPermission(db_, loggedInUser_, 46)) {
-            ui::notice(permissionRefusalText(46));
+        if (!requirePermission(db_, loggedInUser_, 46))
             return;
-        }
         if (!ui::ask(QStringLiteral("提醒"), QStringLiteral("你确定要删除当前用户吗？")))
             return;
         Query(db_, QStringLiteral("delete from manager where rowid=:id"))
