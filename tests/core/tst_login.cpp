@@ -40,6 +40,7 @@ private slots:
     void wrongPasswordWarnsAndClears();
     void loginFillsOperatorFields();
     void cancelOrEscEndsWithoutMainWindow();
+    void enterInUserListLogsIn();
     void hintFollowsSelectedOperator();
     void everyOperatorIsListed();
     void lockNeedsExactLoginText();
@@ -136,6 +137,18 @@ void TestLogin::cancelOrEscEndsWithoutMainWindow() {
     TFrm_Main escaped(f.dm());
     QVERIFY(!escaped.loggedIn());
     QVERIFY(f.messages().shown().isEmpty());
+}
+
+void TestLogin::enterInUserListLogsIn() {
+    test::Fixture f;
+    f.modals().then([](QDialog& dlg) {
+        child<QLineEdit>(&dlg, "EdtPassword")->setText("888");
+        auto* users = child<QComboBox>(&dlg, "CbUser");
+        users->setFocus();
+        QTest::keyClick(users, Qt::Key_Return);
+    });
+    TFrm_Main main(f.dm());
+    QVERIFY(main.loggedIn());
 }
 
 void TestLogin::hintFollowsSelectedOperator() {
