@@ -11,7 +11,6 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QHeaderView>
 
 namespace core {
 
@@ -33,9 +32,7 @@ TFrmuserset::TFrmuserset(Database& db, const QString& loggedInUser, const QStrin
     ui->setupUi(this);
     ui->LbNote->setText(QStringLiteral("注意：请不要删除编号是001的管理员，也不要修改他\r\n的权限。你可以自己"
                                        "新建一个用户，再给他分配权限。"));
-    ui->LvUser->setModel(model_);
-    ui->LvUser->verticalHeader()->hide();
-    ui->LvUser->horizontalHeader()->setStretchLastSection(true);
+    ui::bindGrid(ui->LvUser, model_);
     buildPermissionBox();
     ui->PnlEdit->hide();
 

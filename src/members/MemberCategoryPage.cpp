@@ -9,8 +9,6 @@
 #include "ui/RecordModel.h"
 #include "ui_MemberCategoryPage.h"
 
-#include <QHeaderView>
-
 namespace members {
 
 MemberCategoryPage::MemberCategoryPage(core::Database& db, std::function<bool(int)> permitted,
@@ -19,14 +17,11 @@ MemberCategoryPage::MemberCategoryPage(core::Database& db, std::function<bool(in
     , ui(std::make_unique<Ui::MemberCategoryPage>())
     , db_(db)
     , permitted_(std::move(permitted))
-    , model_(new ui::RecordModel({{QStringLiteral("分类名称"), QStringLiteral("分类名称")},
+    , model_(new ui::RecordModel({{QStringLiteral("分类名称"), QStringLiteral("分类名称"), {}, false, 140},
                                   {QStringLiteral("折扣显示"), QStringLiteral("折扣率")}},
                                  this)) {
     ui->setupUi(this);
-    ui->DgFL->setModel(model_);
-    ui->DgFL->verticalHeader()->hide();
-    ui->DgFL->horizontalHeader()->setStretchLastSection(true);
-    ui->DgFL->setColumnWidth(0, 140);
+    ui::bindGrid(ui->DgFL, model_);
     ui->GbFL->hide();
 
     ui::installEnterToNext(ui->FLmc);

@@ -6,7 +6,6 @@
 #include "ui/RecordModel.h"
 #include "ui_TFrm_MemberList.h"
 
-#include <QHeaderView>
 #include <QKeyEvent>
 
 namespace members {
@@ -22,11 +21,7 @@ TFrm_MemberList::TFrm_MemberList(core::Database& db, QWidget* parent)
                                   {QStringLiteral("手机"), QStringLiteral("手机"), {}, false, 110}},
                                  this)) {
     ui->setupUi(this);
-    ui->DgList->setModel(model_);
-    ui->DgList->verticalHeader()->hide();
-    ui->DgList->horizontalHeader()->setStretchLastSection(true);
-    for (int i = 0; i < model_->columnList().size(); ++i)
-        ui->DgList->setColumnWidth(i, model_->columnList().at(i).width);
+    ui::bindGrid(ui->DgList, model_);
     ui->EdtSearch->installEventFilter(this);
     ui->DgList->installEventFilter(this);
     // Typing with an input method commits text without a key release of its own.

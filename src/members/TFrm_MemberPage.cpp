@@ -12,7 +12,6 @@
 #include "ui/RecordModel.h"
 #include "ui_TFrm_MemberPage.h"
 
-#include <QHeaderView>
 #include <algorithm>
 
 namespace members {
@@ -46,10 +45,7 @@ TFrm_MemberPage::TFrm_MemberPage(core::TFrm_Main& main, QWidget* parent)
     , main_(main)
     , model_(new ui::RecordModel(memberColumns(), this)) {
     ui->setupUi(this);
-    ui->Dg1->setModel(model_);
-    ui->Dg1->verticalHeader()->hide();
-    for (int i = 0; i < model_->columnList().size(); ++i)
-        ui->Dg1->setColumnWidth(i, model_->columnList().at(i).width);
+    ui::bindGrid(ui->Dg1, model_, ui::LastColumn::Fixed);
 
     ui::installEnterToNext(ui->HyGL_CbList);
     ui::installEnterSearch(ui->HyGL_Hymc, [this] { Btn_HyGLCxClick(); });

@@ -2,6 +2,9 @@
 
 #include "core/Numbers.h"
 
+#include <QHeaderView>
+#include <QTableView>
+
 namespace ui {
 
 RecordModel::RecordModel(QVector<Column> columns, QObject* parent)
@@ -96,6 +99,15 @@ QVariant RecordModel::headerData(int section, Qt::Orientation orientation, int r
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < columns_.size())
         return columns_.at(section).title;
     return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+void bindGrid(QTableView* grid, RecordModel* model, LastColumn last) {
+    grid->setModel(model);
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setStretchLastSection(last == LastColumn::Stretch);
+    for (int i = 0; i < model->columnList().size(); ++i)
+        if (model->columnList().at(i).width > 0)
+            grid->setColumnWidth(i, model->columnList().at(i).width);
 }
 
 } // namespace ui

@@ -5,6 +5,8 @@
 #include <QAbstractTableModel>
 #include <QVector>
 
+class QTableView;
+
 namespace ui {
 
 enum class DisplayFormat { Plain, Money /* ￥0.00 */, General /* shortest number */ };
@@ -47,5 +49,11 @@ private:
     core::RecordSet records_;
     bool open_ = false;
 };
+
+enum class LastColumn { Stretch, Fixed };
+
+// Shows a model in a grid as every list of the program does: no row numbers, each column at its
+// starting width, the last column optionally filling the rest.
+void bindGrid(QTableView* grid, RecordModel* model, LastColumn last = LastColumn::Stretch);
 
 } // namespace ui
