@@ -65,8 +65,31 @@ Database::~Database() {
 
 void Database::open(const QString& path, const QString& key, Mode mode) {
     close();
+    if (key.isEmpty())
+        throw DbError(QStringLiteral("数据库密码为空：不能打开或创建未加密的数据库文件。"), SQLITE_MISUSE);
     const int flags =
         SQLITE_OPEN_READWRITE | (mode == Mode::CreateNew ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_FULLMUTEX;
+    openHandle(path, flags);
+    try {
+        const QByteArray k = key.toUtf8();
+        check(handle_, sqlite3_key(handle_, k.constData(), k.size()));
+        // Hardening for files a user brings in; neither setting writes to the file.
+        execScript(QStringLiteral("PRAGMA cell_size_check=ON; PRAGMA mmap_size=0;"));
+        sqlite3_busy_timeout(handle_, 5000);
+        if (mode == Mode::CreateNew)
+            useDurableJournal();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Database::openMemory() {
+    close();
+    openHandle(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX);
+}
+
+void Database::openHandle(const QString& path, int flags) {
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -77,19 +100,10 @@ void Database::open(const QString& path, const QString& key, Mode mode) {
     }
     handle_ = db;
     path_ = path;
-    try {
-        const QByteArray k = key.toUtf8();
-        if (!k.isEmpty()) // an empty key means a plain, unencrypted file
-            check(handle_, sqlite3_key(handle_, k.constData(), k.size()));
-        // The first read is where a wrong key or a foreign file shows itself.
-        execScript(QStringLiteral("select count(*) from sqlite_master;"));
-        execScript(QStringLiteral("PRAGMA cell_size_check=ON; PRAGMA mmap_size=0; "
-                                  "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"));
-        sqlite3_busy_timeout(handle_, 5000);
-    } catch (...) {
-        close();
-        throw;
-    }
+}
+
+void Database::useDurableJournal() {
+    execScript(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"));
 }
 
 void Database::close() {
@@ -97,6 +111,10 @@ void Database::close() {
         sqlite3_close_v2(handle_);
         handle_ = nullptr;
     }
+}
+
+qlonglong Database::lastInsertKey() const {
+    return handle_ ? sqlite3_last_insert_rowid(handle_) : -1;
 }
 
 void Database::execScript(const QString& sql) {

@@ -54,17 +54,27 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // Opens the file with the key and proves it readable: a wrong key or a foreign file only
-    // fails at the first read. Throws DbError.
+    // Opens the file with the key, setting only what belongs to the connection: nothing is
+    // written to an existing file. A wrong key or a foreign file shows itself only at the first
+    // read (TDM checks that). An empty key is refused: a file without one would not be
+    // encrypted. Throws DbError.
     void open(const QString& path, const QString& key, Mode mode = Mode::OpenExisting);
+    // A scratch database in memory, for the program's own schema (never a shop's data).
+    void openMemory();
+    // Write-ahead log and full sync for money safety. This writes to the file: call it only
+    // once the file is known to be ours.
+    void useDurableJournal();
     void close();
     bool isOpen() const { return handle_ != nullptr; }
     const QString& path() const { return path_; }
 
     void execScript(const QString& sql); // several statements, no parameters
+    qlonglong lastInsertKey() const;      // row key of the last row inserted
     sqlite3* handle() const { return handle_; }
 
 private:
+    void openHandle(const QString& path, int flags);
+
     sqlite3* handle_ = nullptr;
     QString path_;
 };

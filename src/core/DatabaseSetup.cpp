@@ -1,11 +1,11 @@
 #include "core/DatabaseSetup.h"
 
 #include "core/Database.h"
-#include "core/Password.h"
+#include "core/Files.h"
+#include "core/OperatorStore.h"
 #include "core/Permissions.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <stdexcept>
 
 // Resources of a static library must be registered by hand.
@@ -23,30 +23,21 @@ QString schemaSql() {
     return QString::fromUtf8(f.readAll());
 }
 
-void createDatabase(const QString& path, const QString& key) {
-    if (QFileInfo::exists(path))
-        throw std::runtime_error(QStringLiteral("文件已存在，不会覆盖：%1").arg(path).toStdString());
+namespace {
+void fillNewDatabase(const QString& path, const QString& key) {
     Database db;
     db.open(path, key, Database::Mode::CreateNew);
     Transaction t(db);
     db.execScript(schemaSql());
 
-    QStringList columns{QStringLiteral("编号"), QStringLiteral("用户名"), QStringLiteral("密码"),
-                        QStringLiteral("类别"), QStringLiteral("备注")};
-    QStringList params{QStringLiteral(":bh"), QStringLiteral(":user"), QStringLiteral(":pass"),
-                       QStringLiteral(":lb"), QStringLiteral(":bz")};
-    for (int id = 1; id <= kPermissionCount; ++id) {
-        columns << permissionColumn(id);
-        params << QStringLiteral("1");
-    }
-    Query(db, QStringLiteral("insert into manager (%1) values (%2)")
-                  .arg(columns.join(QLatin1Char(',')), params.join(QLatin1Char(','))))
-        .bind(QStringLiteral(":bh"), QStringLiteral("001"))
-        .bind(QStringLiteral(":user"), QStringLiteral("系统管理员"))
-        .bind(QStringLiteral(":pass"), hashPassword(kInitialAdminPassword))
-        .bind(QStringLiteral(":lb"), 0)
-        .bind(QStringLiteral(":bz"), QStringLiteral("系统默认管理员"))
-        .exec();
+    OperatorFields admin;
+    admin.number = kBuiltInAdminNumber;
+    admin.userName = QStringLiteral("系统管理员");
+    admin.password = kInitialAdminPassword;
+    admin.kind = OperatorKind::Administrator;
+    admin.remark = QStringLiteral("系统默认管理员");
+    admin.rights = QVector<bool>(kPermissionCount, true);
+    insertOperator(db, admin);
 
     Query(db, QStringLiteral("insert into MemberFlb (分类名称, 折扣率) values ('普通会员', 1)")).exec();
     // One point per yuan spent; a point is worth one fen on conversion. Title in blue (stored as
@@ -60,5 +51,20 @@ void createDatabase(const QString& path, const QString& key) {
     db.execScript(QStringLiteral("PRAGMA user_version=%1;").arg(kSchemaVersion));
     t.commit();
 }
+} // namespace
+
+void createDatabase(const QString& path, const QString& key) {
+    // Refused before anything exists on disk: an empty key would make a plain, unencrypted file.
+    if (key.isEmpty())
+        throw std::runtime_error("数据库密码（kavelo.ini 的 Database/Password）为空，不会创建未加密的数据库文件。");
+    createOwnerOnlyFile(path);
+    try {
+        fillNewDatabase(path, key);
+    } catch (...) {
+        removeDatabaseFiles(path);
+        throw;
+    }
+}
+
 
 } // namespace core

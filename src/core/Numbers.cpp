@@ -6,11 +6,42 @@
 
 namespace core {
 
+namespace {
+
+// Digits from the first to the last non-zero one: what a double must hold to give the text back.
+int significantDigits(const QString& digits) {
+    int first = -1;
+    int last = -1;
+    for (int i = 0; i < digits.size(); ++i) {
+        if (digits.at(i) >= QLatin1Char('1') && digits.at(i) <= QLatin1Char('9')) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+} // namespace
+
 double toNumber(const QString& text) {
-    static const QRegularExpression plain(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
+    // ASCII digits only: \\d would also take full-width and other scripts' digits.
+    static const QRegularExpression plain(QStringLiteral("^\\s*[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)\\s*$"));
+    const auto refuse = [&text] { return ConversionError(QStringLiteral("'%1' 不是有效的数值").arg(text)); };
     if (!plain.match(text).hasMatch())
-        throw ConversionError(QStringLiteral("'%1' 不是有效的数值").arg(text));
-    return text.trimmed().toDouble();
+        throw refuse();
+    // More than 15 significant digits, or a value beyond the range of a double, would silently
+    // become another number (infinity, zero, or a rounded one): refuse it instead.
+    QString digits = text.trimmed();
+    digits.remove(QLatin1Char('.')).remove(QLatin1Char('-')).remove(QLatin1Char('+'));
+    const int significant = significantDigits(digits);
+    if (significant > kSignificantDigits)
+        throw refuse();
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value) || (significant > 0 && std::fpclassify(value) != FP_NORMAL))
+        throw refuse();
+    return value;
 }
 
 qlonglong toInteger(const QString& text) {
@@ -24,7 +55,7 @@ qlonglong toInteger(const QString& text) {
 QString formatGeneral(double value) {
     if (!std::isfinite(value))
         return QString::number(value);
-    QString s = QString::number(value, 'g', 15);
+    QString s = QString::number(value, 'g', kSignificantDigits);
     if (s.contains(QLatin1Char('e'))) {
         // Very small or very large values: write them out in full instead of an exponent.
         const int digits = 14 - static_cast<int>(std::floor(std::log10(std::fabs(value))));

@@ -12,7 +12,11 @@ public:
         : std::runtime_error(message.toStdString()) {}
 };
 
-// Plain decimal conversion of an edit field's text ("12", "-3.5", "0.75").
+// Digits a number keeps exactly, in edit fields and on screen.
+constexpr int kSignificantDigits = 15;
+
+// Plain decimal conversion of an edit field's text ("12", "-3.5", "0.75"). Throws
+// ConversionError unless the text is a finite number that keeps all its digits.
 double toNumber(const QString& text);
 // Whole-number conversion; "12.0" and "" are refused.
 qlonglong toInteger(const QString& text);

@@ -1,6 +1,7 @@
 #include "core/Permissions.h"
 
 #include "core/Database.h"
+#include "core/OperatorStore.h"
 #include "ui/Messages.h"
 
 #include <algorithm>
@@ -113,21 +114,16 @@ QString permissionColumn(int id) {
     return QStringLiteral("qx%1").arg(id);
 }
 
-bool HasPermission(Database& db, const QString& userName, int id) {
-    if (id < 1 || id > kPermissionCount)
-        return false;
-    const RecordSet rs = Query(db, QStringLiteral("select * from manager where (用户名=:user)"))
-                             .bind(QStringLiteral(":user"), userName)
-                             .open();
-    return !rs.isEmpty() && rs.value(0, permissionColumn(id)).toInt() != 0;
+bool HasPermission(Database& db, qlonglong operatorKey, int id) {
+    return operatorHasRight(db, operatorKey, id);
 }
 
 QString permissionRefusalText(int id) {
     return QStringLiteral("你没有进行此操作的权限,权限标识%1,请与管理员联系 ！").arg(id);
 }
 
-bool requirePermission(Database& db, const QString& userName, int id) {
-    if (HasPermission(db, userName, id))
+bool requirePermission(Database& db, qlonglong operatorKey, int id) {
+    if (HasPermission(db, operatorKey, id))
         return true;
     ui::notice(permissionRefusalText(id));
     return false;

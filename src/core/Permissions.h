@@ -25,12 +25,13 @@ QString permissionPageTitle(int page);
 
 QString permissionColumn(int id); // "qx28"
 
-// Whether the operator with this user name holds flag id; one query per check, no cache.
-bool HasPermission(Database& db, const QString& userName, int id);
+// Whether the operator with this row key holds flag id; one query per check, no cache. An
+// operator whose row is gone has no rights.
+bool HasPermission(Database& db, qlonglong operatorKey, int id);
 
 QString permissionRefusalText(int id);
 
 // What every guarded operation asks first: true when allowed; otherwise shows the refusal.
-bool requirePermission(Database& db, const QString& userName, int id);
+bool requirePermission(Database& db, qlonglong operatorKey, int id);
 
 } // namespace core

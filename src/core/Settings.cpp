@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSettings>
+#include <QFile>
 
 namespace core {
 
@@ -32,8 +32,35 @@ QString Settings::databasePath() {
 }
 
 QString Settings::value(const char* key, const QString& fallback) {
-    const QSettings ini(iniPath(), QSettings::IniFormat);
-    return ini.value(QLatin1String(key), fallback).toString();
+    // Read by hand, not with QSettings: QSettings turns "my,secret" into a list (and so into an
+    // empty text) and unquotes and unescapes values, which would silently change a key. Here
+    // a value is the raw text after "=", blanks around it removed; comment lines start with
+    // ";" or "#".
+    const QString wanted = QString::fromLatin1(key);
+    const int slash = wanted.indexOf(QLatin1Char('/'));
+    const QString section = wanted.left(slash);
+    const QString name = wanted.mid(slash + 1);
+    QFile file(iniPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return fallback;
+    QString current;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (QString line : lines) {
+        line = line.trimmed();
+        if (line.startsWith(QChar(0xFEFF)))
+            line = line.mid(1).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            current = line.mid(1, line.size() - 2).trimmed();
+            continue;
+        }
+        const int equals = line.indexOf(QLatin1Char('='));
+        if (equals > 0 && current.compare(section, Qt::CaseInsensitive) == 0 &&
+            line.left(equals).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return line.mid(equals + 1).trimmed();
+    }
+    return fallback;
 }
 
 QString Settings::databasePassword() {

@@ -12,6 +12,7 @@ public:
     static QString iniPath();      // kavelo.ini in that folder
     static QString databasePath(); // database/Kvdata.db in that folder
 
+    // The database key; may be empty when the file says so, which callers must refuse.
     static QString databasePassword();
     static QString maintenanceAccessCode();
     static QString receiptPrinter();

@@ -9,15 +9,12 @@ namespace core {
 // The data module: owns the one connection to the shop's database for the whole run.
 class TDM {
 public:
-    // Opens and checks the database; throws DbError when the file is missing, the key is
-    // wrong, or the file is not this system's database.
+    // Opens and checks the database, writing nothing to the file until it is known to be ours;
+    // throws DbError when the file is missing, the key is wrong, or the file is not this
+    // system's database.
     TDM(const QString& path, const QString& key);
-    ~TDM();
     TDM(const TDM&) = delete;
     TDM& operator=(const TDM&) = delete;
-
-    static TDM& DM(); // the instance of this run
-    static bool exists();
 
     Database& db() { return db_; }
     const QString& path() const { return path_; }
@@ -27,7 +24,9 @@ public:
     // Next five-digit, zero-padded number after the highest value of table.column.
     QString NextNumber(const QString& table, const QString& column);
 
-    // Checks that an open connection really holds this system's data.
+    // Checks, reading only, that an open connection holds this system's data: the key fits,
+    // the marker row, the schema version, and every table and column the program uses.
+    // Throws DbError with code 26 (not a database, wrong key, or not ours) or 11 (damaged).
     static void verify(Database& db);
 
 private:

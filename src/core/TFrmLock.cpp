@@ -3,6 +3,8 @@
 #include "core/Artwork.h"
 #include "core/Clock.h"
 #include "core/Lifecycle.h"
+#include "core/OperatorStore.h"
+#include "ui/ErrorBox.h"
 #include "ui/Messages.h"
 #include "ui_TFrmLock.h"
 
@@ -15,10 +17,11 @@
 
 namespace core {
 
-TFrmLock::TFrmLock(const QString& userName, const QString& loginPassword, QWidget* parent)
+TFrmLock::TFrmLock(Database& db, qlonglong operatorKey, const QString& userName, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , ui(std::make_unique<Ui::TFrmLock>())
-    , loginPassword_(loginPassword)
+    , db_(db)
+    , operatorKey_(operatorKey)
     , clock_(new QTimer(this)) {
     ui->setupUi(this);
     ui->ImgLock->setPixmap(bannerPixmap(ui->ImgLock->size(), ui::appTitle(), QStringLiteral("系统已锁定")));
@@ -46,7 +49,10 @@ void TFrmLock::TimerTick() {
 }
 
 void TFrmLock::BtnReturnClick() {
-    if (ui->PassEdit->text() == loginPassword_) {
+    bool matches = false;
+    // A read that fails keeps the lock: the screen must never open on an error.
+    ui::guarded(this, [&] { matches = operatorPasswordMatches(db_, operatorKey_, ui->PassEdit->text()); });
+    if (matches) {
         unlocking_ = true;
         accept();
         return;

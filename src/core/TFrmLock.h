@@ -11,11 +11,15 @@ class TFrmLock;
 
 namespace core {
 
+class Database;
+
 // Covers the whole screen until the logged-in operator's password is typed again.
 class TFrmLock : public QDialog {
     Q_OBJECT
 public:
-    TFrmLock(const QString& userName, const QString& loginPassword, QWidget* parent = nullptr);
+    // Unlocks with the stored password of the operator whose row key is given; no password is
+    // held in memory.
+    TFrmLock(Database& db, qlonglong operatorKey, const QString& userName, QWidget* parent = nullptr);
     ~TFrmLock() override;
 
     // Top-left of the 800 × 600 panel on a screen of this size; halves go to the even neighbour.
@@ -34,7 +38,8 @@ private slots:
 
 private:
     const std::unique_ptr<Ui::TFrmLock> ui;
-    QString loginPassword_;
+    Database& db_;
+    qlonglong operatorKey_;
     QTimer* clock_;
     bool unlocking_ = false;
 };

@@ -3,6 +3,7 @@
 #include "core/Artwork.h"
 #include "core/Database.h"
 #include "core/DatabaseSetup.h"
+#include "core/OperatorStore.h"
 #include "core/Password.h"
 #include "ui/Messages.h"
 #include "ui_TFrmLogin.h"
@@ -11,33 +12,35 @@ namespace core {
 
 TFrmLogin::TFrmLogin(Database& db, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , ui(std::make_unique<Ui::TFrmLogin>()) {
+    , ui(std::make_unique<Ui::TFrmLogin>())
+    , db_(db) {
     ui->setupUi(this);
     ui->ImgHeader->setPixmap(bannerPixmap(ui->ImgHeader->minimumSize(), ui::appTitle(),
                                           QStringLiteral("最易用、最实用的会员管理平台")));
     ui->LbPass->setText(QStringLiteral("管理员初始密码:") + kInitialAdminPassword);
     ui->LbPass->hide();
-    loadOperators(db);
     connect(ui->CbUser, &QComboBox::currentIndexChanged, this, &TFrmLogin::CbUserChange);
     connect(ui->BtnLogin, &QPushButton::clicked, this, &TFrmLogin::BtnLoginClick);
     connect(ui->BtnCancel, &QPushButton::clicked, this, &TFrmLogin::reject);
-    CbUserChange();
     ui->EdtPassword->setFocus();
 }
 
 TFrmLogin::~TFrmLogin() = default;
 
-void TFrmLogin::loadOperators(Database& db) {
+void TFrmLogin::load() {
     // Every operator is listed, however many there are.
-    const RecordSet rs = Query(db, QStringLiteral("select * from manager")).open();
+    const RecordSet rs = listOperators(db_);
+    const QSignalBlocker block(ui->CbUser);
     for (int i = 0; i < rs.rowCount(); ++i) {
-        operators_.push_back({rs.text(i, QStringLiteral("编号")).trimmed(),
+        operators_.push_back({rs.value(i, QStringLiteral("RowKey")).toLongLong(),
+                              rs.text(i, QStringLiteral("编号")).trimmed(),
                               rs.text(i, QStringLiteral("用户名")).trimmed(),
                               rs.text(i, QStringLiteral("密码")).trimmed()});
         ui->CbUser->addItem(rs.text(i, QStringLiteral("用户名")));
     }
     if (!operators_.isEmpty())
         ui->CbUser->setCurrentIndex(0);
+    CbUserChange();
 }
 
 bool TFrmLogin::selectedHasInitialPassword() const {
@@ -55,7 +58,7 @@ void TFrmLogin::BtnLoginClick() {
     const QString typed = ui->EdtPassword->text();
     if (i >= 0 && i < operators_.size() && ui->CbUser->currentText() == operators_.at(i).userName &&
         verifyPassword(typed, operators_.at(i).passwordHash)) {
-        result_ = {operators_.at(i).userName, operators_.at(i).number, typed};
+        result_ = {operators_.at(i).key, operators_.at(i).userName, operators_.at(i).number};
         loggedIn_ = true;
         accept();
         return;

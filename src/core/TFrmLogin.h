@@ -12,10 +12,11 @@ namespace core {
 
 class Database;
 
+// Who logged in. No password is kept: the lock screen checks against the stored hash.
 struct LoggedInOperator {
-    QString userName; // OP
-    QString number;   // Bm
-    QString password; // EdtPass: exactly as typed, kept in memory for the lock screen only
+    qlonglong key = -1; // row key: what every permission check asks about
+    QString userName;   // OP: shown, and stamped on records
+    QString number;     // Bm
 };
 
 // The login dialog: choose an operator, type the password.
@@ -24,6 +25,9 @@ class TFrmLogin : public QDialog {
 public:
     explicit TFrmLogin(Database& db, QWidget* parent = nullptr);
     ~TFrmLogin() override;
+
+    // Fills the operator list; throws DbError when the table cannot be read.
+    void load();
 
     bool loggedIn() const { return loggedIn_; }
     const LoggedInOperator& result() const { return result_; }
@@ -36,15 +40,16 @@ private slots:
 
 private:
     struct Entry {
+        qlonglong key;
         QString number;
         QString userName;
         QString passwordHash;
     };
 
-    void loadOperators(Database& db);
     bool selectedHasInitialPassword() const;
 
     const std::unique_ptr<Ui::TFrmLogin> ui;
+    Database& db_;
     QVector<Entry> operators_;
     bool loggedIn_ = false;
     LoggedInOperator result_;

@@ -11,6 +11,7 @@
 #include "ui/ErrorBox.h"
 #include "ui/Messages.h"
 #include "ui/Modal.h"
+#include "ui/Screen.h"
 #include "ui_TFrm_Main.h"
 
 #include <QCloseEvent>
@@ -71,7 +72,7 @@ TFrm_Main::TFrm_Main(TDM& dm, QWidget* parent)
     ui->MainImg->setPixmap(homePixmap(QSize(1000, 620)));
     ui->MainImg->installEventFilter(this);
     ui->DwFlag->installEventFilter(this);
-    ui::guarded([this] { applyHomeSettings(); });
+    ui::guarded(this, [this] { applyHomeSettings(); });
 
     Frm_Calendar = new TFrm_Calendar(this);
     Timer1 = new QTimer(this);
@@ -83,6 +84,9 @@ TFrm_Main::~TFrm_Main() = default;
 
 void TFrm_Main::login() {
     TFrmLogin dlg(dm_.db(), this);
+    dlg.load();
+    // On the screen, not on this window, which is not shown yet.
+    ui::centreOnScreen(&dlg);
     ui::execModal(dlg);
     if (!dlg.loggedIn())
         return;
@@ -90,7 +94,7 @@ void TFrm_Main::login() {
     statusUser_->setText(QStringLiteral(" 当前用户：") + who.userName);
     OP->setText(who.userName);
     Bm->setText(who.number);
-    EdtPass->setText(who.password);
+    operatorKey_ = who.key;
     loggedIn_ = true;
 }
 
@@ -103,7 +107,7 @@ QString TFrm_Main::bm() const {
 }
 
 bool TFrm_Main::checkPermission(int id) {
-    return requirePermission(dm_.db(), op(), id);
+    return requirePermission(dm_.db(), operatorKey_, id);
 }
 
 Page TFrm_Main::currentPage() const {
@@ -115,7 +119,7 @@ void TFrm_Main::setCurrentPage(Page page) {
 }
 
 void TFrm_Main::switchToPage(Page page, int permissionId) {
-    ui::guarded([&] {
+    ui::guarded(this, [&] {
         if (permissionId > 0 && !checkPermission(permissionId))
             return;
         setCurrentPage(page);
@@ -125,7 +129,7 @@ void TFrm_Main::switchToPage(Page page, int permissionId) {
 }
 
 void TFrm_Main::runAction(Action action, const QString& title) {
-    ui::guarded([&] {
+    ui::guarded(this, [&] {
         if (const ActionHandler& handler = Subsystems::action(action))
             handler(*this);
         else
@@ -164,7 +168,7 @@ void TFrm_Main::buildMenus() {
     auto page = [this](Page p, int id) { return [this, p, id] { switchToPage(p, id); }; };
     auto action = [this](Action a, int id, const char* title) {
         return [this, a, id, title] {
-            ui::guarded([&] {
+            ui::guarded(this, [&] {
                 if (id == 0 || checkPermission(id))
                     runAction(a, QString::fromUtf8(title));
             });
@@ -206,11 +210,12 @@ void TFrm_Main::buildMenus() {
              {"mniDgy", "导购员设置", action(Action::Guides, 17, "导购员设置")},
              {"mniUserSet", "操作员设置",
               [this] {
-                  ui::guarded([this] {
+                  ui::guarded(this, [this] {
                       if (!checkPermission(1))
                           return;
-                      TFrmuserset dlg(dm_.db(), op(), bm(), this);
-                      ui::execModal(dlg);
+                      TFrmuserset dlg(dm_.db(), operatorKey_, this);
+                      if (dlg.load())
+                          ui::execModal(dlg);
                   });
               }},
              {"mniBJTpSet", "首页背景图片设置", action(Action::HomePicture, 0, "首页背景图片设置")},
@@ -246,7 +251,7 @@ void TFrm_Main::buildToolBar() {
     const std::vector<Button> buttons = {
         {"Btn_NewMember", "新建会员", "新", QColor(0x2e, 0x86, 0xc1),
          [this] {
-             ui::guarded([this] {
+             ui::guarded(this, [this] {
                  if (checkPermission(28))
                      runAction(Action::NewMember, QStringLiteral("新建会员"));
              });
@@ -280,10 +285,7 @@ void TFrm_Main::buildToolBar() {
     OP->setObjectName(QStringLiteral("OP"));
     Bm = new QLineEdit(ui->ToolBar);
     Bm->setObjectName(QStringLiteral("Bm"));
-    EdtPass = new QLineEdit(ui->ToolBar);
-    EdtPass->setObjectName(QStringLiteral("EdtPass"));
-    EdtPass->setEchoMode(QLineEdit::Password);
-    for (QLineEdit* hidden : {OP, Bm, EdtPass})
+    for (QLineEdit* hidden : {OP, Bm})
         hidden->hide();
 }
 
@@ -355,6 +357,15 @@ void TFrm_Main::centreTitle() {
     ui->DwFlag->move((width() - ui->DwFlag->width()) / 2, (ui->MainImg->height() - ui->DwFlag->height()) / 2);
 }
 
+void TFrm_Main::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    // The window manager's frame is known only once the window is shown: fit again with it.
+    if (!fittedWithFrame_) {
+        fittedWithFrame_ = true;
+        QTimer::singleShot(0, this, [this] { ui::fitToScreen(this); });
+    }
+}
+
 void TFrm_Main::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
     centreTitle();
@@ -387,7 +398,7 @@ void TFrm_Main::Btn_ReLoginClick() {
 }
 
 void TFrm_Main::Btn_SysLockClick() {
-    TFrmLock lock(op(), EdtPass->text(), this);
+    TFrmLock lock(dm_.db(), operatorKey_, op(), this);
     ui::execModal(lock);
 }
 

@@ -24,16 +24,19 @@ class TFrm_Calendar;
 class TFrm_Main : public QMainWindow {
     Q_OBJECT
 public:
-    // Shows the login dialog; loggedIn() tells whether the run may go on.
+    // Shows the login dialog; loggedIn() tells whether the run may go on. Throws DbError when
+    // the operators cannot be read.
     explicit TFrm_Main(TDM& dm, QWidget* parent = nullptr);
     ~TFrm_Main() override;
 
     bool loggedIn() const { return loggedIn_; }
     TDM& dm() { return dm_; }
 
-    // The logged-in operator (hidden fields OP, Bm, EdtPass).
+    // The logged-in operator: user name and number as at login (hidden fields OP, Bm), and the
+    // row key every permission check asks about. No password is kept.
     QString op() const;
     QString bm() const;
+    qlonglong operatorKey() const { return operatorKey_; }
 
     // Asks the permission check for the logged-in operator; shows the refusal when refused.
     bool checkPermission(int id);
@@ -60,6 +63,7 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
@@ -77,9 +81,10 @@ private:
     TDM& dm_;
     bool loggedIn_ = false;
     bool closingWithoutQuestion_ = false;
+    bool fittedWithFrame_ = false;
     QLineEdit* OP = nullptr;
     QLineEdit* Bm = nullptr;
-    QLineEdit* EdtPass = nullptr;
+    qlonglong operatorKey_ = -1;
     QLabel* statusUser_ = nullptr;
     QLabel* statusTime_ = nullptr;
     QTimer* Timer1 = nullptr;

@@ -1,8 +1,8 @@
 #include "core/TFrmuserset.h"
 
 #include "core/Database.h"
-#include "core/Password.h"
 #include "core/Permissions.h"
+#include "ui/EditableList.h"
 #include "ui/ErrorBox.h"
 #include "ui/KeyFilters.h"
 #include "ui/Messages.h"
@@ -15,16 +15,14 @@
 namespace core {
 
 namespace {
-const QString kAdmin = QStringLiteral("001");
+const QString kRowKey = QStringLiteral("RowKey");
 }
 
-TFrmuserset::TFrmuserset(Database& db, const QString& loggedInUser, const QString& loggedInNumber,
-                         QWidget* parent)
+TFrmuserset::TFrmuserset(Database& db, OperatorKey loggedIn, QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::TFrmuserset>())
     , db_(db)
-    , loggedInUser_(loggedInUser)
-    , loggedInNumber_(loggedInNumber)
+    , loggedIn_(loggedIn)
     , model_(new ui::RecordModel({{QStringLiteral("编号"), QStringLiteral("编号")},
                                   {QStringLiteral("用户名"), QStringLiteral("用户名")},
                                   {QStringLiteral("联系电话"), QStringLiteral("联系电话")}},
@@ -33,8 +31,8 @@ TFrmuserset::TFrmuserset(Database& db, const QString& loggedInUser, const QStrin
     ui->LbNote->setText(QStringLiteral("注意：请不要删除编号是001的管理员，也不要修改他\r\n的权限。你可以自己"
                                        "新建一个用户，再给他分配权限。"));
     ui::bindGrid(ui->LvUser, model_);
+    list_ = new ui::EditableList(ui->LvUser, model_, ui->PnlEdit);
     buildPermissionBox();
-    ui->PnlEdit->hide();
 
     ui::installEnterToNext(ui->UserName);
     ui::installEnterToNext(ui->UserID);
@@ -48,21 +46,32 @@ TFrmuserset::TFrmuserset(Database& db, const QString& loggedInUser, const QStrin
     connect(ui->BtnSave, &QPushButton::clicked, this, &TFrmuserset::BtnSaveClick);
     connect(ui->BtnCancel, &QPushButton::clicked, this, &TFrmuserset::BtnCancelClick);
     connect(ui->CbShowPass, &QCheckBox::clicked, this, &TFrmuserset::CbShowPassClick);
-    connect(ui->LvUser->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            &TFrmuserset::LvUserChange);
-
-    const RecordSet me = Query(db_, QStringLiteral("select * from Manager where 编号=:bh"))
-                             .bind(QStringLiteral(":bh"), loggedInNumber_)
-                             .open();
-    ordinaryUser_ = !me.isEmpty() && me.value(0, QStringLiteral("类别")).toInt() == 1;
-    if (ordinaryUser_) {
-        ui->BtnAdd->setEnabled(false);
-        ui->BtnDelete->setEnabled(false);
-    }
-    reload();
+    connect(list_, &ui::EditableList::currentChanged, this, &TFrmuserset::LvUserChange);
 }
 
 TFrmuserset::~TFrmuserset() = default;
+
+bool TFrmuserset::load() {
+    bool loaded = false;
+    ui::guarded(this, [this, &loaded] {
+        // Looked up by row key, so that neither a new number nor a new name changes who this is.
+        const std::optional<StoredOperator> me = findOperator(db_, loggedIn_);
+        administrator_ = me && me->kind == OperatorKind::Administrator;
+        loggedInNumber_ = me ? me->number : QString();
+        ui->BtnAdd->setEnabled(administrator_);
+        if (administrator_) {
+            list_->setRowButtons({ui->BtnEdit, ui->BtnDelete});
+            list_->setBrowseOnly({ui->LvUser, ui->BtnAdd});
+        } else {
+            ui->BtnDelete->setEnabled(false);
+            list_->setRowButtons({ui->BtnEdit});
+            list_->setBrowseOnly({ui->LvUser});
+        }
+        reload();
+        loaded = true;
+    });
+    return loaded;
+}
 
 void TFrmuserset::buildPermissionBox() {
     rights_.resize(kPermissionCount);
@@ -89,30 +98,14 @@ void TFrmuserset::buildPermissionBox() {
     }
 }
 
-void TFrmuserset::reload(const QString& selectNumber) {
-    const RecordSet rs =
-        ordinaryUser_ ? Query(db_, QStringLiteral("Select rowid as RowKey, * from manager where 编号=:bh"))
-                            .bind(QStringLiteral(":bh"), loggedInNumber_)
-                            .open()
-                      : Query(db_, QStringLiteral("Select rowid as RowKey, * from manager")).open();
-    model_->setRecords(rs);
-    ui->StatusBar->showMessage(QStringLiteral("列表共有记录数：%1").arg(rs.rowCount()));
-    int row = selectNumber.isEmpty() ? 0 : model_->findRow(QStringLiteral("编号"), selectNumber);
-    if (row < 0)
-        row = 0;
-    if (rs.rowCount() > 0)
-        ui->LvUser->selectRow(row);
-    LvUserChange();
-}
-
-int TFrmuserset::currentRow() const {
-    const int row = ui->LvUser->currentIndex().row();
-    return row >= 0 && row < model_->rowCount() ? row : (model_->rowCount() > 0 ? 0 : -1);
+void TFrmuserset::reload(const QVariant& selectKey) {
+    // An ordinary user, or one whose row is gone, sees at most the own row.
+    list_->reload(administrator_ ? listOperators(db_) : listOperator(db_, loggedIn_), selectKey);
+    ui->StatusBar->showMessage(QStringLiteral("列表共有记录数：%1").arg(model_->rowCount()));
 }
 
 QString TFrmuserset::currentText(const QString& field) const {
-    const int row = currentRow();
-    return row < 0 ? QString() : model_->fieldValue(row, field).toString();
+    return list_->current(field).toString();
 }
 
 void TFrmuserset::LvUserChange() {
@@ -120,56 +113,55 @@ void TFrmuserset::LvUserChange() {
     ui->EdtPhone->setText(currentText(QStringLiteral("联系电话")));
     ui->EdtNumber->setText(currentText(QStringLiteral("编号")));
     ui->EdtRemark->setText(currentText(QStringLiteral("备注")));
-    const int row = currentRow();
-    ui->EdtKind->setText(
-        row < 0 ? QString() : ui->CbKind->itemText(model_->fieldValue(row, QStringLiteral("类别")).toInt()));
+    const QVariant kind = list_->current(QStringLiteral("类别"));
+    ui->EdtKind->setText(kind.isValid() ? ui->CbKind->itemText(kind.toInt()) : QString());
 }
 
-void TFrmuserset::showEditPanel(Mode mode) {
-    mode_ = mode;
+void TFrmuserset::showEditPanel(bool adding) {
     ui->CbShowPass->setChecked(false);
     ui->UserPass->setEchoMode(QLineEdit::Password);
-    ui->LvUser->setEnabled(false);
-    ui->PnlInfo->setEnabled(false);
-    ui->PnlEdit->show();
+    // The edit panel takes the place of the read-only details, so that the dialog keeps to the
+    // width of a small screen.
+    ui->PnlInfo->hide();
+    if (adding)
+        list_->beginNew();
+    else
+        list_->beginEdit();
 }
 
 void TFrmuserset::hideEditPanel() {
-    mode_ = Mode::Browse;
-    ui->PnlEdit->hide();
-    ui->LvUser->setEnabled(true);
-    ui->PnlInfo->setEnabled(true);
+    list_->finish();
+    ui->PnlInfo->show();
 }
 
 void TFrmuserset::BtnAddClick() {
-    ui::guarded([this] {
-        if (!requirePermission(db_, loggedInUser_, 44))
+    ui::guarded(this, [this] {
+        if (!requirePermission(db_, loggedIn_, 44))
             return;
         ui->LbTitle->setText(QStringLiteral("当前操作：添加"));
         ui->LbPassHint->clear();
         for (QLineEdit* e : {ui->UserName, ui->UserID, ui->UserTel, ui->UserPass, ui->UserBz})
             e->clear();
-        ui->CbKind->setCurrentIndex(1);
+        ui->UserID->setEnabled(true);
+        ui->CbKind->setCurrentIndex(static_cast<int>(OperatorKind::Ordinary));
         ui->CbKind->setEnabled(true);
         ui->GbRights->show();
-        showEditPanel(Mode::Add);
+        showEditPanel(true);
         ui->UserName->setFocus();
     });
 }
 
 void TFrmuserset::BtnEditClick() {
-    ui::guarded([this] {
-        const int row = currentRow();
-        if (row < 0)
+    ui::guarded(this, [this] {
+        if (list_->currentRow() < 0)
             return;
-        if (!requirePermission(db_, loggedInUser_, 45))
+        if (!requirePermission(db_, loggedIn_, 45))
             return;
-        if (currentText(QStringLiteral("编号")) == kAdmin && loggedInNumber_ != kAdmin) {
+        if (currentText(QStringLiteral("编号")) == kBuiltInAdminNumber && loggedInNumber_ != kBuiltInAdminNumber) {
             ui::notice(QStringLiteral("你不能修改编号001管理员的信息！"));
             return;
         }
         ui->LbTitle->setText(QStringLiteral("当前操作：修改"));
-        editingRowId_ = model_->fieldValue(row, QStringLiteral("RowKey")).toLongLong();
         ui->UserName->setText(currentText(QStringLiteral("用户名")));
         ui->UserID->setText(currentText(QStringLiteral("编号")));
         // Only a hash is stored: an empty field keeps the current password.
@@ -177,109 +169,91 @@ void TFrmuserset::BtnEditClick() {
         ui->LbPassHint->setText(QStringLiteral("密码留空表示不修改"));
         ui->UserTel->setText(currentText(QStringLiteral("联系电话")));
         ui->UserBz->setText(currentText(QStringLiteral("备注")));
-        ui->CbKind->setCurrentIndex(model_->fieldValue(row, QStringLiteral("类别")).toInt());
+        ui->CbKind->setCurrentIndex(list_->current(QStringLiteral("类别")).toInt());
         for (int id = 1; id <= kPermissionCount; ++id)
-            rights_[id - 1]->setChecked(model_->fieldValue(row, permissionColumn(id)).toInt() != 0);
-        ui->CbKind->setEnabled(!ordinaryUser_);
-        ui->GbRights->setVisible(!ordinaryUser_);
-        showEditPanel(Mode::Edit);
+            rights_[id - 1]->setChecked(list_->current(permissionColumn(id)).toInt() != 0);
+        // An ordinary user changes the own name, telephone, remark and password only.
+        ui->UserID->setEnabled(administrator_);
+        ui->CbKind->setEnabled(administrator_);
+        ui->GbRights->setVisible(administrator_);
+        showEditPanel(false);
         ui->UserName->setFocus();
     });
 }
 
 void TFrmuserset::BtnDeleteClick() {
-    ui::guarded([this] {
-        const int row = currentRow();
-        if (row < 0)
+    ui::guarded(this, [this] {
+        if (list_->currentRow() < 0)
             return;
-        if (currentText(QStringLiteral("编号")) == kAdmin) {
+        if (currentText(QStringLiteral("编号")) == kBuiltInAdminNumber) {
             ui::message(QStringLiteral("提示"),
                         QStringLiteral("001是系统默认管理员，不允许删除，只能更改名称和密码！"),
                         ui::Icon::Information);
             return;
         }
-        if (!requirePermission(db_, loggedInUser_, 46))
+        if (!requirePermission(db_, loggedIn_, 46))
             return;
         if (!ui::ask(QStringLiteral("提醒"), QStringLiteral("你确定要删除当前用户吗？")))
             return;
-        Query(db_, QStringLiteral("delete from manager where rowid=:id"))
-            .bind(QStringLiteral(":id"), model_->fieldValue(row, QStringLiteral("RowKey")))
-            .exec();
+        deleteOperator(db_, list_->currentKey().toLongLong());
         reload();
     });
 }
 
+OperatorFields TFrmuserset::readFields() const {
+    OperatorFields f;
+    f.number = ui->UserID->text().trimmed();
+    f.userName = ui->UserName->text().trimmed();
+    f.password = ui->UserPass->text().trimmed();
+    f.phone = ui->UserTel->text();
+    f.remark = ui->UserBz->text();
+    f.kind = static_cast<OperatorKind>(ui->CbKind->currentIndex());
+    for (QCheckBox* box : rights_)
+        f.rights << box->isChecked();
+    return f;
+}
+
+bool TFrmuserset::refuse(const QString& text, QWidget* field) {
+    ui::message(QStringLiteral("提醒"), text, ui::Icon::Warning);
+    field->setFocus();
+    return false;
+}
+
 void TFrmuserset::BtnSaveClick() {
-    ui::guarded([this] {
-        const QString userName = ui->UserName->text().trimmed();
-        const QString password = ui->UserPass->text().trimmed();
-        const bool adding = mode_ == Mode::Add;
+    ui::guarded(this, [this] {
+        const OperatorFields fields = readFields();
+        const bool adding = list_->mode() == ui::EditableList::Mode::New;
         // When editing, an empty password keeps the stored one.
-        const bool passwordMissing = adding && password.isEmpty();
-        if (userName.isEmpty() || passwordMissing) {
+        const bool passwordMissing = adding && fields.password.isEmpty();
+        if (fields.userName.isEmpty() || passwordMissing) {
             ui::message(QStringLiteral("提醒"),
                         QStringLiteral("用户名或密码不能为空，请把用户信息填写完整！"), ui::Icon::Warning);
-            if (userName.isEmpty())
+            if (fields.userName.isEmpty())
                 ui->UserName->setFocus();
             if (passwordMissing)
                 ui->UserPass->setFocus();
             return;
         }
-        const QString number = ui->UserID->text().trimmed();
-        if (adding && !Query(db_, QStringLiteral("select * from manager where 编号=:aa"))
-                           .bind(QStringLiteral(":aa"), number)
-                           .open()
-                           .isEmpty()) {
-            ui::message(QStringLiteral("提醒"), QStringLiteral("此编号的用户已经存在,请输入新的编号 ！"),
-                        ui::Icon::Warning);
+        const OperatorEdit edit = adding || administrator_ ? OperatorEdit::Everything : OperatorEdit::OwnDetails;
+        const OperatorKey editing = adding ? -1 : list_->editingKey().toLongLong();
+        switch (findConflict(db_, fields, editing, edit)) {
+        case OperatorConflict::NumberTaken:
+            refuse(QStringLiteral("此编号的用户已经存在,请输入新的编号 ！"), ui->UserID);
             return;
+        case OperatorConflict::UserNameTaken:
+            refuse(QStringLiteral("此用户名已经存在,请输入新的用户名 ！"), ui->UserName);
+            return;
+        case OperatorConflict::None:
+            break;
         }
-
-        QStringList columns{QStringLiteral("编号"), QStringLiteral("用户名"), QStringLiteral("联系电话"),
-                            QStringLiteral("备注")};
-        // An ordinary user editing the own row keeps the stored category and flags.
-        const bool writeRights = adding || !ordinaryUser_;
-        if (writeRights) {
-            columns << QStringLiteral("类别");
-            for (int id = 1; id <= kPermissionCount; ++id)
-                columns << permissionColumn(id);
-        }
-        if (!password.isEmpty())
-            columns << QStringLiteral("密码");
-        QStringList params;
-        for (int i = 0; i < columns.size(); ++i)
-            params << QStringLiteral(":p%1").arg(i);
-
-        QString sql;
-        if (adding) {
-            sql = QStringLiteral("insert into manager (%1) values (%2)")
-                      .arg(columns.join(QLatin1Char(',')), params.join(QLatin1Char(',')));
-        } else {
-            QStringList sets;
-            for (int i = 0; i < columns.size(); ++i)
-                sets << columns.at(i) + QLatin1Char('=') + params.at(i);
-            sql = QStringLiteral("update manager set %1 where rowid=:id").arg(sets.join(QLatin1Char(',')));
-        }
-        Query q(db_, sql);
-        int p = 0;
-        q.bind(params.at(p++), number);
-        q.bind(params.at(p++), userName);
-        q.bind(params.at(p++), ui->UserTel->text());
-        q.bind(params.at(p++), ui->UserBz->text());
-        if (writeRights) {
-            q.bind(params.at(p++), ui->CbKind->currentIndex());
-            for (int id = 1; id <= kPermissionCount; ++id)
-                q.bind(params.at(p++), rights_[id - 1]->isChecked());
-        }
-        if (!password.isEmpty())
-            q.bind(params.at(p++), hashPassword(password));
-        if (!adding)
-            q.bind(QStringLiteral(":id"), editingRowId_);
-        q.exec();
-
+        OperatorKey saved = editing;
+        if (adding)
+            saved = insertOperator(db_, fields);
+        else
+            updateOperator(db_, editing, fields, edit);
         ui::plain(adding ? QStringLiteral("记录添加成功！") : QStringLiteral("记录修改成功!"));
         hideEditPanel();
-        reload(number);
+        reload(saved);
     });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/OperatorStore.h"
+
 #include <QDialog>
 #include <QVector>
 #include <memory>
@@ -10,8 +12,9 @@ namespace Ui {
 class TFrmuserset;
 }
 namespace ui {
+class EditableList;
 class RecordModel;
-}
+} // namespace ui
 
 namespace core {
 
@@ -21,9 +24,13 @@ class Database;
 class TFrmuserset : public QDialog {
     Q_OBJECT
 public:
-    TFrmuserset(Database& db, const QString& loggedInUser, const QString& loggedInNumber,
-                QWidget* parent = nullptr);
+    // loggedIn: the row key of the logged-in operator, whose kind decides what the dialog offers.
+    TFrmuserset(Database& db, OperatorKey loggedIn, QWidget* parent = nullptr);
     ~TFrmuserset() override;
+
+    // Reads the logged-in operator and the list; false (after the error box) when that fails.
+    // An operator whose row is gone is treated as having no rights at all.
+    bool load();
 
     QCheckBox* permissionBox(int id) const { return rights_.at(id - 1); }
 
@@ -37,24 +44,22 @@ private slots:
     void LvUserChange();
 
 private:
-    enum class Mode { Browse, Add, Edit };
-
     void buildPermissionBox();
-    void reload(const QString& selectNumber = QString());
-    int currentRow() const;
+    void reload(const QVariant& selectKey = {});
     QString currentText(const QString& field) const;
-    void showEditPanel(Mode mode);
+    void showEditPanel(bool adding);
     void hideEditPanel();
+    OperatorFields readFields() const;
+    bool refuse(const QString& text, QWidget* field);
 
     const std::unique_ptr<Ui::TFrmuserset> ui;
     Database& db_;
-    QString loggedInUser_;
-    QString loggedInNumber_;
-    bool ordinaryUser_ = false;
+    OperatorKey loggedIn_;
+    bool administrator_ = false; // the logged-in operator's row says 管理员
+    QString loggedInNumber_;     // as stored now, not as typed at login
     ui::RecordModel* model_;
+    ui::EditableList* list_;
     QVector<QCheckBox*> rights_;
-    Mode mode_ = Mode::Browse;
-    qlonglong editingRowId_ = -1;
 };
 
 } // namespace core

@@ -3,6 +3,7 @@
 #include "core/Numbers.h"
 #include "members/MemberRules.h"
 #include "members/MemberStore.h"
+#include "ui/EditableList.h"
 #include "ui/ErrorBox.h"
 #include "ui/KeyFilters.h"
 #include "ui/Messages.h"
@@ -22,7 +23,8 @@ MemberCategoryPage::MemberCategoryPage(core::Database& db, std::function<bool(in
                                  this)) {
     ui->setupUi(this);
     ui::bindGrid(ui->DgFL, model_);
-    ui->GbFL->hide();
+    list_ = new ui::EditableList(ui->DgFL, model_, ui->GbFL);
+    list_->setRowButtons({ui->BtnEdit_FL, ui->BtnDel_FL});
 
     ui::installEnterToNext(ui->FLmc);
     ui::installCharFilter(ui->FLZk, QStringLiteral("0123456789."));
@@ -33,47 +35,33 @@ MemberCategoryPage::MemberCategoryPage(core::Database& db, std::function<bool(in
     connect(ui->BtnDel_FL, &QPushButton::clicked, this, &MemberCategoryPage::BtnDel_FLClick);
     connect(ui->BtnRefresh_FL, &QPushButton::clicked, this, &MemberCategoryPage::BtnRefresh_FLClick);
     connect(ui->BtnSave_FL, &QPushButton::clicked, this, &MemberCategoryPage::BtnSave_FLClick);
-    reload();
+    ui::guarded(this, [this] { reload(); });
 }
 
 MemberCategoryPage::~MemberCategoryPage() = default;
 
-void MemberCategoryPage::reload(qlonglong selectKey) {
-    model_->setRecords(listCategories(db_));
-    int row = selectKey < 0 ? 0 : model_->findRow(QStringLiteral("RowKey"), selectKey);
-    if (row < 0)
-        row = 0;
-    if (model_->rowCount() > 0)
-        ui->DgFL->setCurrentIndex(model_->index(row, 0));
-    const bool rows = model_->rowCount() > 0;
-    ui->BtnEdit_FL->setEnabled(rows);
-    ui->BtnDel_FL->setEnabled(rows);
-}
-
-int MemberCategoryPage::currentRow() const {
-    if (model_->rowCount() == 0)
-        return -1;
-    const int row = ui->DgFL->currentIndex().row();
-    return row < 0 ? 0 : row;
+void MemberCategoryPage::reload(const QVariant& selectKey) {
+    list_->reload(listCategories(db_), selectKey);
 }
 
 QString MemberCategoryPage::currentName() const {
-    return model_->fieldValue(currentRow(), QStringLiteral("分类名称")).toString();
+    return list_->current(QStringLiteral("分类名称")).toString();
 }
 
-void MemberCategoryPage::showGroup(Mode mode) {
-    mode_ = mode;
-    const bool adding = mode == Mode::New;
+void MemberCategoryPage::showGroup(bool adding) {
     ui->GbFL->setTitle(adding ? QStringLiteral("新建分类:") : QStringLiteral("修改分类："));
     ui->BtnSave_FL->setText(adding ? QStringLiteral("新建分类(&S)") : QStringLiteral("修改分类(&S)"));
-    ui->GbFL->show();
+    if (adding)
+        list_->beginNew();
+    else
+        list_->beginEdit();
 }
 
 void MemberCategoryPage::BtnAdd_FLClick() {
-    ui::guarded([this] {
+    ui::guarded(this, [this] {
         if (!permitted_(47))
             return;
-        showGroup(Mode::New);
+        showGroup(true);
         ui->FLmc->setEnabled(true);
         ui->FLmc->clear();
         ui->LbFLNote->hide();
@@ -83,17 +71,15 @@ void MemberCategoryPage::BtnAdd_FLClick() {
 }
 
 void MemberCategoryPage::BtnEdit_FLClick() {
-    ui::guarded([this] {
-        const int row = currentRow();
-        if (row < 0)
+    ui::guarded(this, [this] {
+        if (list_->currentRow() < 0)
             return;
         if (!permitted_(48))
             return;
-        showGroup(Mode::Edit);
-        editingKey_ = model_->fieldValue(row, QStringLiteral("RowKey")).toLongLong();
+        showGroup(false);
         const QString name = currentName();
         ui->FLmc->setText(name);
-        ui->FLZk->setText(core::formatGeneral(model_->fieldValue(row, QStringLiteral("折扣率")).toDouble()));
+        ui->FLZk->setText(core::formatGeneral(list_->current(QStringLiteral("折扣率")).toDouble()));
         const bool protectedName = name == kDefaultCategory;
         ui->FLmc->setEnabled(!protectedName);
         ui->LbFLNote->setVisible(protectedName);
@@ -102,9 +88,8 @@ void MemberCategoryPage::BtnEdit_FLClick() {
 }
 
 void MemberCategoryPage::BtnDel_FLClick() {
-    ui::guarded([this] {
-        const int row = currentRow();
-        if (row < 0)
+    ui::guarded(this, [this] {
+        if (list_->currentRow() < 0)
             return;
         if (!permitted_(49))
             return;
@@ -116,17 +101,17 @@ void MemberCategoryPage::BtnDel_FLClick() {
         if (!ui::ask(QStringLiteral("询问"),
                      QStringLiteral("确实要删除会员分类【") + name + QStringLiteral("】吗？ ")))
             return;
-        deleteCategory(db_, model_->fieldValue(row, QStringLiteral("RowKey")).toLongLong());
+        deleteCategory(db_, list_->currentKey().toLongLong());
         reload();
     });
 }
 
 void MemberCategoryPage::BtnRefresh_FLClick() {
-    ui::guarded([this] { reload(); });
+    ui::guarded(this, [this] { reload(); });
 }
 
 void MemberCategoryPage::BtnSave_FLClick() {
-    ui::guarded([this] {
+    ui::guarded(this, [this] {
         // Members carry the name trimmed, so a name with blanks around it would never be found again.
         const QString name = ui->FLmc->text().trimmed();
         if (name.isEmpty()) {
@@ -141,15 +126,15 @@ void MemberCategoryPage::BtnSave_FLClick() {
             return;
         }
         const double rate = core::toNumber(rateText);
-        const bool adding = mode_ == Mode::New;
+        const bool adding = list_->mode() == ui::EditableList::Mode::New;
         if (adding)
             insertCategory(db_, name, rate);
         else
-            updateCategory(db_, editingKey_, name, rate);
+            updateCategory(db_, list_->editingKey().toLongLong(), name, rate);
         ui::notice(QStringLiteral("会员分类【") + name + QStringLiteral("】") +
                    (adding ? QStringLiteral("新建") : QStringLiteral("修改")) + QStringLiteral("成功 ！"));
-        reload(adding ? -1 : editingKey_);
-        ui->GbFL->hide();
+        list_->finish();
+        reload(adding ? QVariant() : list_->editingKey());
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QVariant>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -8,8 +9,9 @@ namespace Ui {
 class MemberCategoryPage;
 }
 namespace ui {
+class EditableList;
 class RecordModel;
-}
+} // namespace ui
 namespace core {
 class Database;
 }
@@ -31,19 +33,15 @@ private slots:
     void BtnSave_FLClick();
 
 private:
-    enum class Mode { New, Edit };
-
-    void reload(qlonglong selectKey = -1);
-    int currentRow() const;
+    void reload(const QVariant& selectKey = {});
     QString currentName() const;
-    void showGroup(Mode mode);
+    void showGroup(bool adding);
 
     const std::unique_ptr<Ui::MemberCategoryPage> ui;
     core::Database& db_;
     std::function<bool(int)> permitted_;
     ui::RecordModel* model_;
-    Mode mode_ = Mode::New;
-    qlonglong editingKey_ = -1;
+    ui::EditableList* list_;
 };
 
 } // namespace members

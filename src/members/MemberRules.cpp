@@ -67,8 +67,9 @@ bool isValidRate(const QString& text) {
     if (text.isEmpty())
         return false;
     const double rate = core::toNumber(text);
-    // A negative factor would pay the customer for buying; the field cannot type "-", but a paste can.
-    return rate <= 1 && rate >= 0 && text != QLatin1String("0");
+    // A factor of 0 would make every sale of the category free, and a negative one would pay the
+    // customer for buying; the field cannot type "-", but a paste can.
+    return rate > 0 && rate <= 1;
 }
 
 QString discountText(const QString& category, double rate) {
@@ -105,6 +106,10 @@ QString cancelLossQuestion(const QString& card) {
 
 QString cancelLossDoneMessage(const QString& card) {
     return QStringLiteral("会员卡号【") + card + QStringLiteral("】取消挂失成功，账号可以正常使用。");
+}
+
+QString memberGoneMessage(const QString& card) {
+    return QStringLiteral("会员卡号【%1】已不存在。").arg(card);
 }
 
 QString replacedMessage(const QString& newCard) {

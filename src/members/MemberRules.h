@@ -44,5 +44,7 @@ QString lossDoneMessage(const QString& card);
 QString cancelLossQuestion(const QString& card);
 QString cancelLossDoneMessage(const QString& card);
 QString replacedMessage(const QString& newCard);
+// A member that was listed but has been deleted meanwhile.
+QString memberGoneMessage(const QString& card);
 
 } // namespace members

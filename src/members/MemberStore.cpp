@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Password.h"
+#include "core/RowWriter.h"
 #include "members/MemberRules.h"
 
 #include <stdexcept>
@@ -22,26 +23,18 @@ core::Query listQuery(core::Database& db, const QString& sql) {
     return q;
 }
 
-// The columns both save statements write, in the order bindFields binds them.
-const QStringList& writtenColumns() {
-    static const QStringList columns{
-        QStringLiteral("分类名称"), QStringLiteral("姓名"),     QStringLiteral("拼音"),
-        QStringLiteral("性别"),     QStringLiteral("电话"),     QStringLiteral("手机"),
-        QStringLiteral("Email"),    QStringLiteral("证件类型"), QStringLiteral("证件号"),
-        QStringLiteral("QQ"),       QStringLiteral("出生年"),   QStringLiteral("生日"),
-        QStringLiteral("地址"),     QStringLiteral("公司"),     QStringLiteral("备注"),
-        QStringLiteral("自定义1"),  QStringLiteral("自定义2"),  QStringLiteral("登记日期"),
-        QStringLiteral("有效期")};
-    return columns;
-}
-
-void bindFields(core::Query& q, const MemberFields& m) {
-    const QVariantList values{m.category,  m.name,     m.pinyin,           m.sex,      m.phone,
-                              m.mobile,    m.email,    m.idType,           m.idNumber, m.qq,
-                              m.birthYear, m.birthday, m.address,          m.company,  m.remark,
-                              m.custom1,   m.custom2,  core::Clock::now(), m.expiry};
-    for (int i = 0; i < values.size(); ++i)
-        q.bind(QStringLiteral(":f%1").arg(i), values.at(i));
+// What both saves write, each value beside its column. The accounts are never part of it.
+core::ColumnValues memberColumns(const MemberFields& m) {
+    return {{QStringLiteral("分类名称"), m.category}, {QStringLiteral("姓名"), m.name},
+            {QStringLiteral("拼音"), m.pinyin},       {QStringLiteral("性别"), m.sex},
+            {QStringLiteral("电话"), m.phone},        {QStringLiteral("手机"), m.mobile},
+            {QStringLiteral("Email"), m.email},       {QStringLiteral("证件类型"), m.idType},
+            {QStringLiteral("证件号"), m.idNumber},   {QStringLiteral("QQ"), m.qq},
+            {QStringLiteral("出生年"), m.birthYear},  {QStringLiteral("生日"), m.birthday},
+            {QStringLiteral("地址"), m.address},      {QStringLiteral("公司"), m.company},
+            {QStringLiteral("备注"), m.remark},       {QStringLiteral("自定义1"), m.custom1},
+            {QStringLiteral("自定义2"), m.custom2},   {QStringLiteral("登记日期"), core::Clock::now()},
+            {QStringLiteral("有效期"), m.expiry}};
 }
 
 QString storedPassword(const QString& password) {
@@ -105,37 +98,23 @@ bool cardInUse(core::Database& db, const QString& card) {
 }
 
 void insertMember(core::Database& db, const MemberFields& member, const QString& password) {
-    QStringList columns = writtenColumns();
-    QStringList params;
-    for (int i = 0; i < columns.size(); ++i)
-        params << QStringLiteral(":f%1").arg(i);
-    columns << QStringLiteral("会员卡号") << QStringLiteral("密码") << QStringLiteral("余额")
-            << QStringLiteral("积分") << QStringLiteral("次数");
-    params << QStringLiteral(":kh") << QStringLiteral(":mm") << QStringLiteral("0") << QStringLiteral("0")
-           << QStringLiteral("0");
-    core::Query q(db, QStringLiteral("insert into Member (%1) values (%2)")
-                          .arg(columns.join(QLatin1Char(',')), params.join(QLatin1Char(','))));
-    bindFields(q, member);
-    q.bind(QStringLiteral(":kh"), member.card);
-    q.bind(QStringLiteral(":mm"), storedPassword(password));
-    q.exec();
+    core::ColumnValues row = memberColumns(member);
+    row.append({{QStringLiteral("会员卡号"), member.card},
+                {QStringLiteral("密码"), storedPassword(password)},
+                {QStringLiteral("余额"), 0},
+                {QStringLiteral("积分"), 0},
+                {QStringLiteral("次数"), 0}});
+    core::insertRow(db, QStringLiteral("Member"), row);
 }
 
 void updateMember(core::Database& db, const QString& card, const MemberFields& member, PasswordChange change,
                   const QString& password) {
-    QStringList sets;
-    for (int i = 0; i < writtenColumns().size(); ++i)
-        sets << writtenColumns().at(i) + QStringLiteral("=:f%1").arg(i);
+    core::ColumnValues row = memberColumns(member);
     if (change != PasswordChange::Keep)
-        sets << QStringLiteral("密码=:mm");
-    core::Query q(db,
-                  QStringLiteral("update Member set %1 where 会员卡号=:kh").arg(sets.join(QLatin1Char(','))));
-    bindFields(q, member);
-    q.bind(QStringLiteral(":kh"), card);
-    if (change != PasswordChange::Keep)
-        q.bind(QStringLiteral(":mm"), change == PasswordChange::Set ? storedPassword(password) : QString());
-    if (q.exec() != 1)
-        throw core::DbError(QStringLiteral("会员卡号【%1】已不存在。").arg(card), 0);
+        row.append({QStringLiteral("密码"), change == PasswordChange::Set ? storedPassword(password) : QString()});
+    if (core::updateRows(db, QStringLiteral("Member"), row, QStringLiteral("会员卡号=:wkh"),
+                         {{QStringLiteral(":wkh"), card}}) != 1)
+        throw core::DbError(memberGoneMessage(card), 0);
 }
 
 void deleteMember(core::Database& db, const QString& card) {
@@ -161,7 +140,7 @@ void replaceCard(core::Database& db, const QString& oldCard, const QString& newC
                           .bind(QStringLiteral(":kh1"), oldCard)
                           .exec();
     if (moved != 1)
-        throw core::DbError(QStringLiteral("会员卡号【%1】已不存在。").arg(oldCard), 0);
+        throw core::DbError(memberGoneMessage(oldCard), 0);
     for (const char* sql : {"Update BonusDhb Set 会员卡号=:Kh2 where 会员卡号=:kh1",
                             "Update ChargeJlb Set 会员卡号=:Kh2 where 会员卡号=:kh1",
                             "Update DealJlb Set 会员卡号=:Kh2 where 会员卡号=:kh1"})

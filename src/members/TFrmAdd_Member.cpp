@@ -5,6 +5,7 @@
 #include "members/HzSpell.h"
 #include "members/MemberCategoryPage.h"
 #include "members/MemberRules.h"
+#include "ui/Choices.h"
 #include "ui/ErrorBox.h"
 #include "ui/KeyFilters.h"
 #include "ui/Messages.h"
@@ -27,7 +28,8 @@ TFrmAdd_Member::TFrmAdd_Member(core::Database& db, std::function<bool(int)> perm
     : QDialog(parent)
     , ui(std::make_unique<Ui::TFrmAdd_Member>())
     , db_(db)
-    , mode_(mode) {
+    , mode_(mode)
+    , card_(card) {
     ui->setupUi(this);
     ui->TsFL->layout()->addWidget(new MemberCategoryPage(db_, std::move(permitted), ui->TsFL));
 
@@ -65,17 +67,29 @@ TFrmAdd_Member::TFrmAdd_Member(core::Database& db, std::function<bool(int)> perm
         ui->HyID->setReadOnly(true);
         ui->HyID->setFocusPolicy(Qt::NoFocus);
         ui->HyID->setStyleSheet(QStringLiteral("background-color: palette(window);"));
-        loadMember(card);
     }
-    TsMemberShow();
+}
+
+bool TFrmAdd_Member::load() {
+    bool loaded = false;
+    ui::guarded(this, [this, &loaded] {
+        if (mode_ == Mode::Edit && !loadMember(card_))
+            return;
+        loaded = true;
+    });
+    if (loaded)
+        TsMemberShow();
+    return loaded;
 }
 
 TFrmAdd_Member::~TFrmAdd_Member() = default;
 
-void TFrmAdd_Member::loadMember(const QString& card) {
+bool TFrmAdd_Member::loadMember(const QString& card) {
     const core::RecordSet rs = findMember(db_, card);
-    if (rs.isEmpty())
-        throw core::DbError(QStringLiteral("会员卡号【%1】已不存在。").arg(card), 0);
+    if (rs.isEmpty()) {
+        ui::notice(memberGoneMessage(card));
+        return false;
+    }
     auto text = [&rs](const char* column) { return rs.text(0, QString::fromUtf8(column)); };
     auto number = [&rs](const char* column) {
         return core::formatGeneral(rs.value(0, QString::fromUtf8(column)).toDouble());
@@ -87,10 +101,10 @@ void TFrmAdd_Member::loadMember(const QString& card) {
     ui->HyJf->setText(number("积分"));
     ui->HyTimes->setText(number("次数"));
     ui->HyName->setText(text("姓名"));
-    ui->HySex->setCurrentIndex(ui->HySex->findText(text("性别"), Qt::MatchFixedString));
+    ui::selectStoredText(ui->HySex, text("性别"));
     ui->HyPy->setText(text("拼音"));
     // Only a hash is stored: the password fields start empty and mean "unchanged".
-    ui->ZjLx->setCurrentIndex(ui->ZjLx->findText(text("证件类型"), Qt::MatchFixedString));
+    ui::selectStoredText(ui->ZjLx, text("证件类型"));
     ui->ZjHm->setText(text("证件号"));
     ui->HyTel->setText(text("电话"));
     ui->HyMobil->setText(text("手机"));
@@ -98,8 +112,8 @@ void TFrmAdd_Member::loadMember(const QString& card) {
     ui->HyQQ->setText(text("QQ"));
     ui->HyYear->setText(text("出生年"));
     const QString birthday = text("生日");
-    ui->HyMonth->setCurrentIndex(ui->HyMonth->findText(birthday.mid(0, 2), Qt::MatchFixedString));
-    ui->HyDay->setCurrentIndex(ui->HyDay->findText(birthday.mid(2, 2), Qt::MatchFixedString));
+    ui::selectStoredText(ui->HyMonth, birthday.mid(0, 2));
+    ui::selectStoredText(ui->HyDay, birthday.mid(2, 2));
     ui->HyGs->setText(text("公司"));
     ui->HyAddr->setText(text("地址"));
     // A card without an expiry date gets the date a new card would get, rather than no form at all.
@@ -108,10 +122,11 @@ void TFrmAdd_Member::loadMember(const QString& card) {
     ui->HyZdy1->setText(text("自定义1"));
     ui->HyZdy2->setText(text("自定义2"));
     ui->HyBz->setPlainText(text("备注"));
+    return true;
 }
 
 void TFrmAdd_Member::TsMemberShow() {
-    ui::guarded([this] {
+    ui::guarded(this, [this] {
         const QSignalBlocker block(ui->HyFL);
         ui->HyFL->clear();
         const core::RecordSet rs = listCategories(db_);
@@ -121,8 +136,8 @@ void TFrmAdd_Member::TsMemberShow() {
             ui->HyFL->setCurrentIndex(ui->HyFL->count() > 0 ? 0 : -1);
             ui->HyID->setFocus();
         } else {
-            // Names compare without letter case, as they do in the store.
-            ui->HyFL->setCurrentIndex(ui->HyFL->findText(memberCategory_, Qt::MatchFixedString));
+            // A category deleted since stays the member's choice until the operator picks another.
+            ui::selectStoredText(ui->HyFL, memberCategory_);
             ui->HyName->setFocus();
         }
     });
@@ -130,7 +145,7 @@ void TFrmAdd_Member::TsMemberShow() {
 }
 
 void TFrmAdd_Member::HyFLChange() {
-    ui::guarded([this] {
+    ui::guarded(this, [this] {
         const QString name = ui->HyFL->currentText();
         if (const auto rate = categoryRate(db_, name))
             ui->LbZk->setText(discountText(name, *rate));
@@ -159,6 +174,9 @@ MemberFields TFrmAdd_Member::readFields() const {
     MemberFields m;
     m.card = ui->HyID->text().trimmed();
     m.category = ui->HyFL->currentText().trimmed();
+    // The stored name stays as it was when the same category (in another letter case) is chosen.
+    if (mode_ == Mode::Edit && m.category.compare(memberCategory_, Qt::CaseInsensitive) == 0)
+        m.category = memberCategory_;
     m.name = ui->HyName->text().trimmed();
     m.pinyin = ui->HyPy->text().trimmed();
     m.sex = ui->HySex->currentText();
@@ -207,7 +225,7 @@ bool TFrmAdd_Member::validate(const MemberFields& m) {
 }
 
 void TFrmAdd_Member::BtnSave_HyClick() {
-    ui::guarded([this] {
+    ui::guarded(this, [this] {
         const MemberFields m = readFields();
         if (!validate(m))
             return;

@@ -27,6 +27,10 @@ public:
                    QWidget* parent = nullptr);
     ~TFrmAdd_Member() override;
 
+    // Fills the form (the member's data when editing); false, after telling the operator, when
+    // the member is gone or cannot be read.
+    bool load();
+
 signals:
     // A member was written; the member list shows it.
     void memberSaved(const QString& card);
@@ -42,7 +46,7 @@ private slots:
     void CbClearPassClick();
 
 private:
-    void loadMember(const QString& card);
+    bool loadMember(const QString& card);
     MemberFields readFields() const;
     // Checks in the order the operator is told about them; false after showing the first failure.
     bool validate(const MemberFields& m);

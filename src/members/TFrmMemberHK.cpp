@@ -16,8 +16,21 @@ TFrmMemberHK::TFrmMemberHK(core::Database& db, const QString& card, QWidget* par
     , db_(db)
     , card_(card) {
     ui->setupUi(this);
-    const core::RecordSet rs = findMember(db_, card_);
-    if (!rs.isEmpty()) {
+    // A card reader sends the number followed by Enter: that completes the replacement.
+    ui::installEnterRuns(ui->NewID, [this] { BtnSave_HyClick(); });
+    connect(ui->BtnSave_Hy, &QPushButton::clicked, this, &TFrmMemberHK::BtnSave_HyClick);
+    connect(ui->BtnExit, &QPushButton::clicked, this, &QDialog::reject);
+    ui->NewID->setFocus();
+}
+
+bool TFrmMemberHK::load() {
+    bool found = false;
+    ui::guarded(this, [this, &found] {
+        const core::RecordSet rs = findMember(db_, card_);
+        if (rs.isEmpty()) {
+            ui::notice(memberGoneMessage(card_));
+            return;
+        }
         auto number = [&rs](const char* column) {
             return core::formatGeneral(rs.value(0, QString::fromUtf8(column)).toDouble());
         };
@@ -26,17 +39,15 @@ TFrmMemberHK::TFrmMemberHK(core::Database& db, const QString& card, QWidget* par
         ui->Ye->setText(number("余额"));
         ui->Jf->setText(number("积分"));
         ui->XfTimes->setText(number("次数"));
-    }
-    ui::installEnterToNext(ui->NewID);
-    connect(ui->BtnSave_Hy, &QPushButton::clicked, this, &TFrmMemberHK::BtnSave_HyClick);
-    connect(ui->BtnExit, &QPushButton::clicked, this, &QDialog::reject);
-    ui->NewID->setFocus();
+        found = true;
+    });
+    return found;
 }
 
 TFrmMemberHK::~TFrmMemberHK() = default;
 
 void TFrmMemberHK::BtnSave_HyClick() {
-    ui::guarded([this] {
+    ui::guarded(this, [this] {
         // Checked and stored trimmed, like a new member's number, so that blanks cannot make a
         // second card that looks the same as another one.
         const QString newCard = ui->NewID->text().trimmed();

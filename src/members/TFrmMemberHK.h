@@ -19,6 +19,10 @@ public:
     TFrmMemberHK(core::Database& db, const QString& card, QWidget* parent = nullptr);
     ~TFrmMemberHK() override;
 
+    // Shows the member's card and accounts; false (after telling the operator) when the member
+    // is gone or cannot be read.
+    bool load();
+
     // The number the member now has, after the dialog was accepted.
     QString newCard() const { return newCard_; }
 

@@ -28,7 +28,7 @@ TFrm_MemberList::TFrm_MemberList(core::Database& db, QWidget* parent)
     connect(ui->EdtSearch, &QLineEdit::textEdited, this, &TFrm_MemberList::EdtSearchKeyUp);
     connect(ui->DgList, &QTableView::doubleClicked, this, &TFrm_MemberList::DgListDblClick);
 
-    ui::guarded([this] {
+    ui::guarded(this, [this] {
         model_->setRecords(pickerMembers(db_));
         listChanged();
     });
@@ -70,8 +70,13 @@ bool TFrm_MemberList::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFrm_MemberList::EdtSearchKeyUp() {
-    ui::guarded([this] {
-        model_->setRecords(pickerMembers(db_, ui->EdtSearch->text()));
+    // Both a key release and an input method's commit call this: search once per change.
+    const QString text = ui->EdtSearch->text();
+    if (text == shownFor_)
+        return;
+    ui::guarded(this, [this, &text] {
+        model_->setRecords(pickerMembers(db_, text));
+        shownFor_ = text;
         listChanged();
     });
 }

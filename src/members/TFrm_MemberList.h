@@ -39,6 +39,7 @@ private:
     const std::unique_ptr<Ui::TFrm_MemberList> ui;
     core::Database& db_;
     ui::RecordModel* model_;
+    QString shownFor_; // the search text the list shows; empty: every member
 };
 
 // Opens the picker 90 pixels right of and 68 below the caller's top-left corner and returns the

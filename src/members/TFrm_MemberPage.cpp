@@ -48,7 +48,7 @@ TFrm_MemberPage::TFrm_MemberPage(core::TFrm_Main& main, QWidget* parent)
     ui::bindGrid(ui->Dg1, model_, ui::LastColumn::Fixed);
 
     ui::installEnterToNext(ui->HyGL_CbList);
-    ui::installEnterSearch(ui->HyGL_Hymc, [this] { Btn_HyGLCxClick(); });
+    ui::installEnterRuns(ui->HyGL_Hymc, [this] { Btn_HyGLCxClick(); });
 
     connect(ui->Btn_HyGLCx, &QPushButton::clicked, this, &TFrm_MemberPage::Btn_HyGLCxClick);
     connect(ui->Btn_HyGLDc, &QPushButton::clicked, this, &TFrm_MemberPage::Btn_HyGLDcClick);
@@ -115,7 +115,7 @@ void TFrm_MemberPage::listChanged() {
 }
 
 void TFrm_MemberPage::Btn_HyGLCxClick() {
-    ui::guarded([this] {
+    ui::guarded(this, [this] {
         shown_.all = false;
         shown_.column = ui->HyGL_CbList->currentIndex();
         shown_.match = ui->HyGL_Rgb1_Jq->isChecked() ? Match::Exact : Match::Prefix;
@@ -125,7 +125,7 @@ void TFrm_MemberPage::Btn_HyGLCxClick() {
 }
 
 void TFrm_MemberPage::Btn_HyGLDcClick() {
-    ui::guarded([this] {
+    ui::guarded(this, [this] {
         if (!model_->isOpen() || model_->rowCount() == 0) {
             ui::plain(QStringLiteral("列表中没有要导出的会员记录。"));
             return;
@@ -138,7 +138,7 @@ void TFrm_MemberPage::Btn_HyGLDcClick() {
 }
 
 void TFrm_MemberPage::Btn_HyGLcshClick() {
-    ui::guarded([this] {
+    ui::guarded(this, [this] {
         model_->close();
         ui->HyGL_CbList->setCurrentIndex(0);
         ui->HyGL_Rgb1_Mh->setChecked(true);
@@ -150,7 +150,7 @@ void TFrm_MemberPage::Btn_HyGLcshClick() {
 }
 
 void TFrm_MemberPage::BtnListAll_HyClick() {
-    ui::guarded([this] { listAll(); });
+    ui::guarded(this, [this] { listAll(); });
 }
 
 void TFrm_MemberPage::HyGL_Rgb1Click() {
@@ -158,14 +158,14 @@ void TFrm_MemberPage::HyGL_Rgb1Click() {
 }
 
 void TFrm_MemberPage::BtnAdd_HyClick() {
-    ui::guarded([this] {
+    ui::guarded(this, [this] {
         if (main_.checkPermission(28))
             newMember(main_);
     });
 }
 
 void TFrm_MemberPage::BtnEdit_HyClick() {
-    ui::guarded([this] {
+    ui::guarded(this, [this] {
         if (model_->rowCount() == 0)
             return;
         if (!main_.checkPermission(29))
@@ -175,12 +175,13 @@ void TFrm_MemberPage::BtnEdit_HyClick() {
             db(), [this](int id) { return main_.checkPermission(id); }, TFrmAdd_Member::Mode::Edit, card,
             &main_);
         connect(&dlg, &TFrmAdd_Member::memberSaved, this, [this](const QString& saved) { listAll(saved); });
-        ui::execModal(dlg);
+        if (dlg.load())
+            ui::execModal(dlg);
     });
 }
 
 void TFrm_MemberPage::BtnDel_HyClick() {
-    ui::guarded([this] {
+    ui::guarded(this, [this] {
         if (model_->rowCount() == 0)
             return;
         if (!main_.checkPermission(30))
@@ -196,7 +197,7 @@ void TFrm_MemberPage::BtnDel_HyClick() {
 
 void TFrm_MemberPage::changeState(int permission, const QString& state, QString (*question)(const QString&),
                                   QString (*done)(const QString&)) {
-    ui::guarded([&] {
+    ui::guarded(this, [&] {
         if (model_->rowCount() == 0)
             return;
         if (!main_.checkPermission(permission))
@@ -219,13 +220,13 @@ void TFrm_MemberPage::BtnHyID_QxGSClick() {
 }
 
 void TFrm_MemberPage::BtnHyID_HKClick() {
-    ui::guarded([this] {
+    ui::guarded(this, [this] {
         if (model_->rowCount() == 0)
             return;
         if (!main_.checkPermission(33))
             return;
         TFrmMemberHK dlg(db(), currentCard(), &main_);
-        if (ui::execModal(dlg) == QDialog::Accepted)
+        if (dlg.load() && ui::execModal(dlg) == QDialog::Accepted)
             listAll(dlg.newCard());
     });
 }
@@ -239,7 +240,8 @@ void newMember(core::TFrm_Main& main) {
     if (auto* page = dynamic_cast<TFrm_MemberPage*>(main.pageContent(core::Page::Members)))
         QObject::connect(&dlg, &TFrmAdd_Member::memberSaved, page,
                          [page](const QString& card) { page->listAll(card); });
-    ui::execModal(dlg);
+    if (dlg.load())
+        ui::execModal(dlg);
 }
 
 } // namespace members

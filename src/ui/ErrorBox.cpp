@@ -8,6 +8,11 @@ void showError(const std::exception& error) {
     message(appTitle(), QString::fromUtf8(error.what()), Icon::Error);
 }
 
+void guarded(QWidget* owner, const std::function<void()>& work) {
+    const OperationOwner scope(owner);
+    guarded(work);
+}
+
 void guarded(const std::function<void()>& work) {
     try {
         work();

@@ -13,14 +13,39 @@ bool isEnter(const QKeyEvent* e) {
     return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
 }
 
+// What actually takes the focus when w is given it.
+QWidget* focusTarget(QWidget* w) {
+    while (w->focusProxy())
+        w = w->focusProxy();
+    return w;
+}
+
+// A control's own parts (the line edit inside a date edit or a combo box) hand the focus back
+// to the control: moving there would leave the focus where it was.
+bool partOf(QWidget* control, QWidget* candidate) {
+    return control->isAncestorOf(candidate) || control->isAncestorOf(focusTarget(candidate)) ||
+           focusTarget(candidate) == control;
+}
+
 void focusNext(QWidget* w) {
+    QWidget* control = focusTarget(w);
     QWidget* next = w->nextInFocusChain();
-    // Skip what cannot take the focus (labels, hidden or disabled controls).
+    // Skip what cannot take the focus (labels, hidden or disabled controls) and the control's
+    // own parts.
     while (next && next != w &&
-           !(next->isEnabled() && next->isVisible() && (next->focusPolicy() & Qt::TabFocus)))
+           (partOf(control, next) || partOf(w, next) ||
+            !(next->isEnabled() && next->isVisible() && (next->focusPolicy() & Qt::TabFocus))))
         next = next->nextInFocusChain();
-    if (next)
+    if (next && next != w)
         next->setFocus(Qt::TabFocusReason);
+}
+
+// Keys that type nothing (Esc, function keys) are not characters to filter.
+bool typesText(const QKeyEvent* k) {
+    for (const QChar c : k->text())
+        if (c.isPrint())
+            return true;
+    return false;
 }
 
 class EnterToNext : public QObject {
@@ -50,8 +75,8 @@ public:
         }
         if (k->key() == Qt::Key_Backspace)
             return false;
-        // Editing and navigation keys without text (arrows, Delete, Tab, shortcuts) pass.
-        if (k->text().isEmpty() || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        // Editing and navigation keys (arrows, Delete, Tab, Esc, shortcuts) pass.
+        if (!typesText(k) || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
             return false;
         for (const QChar c : k->text())
             if (!allowed_.contains(c))
@@ -63,21 +88,21 @@ private:
     QString allowed_;
 };
 
-class EnterSearch : public QObject {
+class EnterRuns : public QObject {
 public:
-    EnterSearch(QObject* parent, std::function<void()> search)
+    EnterRuns(QObject* parent, std::function<void()> action)
         : QObject(parent)
-        , search_(std::move(search)) {}
-    bool eventFilter(QObject*, QEvent* e) override {
+        , action_(std::move(action)) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent*>(e))) {
-            guarded(search_);
+            guarded(static_cast<QWidget*>(o), action_);
             return true;
         }
         return false;
     }
 
 private:
-    std::function<void()> search_;
+    std::function<void()> action_;
 };
 
 } // namespace
@@ -90,8 +115,8 @@ void installCharFilter(QWidget* field, const QString& allowed) {
     field->installEventFilter(new CharFilter(field, allowed));
 }
 
-void installEnterSearch(QWidget* field, std::function<void()> search) {
-    field->installEventFilter(new EnterSearch(field, std::move(search)));
+void installEnterRuns(QWidget* field, std::function<void()> action) {
+    field->installEventFilter(new EnterRuns(field, std::move(action)));
 }
 
 } // namespace ui

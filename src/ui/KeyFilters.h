@@ -11,7 +11,8 @@ namespace ui {
 // Enter is swallowed and the focus moves to the next control in tab order.
 void installEnterToNext(QWidget* field);
 
-// Only the given characters, Backspace and Enter pass; Enter moves to the next control.
+// Only the given characters, Backspace and Enter are typed; Enter moves to the next control.
+// Keys that type nothing (Esc, arrows, Delete, Tab) keep their usual meaning.
 // Used for prices and amounts ("0123456789-.") and telephone fields ("0123456789-").
 void installCharFilter(QWidget* field, const QString& allowed);
 inline const QString kNumericChars = QStringLiteral("0123456789-.");
@@ -20,7 +21,8 @@ inline void installNumericFilter(QWidget* field) {
     installCharFilter(field, kNumericChars);
 }
 
-// Enter runs the field's search; other keys pass.
-void installEnterSearch(QWidget* field, std::function<void()> search);
+// Enter runs the action: a search field's search, or the step a card reader's number + Enter
+// completes. Other keys pass.
+void installEnterRuns(QWidget* field, std::function<void()> action);
 
 } // namespace ui

@@ -22,8 +22,46 @@ void Messages::install(Messages* messages) {
     installed() = messages;
 }
 
+namespace {
+QWidget*& currentOwner() {
+    static QWidget* owner = nullptr;
+    return owner;
+}
+
+QWidget* visibleWindowOf(QWidget* w) {
+    for (; w; w = w->parentWidget()) {
+        w = w->window();
+        if (w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+} // namespace
+
+OperationOwner::OperationOwner(QWidget* owner)
+    : previous_(currentOwner()) {
+    currentOwner() = owner;
+}
+
+OperationOwner::~OperationOwner() {
+    currentOwner() = previous_;
+}
+
+QWidget* OperationOwner::boxParent() {
+    if (QWidget* w = visibleWindowOf(currentOwner()))
+        return w;
+    if (QWidget* w = QApplication::activeModalWidget())
+        return w;
+    if (QWidget* w = QApplication::activeWindow())
+        return w;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->inherits("QMainWindow"))
+            return w;
+    return nullptr;
+}
+
 Answer AppMessages::show(const MessageBox& box) {
-    QMessageBox mb(QApplication::activeWindow());
+    QMessageBox mb(box.parent);
     mb.setWindowTitle(box.caption);
     // Texts write line breaks as \r or \r\n; the box wants \n.
     QString text = box.text;
@@ -80,7 +118,7 @@ QString appTitle() {
 }
 
 Answer message(const QString& caption, const QString& text, Icon icon, Buttons buttons) {
-    return Messages::current().show(MessageBox{caption, text, icon, buttons});
+    return Messages::current().show(MessageBox{caption, text, icon, buttons, OperationOwner::boxParent()});
 }
 
 bool ask(const QString& caption, const QString& text, Icon icon) {

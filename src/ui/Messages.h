@@ -4,6 +4,8 @@
 #include <QString>
 #include <memory>
 
+class QWidget;
+
 namespace ui {
 
 enum class Icon { None, Question, Information, Warning, Error };
@@ -15,6 +17,24 @@ struct MessageBox {
     QString text;
     Icon icon = Icon::None;
     Buttons buttons = Buttons::Ok;
+    QWidget* parent = nullptr; // the window the box stands over
+};
+
+// The window of the operation now running: its message boxes stand over it. Set for the
+// duration of one handler (ui::guarded with an owner); nested operations stack.
+class OperationOwner {
+public:
+    explicit OperationOwner(QWidget* owner);
+    ~OperationOwner();
+    OperationOwner(const OperationOwner&) = delete;
+    OperationOwner& operator=(const OperationOwner&) = delete;
+
+    // The visible window a box should stand over: the running operation's window (or, when that
+    // was just closed, the window it belongs to), else the active or main window.
+    static QWidget* boxParent();
+
+private:
+    QWidget* previous_;
 };
 
 // Every message box of the program goes through here, so that tests can answer them.

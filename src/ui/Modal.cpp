@@ -1,5 +1,7 @@
 #include "ui/Modal.h"
 
+#include "ui/Screen.h"
+
 #include <QDialog>
 
 namespace ui {
@@ -12,6 +14,7 @@ ModalHandler& handler() {
 } // namespace
 
 int execModal(QDialog& dialog) {
+    keepOnScreen(&dialog);
     if (!handler())
         return dialog.exec();
     // A copy, so that a handler may replace itself while it runs.

@@ -6,9 +6,11 @@
 #include "core/TDM.h"
 #include "support/Fixture.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QtTest>
 #include <sqlcipher/sqlite3.h>
+#include <sys/stat.h>
 
 using namespace core;
 
@@ -22,6 +24,9 @@ private slots:
     void fileIsUnreadableWithoutKey();
     void openFailures_data();
     void openFailures();
+    void keyFromSettings_data();
+    void keyFromSettings();
+    void filesAreTheOwnersOnly();
     void transactionRollsBackUnlessCommitted();
     void boundValuesNeverBecomeSql();
     void columnsReadIgnoringCase();
@@ -93,22 +98,60 @@ void TestDatabase::fileIsUnreadableWithoutKey() {
     sqlite3_close(raw);
 }
 
+namespace {
+
+QByteArray sha256(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+// A database in the program's key, switched back to a plain journal so that reading it later
+// needs no log files, then changed by a script.
+void makeChangedDatabase(const QString& path, const QString& script) {
+    createDatabase(path, test::Fixture::kKey);
+    Database db;
+    db.open(path, test::Fixture::kKey);
+    db.execScript("PRAGMA journal_mode=DELETE;");
+    db.execScript(script);
+}
+
+// An unencrypted SQLite file, made directly with the engine: the program never makes one.
+void makePlainFile(const QString& path, const char* script) {
+    sqlite3* raw = nullptr;
+    QCOMPARE(sqlite3_open_v2(path.toUtf8(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(raw, script, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+}
+
+} // namespace
+
 void TestDatabase::openFailures_data() {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("missing file") << "missing";
-    QTest::newRow("wrong key") << "wrong key";
-    QTest::newRow("text file") << "text";
-    QTest::newRow("empty file") << "empty";
-    QTest::newRow("plain SQLite file") << "plain";
+    QTest::addColumn<int>("code"); // 0: any
+    QTest::newRow("missing file") << "missing" << 0;
+    QTest::newRow("a directory") << "directory" << 0;
+    QTest::newRow("wrong key") << "wrong key" << 26;
+    QTest::newRow("text file") << "text" << 26;
+    QTest::newRow("empty file") << "empty" << 26;
+    QTest::newRow("plain SQLite file") << "plain" << 26;
+    QTest::newRow("same key, another program's tables") << "foreign" << 26;
+    QTest::newRow("marker row, another schema") << "other schema" << 26;
+    QTest::newRow("another schema version") << "other version" << 26;
+    QTest::newRow("damaged schema") << "damaged schema" << 11;
 }
 
 void TestDatabase::openFailures() {
     QFETCH(QString, kind);
+    QFETCH(int, code);
     QTemporaryDir dir;
     Settings::overrideAppDir(dir.path());
     QDir(dir.path()).mkpath("database");
     const QString path = Settings::databasePath();
-    if (kind == "wrong key") {
+    if (kind == "directory") {
+        QDir().mkpath(path);
+    } else if (kind == "wrong key") {
         createDatabase(path, "another key");
     } else if (kind == "text" || kind == "empty") {
         QFile file(path);
@@ -116,10 +159,27 @@ void TestDatabase::openFailures() {
         if (kind == "text")
             file.write("这不是数据库\nhello\n");
     } else if (kind == "plain") {
-        Database plain;
-        plain.open(path, QString(), Database::Mode::CreateNew);
-        plain.execScript(
-            "create table DataBase_flag (flag text); insert into DataBase_flag values ('Is_Member_data');");
+        makePlainFile(path, "create table DataBase_flag (flag text);"
+                            "insert into DataBase_flag values ('Is_Member_data');");
+    } else if (kind == "foreign") {
+        makeChangedDatabase(path, "drop table DataBase_flag;");
+    } else if (kind == "other schema") {
+        makeChangedDatabase(path, "drop table manager; create table manager (编号 text, 密码 text);");
+    } else if (kind == "other version") {
+        makeChangedDatabase(path, "PRAGMA user_version=99;");
+    } else if (kind == "damaged schema") {
+        makeChangedDatabase(path, "PRAGMA writable_schema=ON;"
+                                  "update sqlite_master set sql='create table Member(' where name='Member';");
+    }
+    const QByteArray before = sha256(path);
+    const QStringList filesBefore = QDir(dir.path() + "/database").entryList(QDir::Files);
+
+    try {
+        TDM dm(path, test::Fixture::kKey);
+        QFAIL("opened");
+    } catch (const DbError& e) {
+        if (code)
+            QCOMPARE(e.code(), code);
     }
     ui::ScriptedMessages messages;
     ui::Messages::install(&messages);
@@ -133,6 +193,69 @@ void TestDatabase::openFailures() {
     QCOMPARE(messages.shown().first().icon, ui::Icon::None);
     QVERIFY(messages.lastText().startsWith("软件使用的数据库文件不存在,请联系软件设计者 "));
     QVERIFY(messages.lastText().size() > QString("软件使用的数据库文件不存在,请联系软件设计者 ").size());
+    // Nothing was written: not a byte of the file, and no file beside it.
+    QCOMPARE(sha256(path), before);
+    QCOMPARE(QDir(dir.path() + "/database").entryList(QDir::Files), filesBefore);
+}
+
+void TestDatabase::keyFromSettings_data() {
+    QTest::addColumn<QString>("ini");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("no file: the delivered key") << QString() << "QmzrTd";
+    QTest::newRow("comma is part of the key") << "[Database]\nPassword=my,secret\n"
+                                              << "my,secret";
+    QTest::newRow("blanks around, comment lines") << "; site key\n[Database]\n# below\n Password = a;b#c \n"
+                                                  << "a;b#c";
+    QTest::newRow("quotes are part of the key") << "[Database]\r\nPassword=\"q\"\r\n"
+                                                << "\"q\"";
+    QTest::newRow("other section") << "[Maintenance]\nPassword=x\n"
+                                   << "QmzrTd";
+    QTest::newRow("commented out") << "[Database]\n;Password=x\n"
+                                   << "QmzrTd";
+    QTest::newRow("empty") << "[Database]\nPassword=\n" << "";
+}
+
+void TestDatabase::keyFromSettings() {
+    QFETCH(QString, ini);
+    QFETCH(QString, key);
+    QTemporaryDir dir;
+    Settings::overrideAppDir(dir.path());
+    if (!ini.isNull()) {
+        QFile file(Settings::iniPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(ini.toUtf8());
+    }
+    const QString read = Settings::databasePassword();
+    QDir(dir.path()).mkpath("database");
+    const QString path = Settings::databasePath();
+    if (key.isEmpty()) {
+        // An empty key would make a plain file: refused before anything is created.
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, createDatabase(path, read));
+        QVERIFY(!QFileInfo::exists(path));
+        ui::ScriptedMessages messages;
+        ui::Messages::install(&messages);
+        QVERIFY(!openDatabase());
+        ui::Messages::install(nullptr);
+        QCOMPARE(messages.texts(), QStringList{emptyKeyText()});
+    } else {
+        createDatabase(path, read);
+        QVERIFY(TDM(path, key).db().isOpen());
+    }
+    Settings::overrideAppDir(QString());
+    QCOMPARE(read, key);
+}
+
+void TestDatabase::filesAreTheOwnersOnly() {
+    test::Fixture f;
+    Query(f.db(), "insert into Member (会员卡号) values ('1')").exec();
+    for (const QString& file : {Settings::databasePath(), Settings::databasePath() + "-wal"}) {
+        struct stat st {};
+        QCOMPARE(::stat(file.toUtf8().constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0600));
+    }
+    // An existing file is never overwritten.
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, createDatabase(Settings::databasePath(), f.kKey));
+    QCOMPARE(Query(f.db(), "select * from Member").open().rowCount(), 1);
 }
 
 void TestDatabase::transactionRollsBackUnlessCommitted() {

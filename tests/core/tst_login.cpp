@@ -118,10 +118,13 @@ void TestLogin::loginFillsOperatorFields() {
     QVERIFY(main.loggedIn());
     QCOMPARE(main.op(), QString("王五"));
     QCOMPARE(main.bm(), QString("007"));
-    QCOMPARE(child<QLineEdit>(&main, "EdtPass")->text(), QString(" pw 1"));
+    QCOMPARE(main.operatorKey(), f.operatorKey("007"));
     QCOMPARE(child<QLabel>(&main, "StaBarUser")->text(), QString(" 当前用户：王五"));
-    for (const char* hidden : {"OP", "Bm", "EdtPass"})
+    for (const char* hidden : {"OP", "Bm"})
         QVERIFY(!child<QLineEdit>(&main, hidden)->isVisibleTo(&main));
+    // The password typed at login is kept nowhere in the window.
+    for (const QLineEdit* field : main.findChildren<QLineEdit*>())
+        QVERIFY(!field->text().contains("pw"));
 }
 
 void TestLogin::cancelOrEscEndsWithoutMainWindow() {
@@ -156,6 +159,7 @@ void TestLogin::hintFollowsSelectedOperator() {
     f.addOperator("002", "甲", "123");
     f.addOperator("003", "乙", "888"); // also the initial password: hint shown for any such operator
     TFrmLogin dlg(f.db());
+    dlg.load();
     auto* users = child<QComboBox>(&dlg, "CbUser");
     auto* hint = child<QLabel>(&dlg, "LbPass");
     QCOMPARE(users->currentText(), QString("系统管理员"));
@@ -172,6 +176,7 @@ void TestLogin::everyOperatorIsListed() {
     for (int i = 2; i <= 25; ++i)
         f.addOperator(QString("%1").arg(i, 3, 10, QChar('0')), QString("用户%1").arg(i), "1");
     TFrmLogin dlg(f.db());
+    dlg.load();
     auto* users = child<QComboBox>(&dlg, "CbUser");
     QCOMPARE(users->count(), 25);
     QCOMPARE(users->itemText(24), QString("用户25"));
@@ -179,7 +184,8 @@ void TestLogin::everyOperatorIsListed() {
 
 void TestLogin::lockNeedsExactLoginText() {
     test::Fixture f;
-    TFrmLock lock("王五", " pw ");
+    f.addOperator("007", "王五", " pw ");
+    TFrmLock lock(f.db(), f.operatorKey("007"), "王五");
     auto* pass = child<QLineEdit>(&lock, "PassEdit");
     QCOMPARE(child<QLabel>(&lock, "lbl2")->text(), QString("登录用户：王五"));
     QCOMPARE(child<QLabel>(&lock, "timer")->text(), QString("Time"));
@@ -196,11 +202,20 @@ void TestLogin::lockNeedsExactLoginText() {
     QTest::keyClick(pass, Qt::Key_Return);
     QVERIFY(!lock.isVisible());
     QCOMPARE(lock.result(), int(QDialog::Accepted));
+
+    // With the operator's row gone, nothing lifts the lock.
+    Query(f.db(), "delete from manager where 编号='007'").exec();
+    TFrmLock orphan(f.db(), f.operatorKey("001") + 1, "王五");
+    orphan.show();
+    child<QLineEdit>(&orphan, "PassEdit")->setText(" pw ");
+    child<QPushButton>(&orphan, "BtnReturn")->click();
+    QVERIFY(orphan.isVisible());
 }
 
 void TestLogin::lockCannotBeClosedOtherwise() {
     test::Fixture f;
-    TFrmLock lock("王五", "1");
+    f.addOperator("007", "王五", "1");
+    TFrmLock lock(f.db(), f.operatorKey("007"), "王五");
     lock.show();
     QTest::keyClick(&lock, Qt::Key_Escape);
     QVERIFY(lock.isVisible());
@@ -215,7 +230,8 @@ void TestLogin::lockCannotBeClosedOtherwise() {
 
 void TestLogin::lockExitAsksFirst() {
     test::Fixture f;
-    TFrmLock lock("王五", "1");
+    f.addOperator("007", "王五", "1");
+    TFrmLock lock(f.db(), f.operatorKey("007"), "王五");
     lock.show();
     f.messages().answer(ui::Answer::No);
     child<QPushButton>(&lock, "BtnExit")->click();

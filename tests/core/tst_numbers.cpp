@@ -27,6 +27,21 @@ void TestNumbers::conversion_data() {
     QTest::newRow("point") << "." << false << 0.0;
     QTest::newRow("two points") << "1.2.3" << false << 0.0;
     QTest::newRow("letters") << "12a" << false << 0.0;
+    QTest::newRow("blanks around") << " 12 " << true << 12.0;
+    QTest::newRow("plus zero") << "+0" << true << 0.0;
+    QTest::newRow("trailing zeros keep their digits") << "0.1000000000000000000000" << true << 0.1;
+    QTest::newRow("large but exact") << "100000000000000000000" << true << 1e20;
+    QTest::newRow("15 digits") << "1234567890.12345" << true << 1234567890.12345;
+    QTest::newRow("16 digits lose one") << "1234567890.123456" << false << 0.0;
+    QTest::newRow("400 nines overflow") << QString(400, '9') << false << 0.0;
+    QTest::newRow("400-digit fraction underflows") << "0." + QString(399, '0') + "1" << false << 0.0;
+    QTest::newRow("exponent") << "1e5" << false << 0.0;
+    QTest::newRow("infinity") << "inf" << false << 0.0;
+    QTest::newRow("not a number") << "nan" << false << 0.0;
+    QTest::newRow("hex") << "0x10" << false << 0.0;
+    QTest::newRow("full-width digits") << "１２" << false << 0.0;
+    QTest::newRow("Arabic-Indic digits") << "٣" << false << 0.0;
+    QTest::newRow("comma") << "1,5" << false << 0.0;
 }
 
 void TestNumbers::conversion() {

@@ -64,7 +64,8 @@ private slots:
 
 void TestOperators::permissionBoxPagesAndDefaults() {
     test::Fixture f;
-    TFrmuserset dlg(f.db(), "系统管理员", "001");
+    TFrmuserset dlg(f.db(), f.operatorKey("001"));
+    QVERIFY(dlg.load());
     auto* pages = child<QTabWidget>(&dlg, "PgRights");
     QCOMPARE(pages->count(), 3);
     QCOMPARE(pages->tabText(0), QString("基本权限(浏览表)"));
@@ -91,7 +92,8 @@ void TestOperators::permissionBoxPagesAndDefaults() {
 
 void TestOperators::addStoresHashAndFlags() {
     test::Fixture f;
-    TFrmuserset dlg(f.db(), "系统管理员", "001");
+    TFrmuserset dlg(f.db(), f.operatorKey("001"));
+    QVERIFY(dlg.load());
     dlg.show();
     press(&dlg, "BtnAdd");
     QVERIFY(child<QGroupBox>(&dlg, "PnlEdit")->isVisible());
@@ -116,8 +118,8 @@ void TestOperators::addStoresHashAndFlags() {
     QCOMPARE(row.value(0, "qx30").toInt(), 0);
     QCOMPARE(row.value(0, "qx6").toInt(), 1);
     QCOMPARE(row.value(0, "qx8").toInt(), 0);
-    QVERIFY(HasPermission(f.db(), "收银员", 28));
-    QVERIFY(!HasPermission(f.db(), "收银员", 30));
+    QVERIFY(HasPermission(f.db(), f.operatorKey("002"), 28));
+    QVERIFY(!HasPermission(f.db(), f.operatorKey("002"), 30));
 }
 
 void TestOperators::saveValidation_data() {
@@ -153,7 +155,8 @@ void TestOperators::saveValidation() {
     QFETCH(QString, message);
     QFETCH(QString, focus);
     test::Fixture f;
-    TFrmuserset dlg(f.db(), "系统管理员", "001");
+    TFrmuserset dlg(f.db(), f.operatorKey("001"));
+    QVERIFY(dlg.load());
     dlg.show();
     QApplication::setActiveWindow(&dlg);
     press(&dlg, "BtnAdd");
@@ -172,7 +175,8 @@ void TestOperators::saveValidation() {
 void TestOperators::editKeepsOrChangesPassword() {
     test::Fixture f;
     f.addOperator("002", "甲", "old");
-    TFrmuserset dlg(f.db(), "系统管理员", "001");
+    TFrmuserset dlg(f.db(), f.operatorKey("001"));
+    QVERIFY(dlg.load());
     dlg.show();
     selectRow(&dlg, "002");
     press(&dlg, "BtnEdit");
@@ -202,7 +206,8 @@ void TestOperators::operator001IsProtected() {
     test::Fixture f;
     f.addOperator("002", "副管理员", "1");
     {
-        TFrmuserset dlg(f.db(), "副管理员", "002");
+        TFrmuserset dlg(f.db(), f.operatorKey("002"));
+        QVERIFY(dlg.load());
         dlg.show();
         selectRow(&dlg, "001");
         press(&dlg, "BtnEdit");
@@ -211,7 +216,8 @@ void TestOperators::operator001IsProtected() {
     }
     f.messages().clear();
     f.setFlag("系统管理员", 46, false);
-    TFrmuserset dlg(f.db(), "系统管理员", "001");
+    TFrmuserset dlg(f.db(), f.operatorKey("001"));
+    QVERIFY(dlg.load());
     dlg.show();
     selectRow(&dlg, "001");
     press(&dlg, "BtnDelete");
@@ -230,7 +236,8 @@ void TestOperators::operator001IsProtected() {
 void TestOperators::deleteAsksAndNeedsFlag46() {
     test::Fixture f;
     f.addOperator("002", "甲", "1");
-    TFrmuserset dlg(f.db(), "系统管理员", "001");
+    TFrmuserset dlg(f.db(), f.operatorKey("001"));
+    QVERIFY(dlg.load());
     dlg.show();
     selectRow(&dlg, "002");
     f.messages().answer(ui::Answer::No);
@@ -244,7 +251,8 @@ void TestOperators::deleteAsksAndNeedsFlag46() {
 
     f.addOperator("003", "乙", "1");
     f.setFlag("系统管理员", 46, false);
-    TFrmuserset again(f.db(), "系统管理员", "001");
+    TFrmuserset again(f.db(), f.operatorKey("001"));
+    QVERIFY(again.load());
     selectRow(&again, "003");
     f.messages().clear();
     press(&again, "BtnDelete");
@@ -256,7 +264,8 @@ void TestOperators::ordinaryUserSeesAndEditsOnlyOwnRow() {
     test::Fixture f;
     f.addOperator("002", "甲", "1", 1, {12, 13});
     f.addOperator("003", "乙", "1", 1);
-    TFrmuserset dlg(f.db(), "甲", "002");
+    TFrmuserset dlg(f.db(), f.operatorKey("002"));
+    QVERIFY(dlg.load());
     dlg.show();
     auto* list = child<QTableView>(&dlg, "LvUser");
     QCOMPARE(list->model()->rowCount(), 1);
@@ -284,7 +293,8 @@ void TestOperators::addAndEditNeedTheirFlags() {
     test::Fixture f;
     f.setFlag("系统管理员", 44, false);
     f.setFlag("系统管理员", 45, false);
-    TFrmuserset dlg(f.db(), "系统管理员", "001");
+    TFrmuserset dlg(f.db(), f.operatorKey("001"));
+    QVERIFY(dlg.load());
     dlg.show();
     press(&dlg, "BtnAdd");
     press(&dlg, "BtnEdit");
@@ -294,7 +304,8 @@ void TestOperators::addAndEditNeedTheirFlags() {
 
 void TestOperators::phoneTakesDigitsAndDashOnly() {
     test::Fixture f;
-    TFrmuserset dlg(f.db(), "系统管理员", "001");
+    TFrmuserset dlg(f.db(), f.operatorKey("001"));
+    QVERIFY(dlg.load());
     dlg.show();
     press(&dlg, "BtnAdd");
     QTest::keyClicks(field(&dlg, "UserTel"), "0a1 0-8x8.");

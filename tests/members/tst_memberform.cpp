@@ -460,7 +460,7 @@ void TestMemberForm::editMemberCategoryChoice_data() {
                                             << "VIP"
                                             << "0.75 折";
     QTest::newRow("category deleted meanwhile") << "已删除的分类"
-                                                << ""
+                                                << "已删除的分类"
                                                 << "不打折";
 }
 
@@ -470,11 +470,18 @@ void TestMemberForm::editMemberCategoryChoice() {
     QFETCH(QString, label);
     MemberPage p;
     core::Query(p.f.db(), "update Member set 分类名称=:c where 会员卡号='0012'").bind(":c", stored).exec();
+    const core::RecordSet before = memberRow(p.f.db(), "0012");
     p.editMember([&](QDialog& dlg) {
         QCOMPARE(text(dlg, "HyFL"), chosen);
         QCOMPARE(child<QLabel>(&dlg, "LbZk")->text(), label);
+        click(&dlg, "BtnSave_Hy");
     });
-    QVERIFY(p.f.messages().shown().isEmpty());
+    QCOMPARE(p.f.messages().texts(), QStringList{"会员卡号【0012】修改成功。"});
+    // Saving the unchanged form changes nothing but the registration time.
+    const core::RecordSet after = memberRow(p.f.db(), "0012");
+    for (const QString& column : before.columns())
+        if (column != "登记日期")
+            QVERIFY2(after.value(0, column) == before.value(0, column), qPrintable(column));
 }
 
 void TestMemberForm::categoryRate_data() {
@@ -486,7 +493,8 @@ void TestMemberForm::categoryRate_data() {
     const QString saved = "会员分类【金卡】新建成功 ！";
     QTest::newRow("0.75") << "0.75" << saved << "提示" << 0.75;
     QTest::newRow("1") << "1" << saved << "提示" << 1.0;
-    QTest::newRow("0.00 is accepted") << "0.00" << saved << "提示" << 0.0;
+    QTest::newRow("0.00 makes sales free: refused") << "0.00" << refused << "警告" << -1.0;
+    QTest::newRow("0. is refused") << "0." << refused << "警告" << -1.0;
     QTest::newRow("0 is refused") << "0" << refused << "警告" << -1.0;
     QTest::newRow("1.5 is refused") << "1.5" << refused << "警告" << -1.0;
     QTest::newRow("empty is refused") << "" << refused << "警告" << -1.0;

@@ -149,7 +149,7 @@ void TestMemberPicker::placedBesideTheCaller() {
     Fixture f;
     addMembers(f.db());
     QDialog caller;
-    caller.setGeometry(200, 150, 400, 300);
+    caller.setGeometry(20, 15, 400, 300);
     caller.show();
     QPoint at;
     f.modals().then([&](QDialog& dlg) { at = dlg.pos(); });

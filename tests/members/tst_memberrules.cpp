@@ -68,8 +68,14 @@ void TestMemberRules::rate_data() {
     QTest::addColumn<bool>("valid");
     QTest::newRow("0.75") << "0.75" << true;
     QTest::newRow("1") << "1" << true;
-    QTest::newRow("0.00 is accepted") << "0.00" << true;
-    QTest::newRow("0 is refused") << "0" << false;
+    QTest::newRow("0.01") << "0.01" << true;
+    QTest::newRow("0 is free: refused") << "0" << false;
+    QTest::newRow("0.00 is free: refused") << "0.00" << false;
+    QTest::newRow("00 is free: refused") << "00" << false;
+    QTest::newRow("0. is free: refused") << "0." << false;
+    QTest::newRow("+0 is free: refused") << "+0" << false;
+    QTest::newRow("blank then 0 is free: refused") << " 0" << false;
+    QTest::newRow("-0 (pasted) is free: refused") << "-0" << false;
     QTest::newRow("1.5") << "1.5" << false;
     QTest::newRow("1.0000001") << "1.0000001" << false;
     QTest::newRow("empty") << "" << false;

@@ -83,6 +83,12 @@ void Fixture::setFlag(const QString& userName, int id, bool on) {
         .exec();
 }
 
+qlonglong Fixture::operatorKey(const QString& number) {
+    const core::RecordSet rs =
+        core::Query(db(), QStringLiteral("select rowid from manager where 编号=:n")).bind(QStringLiteral(":n"), number).open();
+    return rs.isEmpty() ? -1 : rs.value(0, 0).toLongLong();
+}
+
 FixedClock::FixedClock(const QDateTime& t) {
     core::Clock::set(t);
 }

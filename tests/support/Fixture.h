@@ -52,6 +52,8 @@ public:
     void addOperator(const QString& number, const QString& userName, const QString& password, int kind = 0,
                      const QList<int>& flagsOff = {});
     void setFlag(const QString& userName, int id, bool on);
+    // The row key of the operator with this number (-1 when there is none).
+    qlonglong operatorKey(const QString& number);
 
     // A main window logged in as this user (script a login through the dialog).
     std::unique_ptr<core::TFrm_Main> loginAs(const QString& userName, const QString& password);

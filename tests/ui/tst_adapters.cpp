@@ -67,7 +67,7 @@ void TestAdapters::enterRunsSearchAndShowsItsError() {
     test::Fixture f;
     Form form;
     int searches = 0;
-    ui::installEnterSearch(form.first, [&] {
+    ui::installEnterRuns(form.first, [&] {
         ++searches;
         if (form.first->text() == "bad")
             core::toNumber(form.first->text());

@@ -21,11 +21,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kavelo-initdb: %s already exists; not overwritten\n", qPrintable(path));
         return 1;
     }
+    const QString key = core::Settings::databasePassword();
+    if (key.isEmpty()) {
+        std::fprintf(stderr, "kavelo-initdb: Database/Password in %s is empty; an unencrypted database is "
+                             "never created\n",
+                     qPrintable(core::Settings::iniPath()));
+        return 1;
+    }
     try {
         QDir().mkpath(QFileInfo(path).absolutePath());
-        core::createDatabase(path, core::Settings::databasePassword());
+        // Removes what it created when it fails; an existing file is never touched.
+        core::createDatabase(path, key);
     } catch (const std::exception& e) {
-        QFile::remove(path);
         std::fprintf(stderr, "kavelo-initdb: %s\n", e.what());
         return 1;
     }

@@ -1,0 +1,122 @@
+#include "core/OperatorStore.h"
+
+#include "core/Password.h"
+#include "core/Permissions.h"
+#include "core/RowWriter.h"
+
+namespace core {
+
+namespace {
+
+const QString kTable = QStringLiteral("manager");
+constexpr int kConstraint = 19;
+constexpr int kNotFound = 12;
+
+RecordSet selectOperators(Database& db, const QString& where, const ColumnValues& values) {
+    Query q(db, QStringLiteral("select rowid as RowKey, * from manager") + where);
+    for (const ColumnValue& v : values)
+        q.bind(v.column, v.value);
+    return q.open();
+}
+
+ColumnValues writtenColumns(const OperatorFields& f, OperatorEdit edit) {
+    ColumnValues row{{QStringLiteral("用户名"), f.userName},
+                     {QStringLiteral("联系电话"), f.phone},
+                     {QStringLiteral("备注"), f.remark}};
+    if (edit == OperatorEdit::Everything) {
+        row.append({QStringLiteral("编号"), f.number});
+        row.append({QStringLiteral("类别"), static_cast<int>(f.kind)});
+        for (int id = 1; id <= kPermissionCount; ++id)
+            row.append({permissionColumn(id), f.rights.value(id - 1, false)});
+    }
+    if (!f.password.isEmpty())
+        row.append({QStringLiteral("密码"), hashPassword(f.password)});
+    return row;
+}
+
+bool taken(Database& db, const QString& column, const QString& value, OperatorKey editing) {
+    // Column names come from the two callers below only.
+    return !Query(db, QStringLiteral("select rowid from manager where %1=:v and rowid<>:k").arg(column))
+                .bind(QStringLiteral(":v"), value)
+                .bind(QStringLiteral(":k"), editing)
+                .open()
+                .isEmpty();
+}
+
+void refuseConflict(Database& db, const OperatorFields& fields, OperatorKey editing, OperatorEdit edit) {
+    switch (findConflict(db, fields, editing, edit)) {
+    case OperatorConflict::NumberTaken:
+        throw DbError(QStringLiteral("编号【%1】已被其他操作员使用。").arg(fields.number), kConstraint);
+    case OperatorConflict::UserNameTaken:
+        throw DbError(QStringLiteral("用户名【%1】已被其他操作员使用。").arg(fields.userName), kConstraint);
+    case OperatorConflict::None:
+        break;
+    }
+}
+
+} // namespace
+
+RecordSet listOperators(Database& db) {
+    return selectOperators(db, QString(), {});
+}
+
+RecordSet listOperator(Database& db, OperatorKey key) {
+    return selectOperators(db, QStringLiteral(" where rowid=:k"), {{QStringLiteral(":k"), key}});
+}
+
+std::optional<StoredOperator> findOperator(Database& db, OperatorKey key) {
+    const RecordSet rs = listOperator(db, key);
+    if (rs.isEmpty())
+        return std::nullopt;
+    StoredOperator op;
+    op.key = key;
+    op.number = rs.text(0, QStringLiteral("编号"));
+    op.userName = rs.text(0, QStringLiteral("用户名"));
+    op.passwordHash = rs.text(0, QStringLiteral("密码"));
+    op.kind = rs.value(0, QStringLiteral("类别")).toInt() == 0 ? OperatorKind::Administrator
+                                                                : OperatorKind::Ordinary;
+    return op;
+}
+
+bool operatorHasRight(Database& db, OperatorKey key, int id) {
+    if (id < 1 || id > kPermissionCount)
+        return false;
+    const RecordSet rs = Query(db, QStringLiteral("select %1 from manager where rowid=:k").arg(permissionColumn(id)))
+                             .bind(QStringLiteral(":k"), key)
+                             .open();
+    return !rs.isEmpty() && rs.value(0, 0).toInt() != 0;
+}
+
+bool operatorPasswordMatches(Database& db, OperatorKey key, const QString& typed) {
+    const std::optional<StoredOperator> op = findOperator(db, key);
+    return op && verifyPassword(typed, op->passwordHash);
+}
+
+OperatorConflict findConflict(Database& db, const OperatorFields& fields, OperatorKey editing,
+                              OperatorEdit edit) {
+    if (edit == OperatorEdit::Everything && taken(db, QStringLiteral("编号"), fields.number, editing))
+        return OperatorConflict::NumberTaken;
+    // Two operators with one name could not be told apart at login.
+    if (taken(db, QStringLiteral("用户名"), fields.userName, editing))
+        return OperatorConflict::UserNameTaken;
+    return OperatorConflict::None;
+}
+
+OperatorKey insertOperator(Database& db, const OperatorFields& fields) {
+    refuseConflict(db, fields, -1, OperatorEdit::Everything);
+    insertRow(db, kTable, writtenColumns(fields, OperatorEdit::Everything));
+    return db.lastInsertKey();
+}
+
+void updateOperator(Database& db, OperatorKey key, const OperatorFields& fields, OperatorEdit edit) {
+    refuseConflict(db, fields, key, edit);
+    if (updateRows(db, kTable, writtenColumns(fields, edit), QStringLiteral("rowid=:wk"),
+                   {{QStringLiteral(":wk"), key}}) != 1)
+        throw DbError(QStringLiteral("这个操作员已不存在。"), kNotFound);
+}
+
+void deleteOperator(Database& db, OperatorKey key) {
+    Query(db, QStringLiteral("delete from manager where rowid=:k")).bind(QStringLiteral(":k"), key).exec();
+}
+
+} // namespace core

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/Database.h"
+
+#include <QString>
+#include <QVector>
+#include <optional>
+
+namespace core {
+
+// Operators (table manager). An operator is held by its row key: the number and the user name
+// can both be edited, so neither identifies the logged-in operator for the whole run.
+using OperatorKey = qlonglong;
+
+inline const QString kBuiltInAdminNumber = QStringLiteral("001");
+enum class OperatorKind { Administrator = 0, Ordinary = 1 };
+
+struct StoredOperator {
+    OperatorKey key = -1;
+    QString number;
+    QString userName;
+    QString passwordHash;
+    OperatorKind kind = OperatorKind::Ordinary;
+};
+
+// What the operator dialog saves. An empty password keeps the stored one on edit.
+struct OperatorFields {
+    QString number;
+    QString userName;
+    QString password;
+    QString phone;
+    QString remark;
+    OperatorKind kind = OperatorKind::Ordinary;
+    QVector<bool> rights; // kPermissionCount flags, id order
+};
+
+// What an edit may change: an ordinary user's own details never include the number, the kind
+// or the flags, whatever the form holds.
+enum class OperatorEdit { Everything, OwnDetails };
+
+// Every operator in table order, with its row key in the column RowKey.
+RecordSet listOperators(Database& db);
+// The one operator as a list (empty when the row is gone).
+RecordSet listOperator(Database& db, OperatorKey key);
+std::optional<StoredOperator> findOperator(Database& db, OperatorKey key);
+
+// Whether the operator holds flag id; no row, no rights.
+bool operatorHasRight(Database& db, OperatorKey key, int id);
+// Whether typed is the operator's stored password; false when the row is gone.
+bool operatorPasswordMatches(Database& db, OperatorKey key, const QString& typed);
+
+// Why a save is refused before anything is written; None when it may go ahead.
+enum class OperatorConflict { None, NumberTaken, UserNameTaken };
+OperatorConflict findConflict(Database& db, const OperatorFields& fields, OperatorKey editing,
+                              OperatorEdit edit);
+
+// Both throw DbError, and refuse a conflict the check above would have found.
+OperatorKey insertOperator(Database& db, const OperatorFields& fields);
+void updateOperator(Database& db, OperatorKey key, const OperatorFields& fields, OperatorEdit edit);
+void deleteOperator(Database& db, OperatorKey key);
+
+} // namespace core

@@ -1,0 +1,39 @@
+#include "core/RowWriter.h"
+
+namespace core {
+
+namespace {
+QString parameter(int i) {
+    return QStringLiteral(":c%1").arg(i);
+}
+} // namespace
+
+void insertRow(Database& db, const QString& table, const ColumnValues& row) {
+    QStringList columns;
+    QStringList params;
+    for (int i = 0; i < row.size(); ++i) {
+        columns << quoteIdentifier(row.at(i).column);
+        params << parameter(i);
+    }
+    Query q(db, QStringLiteral("insert into %1 (%2) values (%3)")
+                    .arg(quoteIdentifier(table), columns.join(QLatin1Char(',')), params.join(QLatin1Char(','))));
+    for (int i = 0; i < row.size(); ++i)
+        q.bind(parameter(i), row.at(i).value);
+    q.exec();
+}
+
+int updateRows(Database& db, const QString& table, const ColumnValues& row, const QString& where,
+               const ColumnValues& whereValues) {
+    QStringList sets;
+    for (int i = 0; i < row.size(); ++i)
+        sets << quoteIdentifier(row.at(i).column) + QLatin1Char('=') + parameter(i);
+    Query q(db, QStringLiteral("update %1 set %2 where %3")
+                    .arg(quoteIdentifier(table), sets.join(QLatin1Char(',')), where));
+    for (int i = 0; i < row.size(); ++i)
+        q.bind(parameter(i), row.at(i).value);
+    for (const ColumnValue& w : whereValues)
+        q.bind(w.column, w.value);
+    return q.exec();
+}
+
+} // namespace core

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/Database.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+namespace core {
+
+// One column of a row to write and its value: saves are built from one list of these, so a
+// value can never be bound to another column's place.
+struct ColumnValue {
+    QString column; // from a fixed list in the code, never from input
+    QVariant value;
+};
+using ColumnValues = QVector<ColumnValue>;
+
+// insert into table (c1, c2 ...) values (:c0, :c1 ...), each value bound to its column.
+void insertRow(Database& db, const QString& table, const ColumnValues& row);
+
+// update table set c1=:c0, ... where <where>; whereValues bind the where clause's own
+// parameters (named :w...). Returns the number of rows changed.
+int updateRows(Database& db, const QString& table, const ColumnValues& row, const QString& where,
+               const ColumnValues& whereValues);
+
+} // namespace core
