@@ -134,6 +134,7 @@ Query::Query(Database& db, const QString& sql)
     if (!db.handle())
         throw DbError(QStringLiteral("数据库未打开"), SQLITE_MISUSE);
     const QByteArray text = sql.toUtf8();
+    ++db.prepared_;
     const int rc = sqlite3_prepare_v2(db.handle(), text.constData(), text.size() + 1, &stmt_, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt_);

@@ -70,6 +70,8 @@ public:
 
     void execScript(const QString& sql); // several statements, no parameters
     qlonglong lastInsertKey() const;      // row key of the last row inserted
+    // How many statements were prepared on this connection: what a screen costs per key.
+    quint64 statementsPrepared() const { return prepared_; }
     sqlite3* handle() const { return handle_; }
 
 private:
@@ -77,6 +79,9 @@ private:
 
     sqlite3* handle_ = nullptr;
     QString path_;
+    quint64 prepared_ = 0;
+
+    friend class Query;
 };
 
 // A prepared statement with named parameters written :name.

@@ -3,6 +3,8 @@
 #include "ui/ErrorBox.h"
 
 #include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWidget>
 
 namespace ui {
@@ -48,11 +50,18 @@ bool typesText(const QKeyEvent* k) {
     return false;
 }
 
+// In a field of several lines, Shift+Enter or Ctrl+Enter still breaks the line.
+bool breaksLine(QObject* o, const QKeyEvent* e) {
+    return (qobject_cast<QPlainTextEdit*>(o) || qobject_cast<QTextEdit*>(o)) &&
+           (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier));
+}
+
 class EnterToNext : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent*>(e))) {
+        if (e->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent*>(e)) &&
+            !breaksLine(o, static_cast<QKeyEvent*>(e))) {
             focusNext(static_cast<QWidget*>(o));
             return true;
         }

@@ -8,7 +8,8 @@ class QWidget;
 
 namespace ui {
 
-// Enter is swallowed and the focus moves to the next control in tab order.
+// Enter is swallowed and the focus moves to the next control in tab order. In a field of
+// several lines, Shift+Enter or Ctrl+Enter breaks the line.
 void installEnterToNext(QWidget* field);
 
 // Only the given characters, Backspace and Enter are typed; Enter moves to the next control.

@@ -1,5 +1,6 @@
 #include "core/Password.h"
 #include "core/Permissions.h"
+#include "core/TFrm_Main.h"
 #include "core/TFrmuserset.h"
 #include "support/Fixture.h"
 
@@ -12,6 +13,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace core;
@@ -60,6 +62,11 @@ private slots:
     void ordinaryUserSeesAndEditsOnlyOwnRow();
     void addAndEditNeedTheirFlags();
     void phoneTakesDigitsAndDashOnly();
+    void clerkCannotMakeThemselvesAdministrator();
+    void takenNumberOrNameIsRefused_data();
+    void takenNumberOrNameIsRefused();
+    void goneOperatorHasNoRights();
+    void editorFitsASmallScreen();
 };
 
 void TestOperators::permissionBoxPagesAndDefaults() {
@@ -310,6 +317,133 @@ void TestOperators::phoneTakesDigitsAndDashOnly() {
     press(&dlg, "BtnAdd");
     QTest::keyClicks(field(&dlg, "UserTel"), "0a1 0-8x8.");
     QCOMPARE(field(&dlg, "UserTel")->text(), QString("010-88"));
+}
+
+void TestOperators::clerkCannotMakeThemselvesAdministrator() {
+    test::Fixture f;
+    f.addOperator("002", "店员", "123", 1, {1, 6, 44, 46});
+    f.setFlag("店员", 1, true); // may open the dialog for the own record
+    auto main = f.loginAs("店员", "123");
+    const qlonglong clerk = f.operatorKey("002");
+    auto openDialog = [&](std::function<void(QDialog&)> step) {
+        f.modals().then(std::move(step));
+        main->findChild<QAction*>("mniUserSet")->trigger();
+        QVERIFY(f.modals().finished());
+    };
+    // A new number, a new kind and every flag, typed or set behind the form's back.
+    openDialog([&](QDialog& dlg) {
+        press(&dlg, "BtnEdit");
+        QVERIFY(!field(&dlg, "UserID")->isEnabled());
+        field(&dlg, "UserID")->setText("999");
+        child<QComboBox>(&dlg, "CbKind")->setCurrentIndex(0);
+        for (QCheckBox* box : dlg.findChildren<QCheckBox*>(QRegularExpression("^qx\\d+$")))
+            box->setChecked(true);
+        field(&dlg, "UserBz")->setText("改过");
+        press(&dlg, "BtnSave");
+    });
+    QCOMPARE(f.messages().texts(), QStringList{"记录修改成功!"});
+    RecordSet row = operatorRow(f.db(), "002");
+    QCOMPARE(row.text(0, "备注"), QString("改过"));
+    QCOMPARE(row.value(0, "类别").toInt(), 1);
+    QCOMPARE(row.value(0, "qx44").toInt(), 0);
+    QVERIFY(operatorRow(f.db(), "999").isEmpty());
+    // Reopened, the dialog still knows who this is: the own row only, no adding or deleting.
+    openDialog([&](QDialog& dlg) {
+        QApplication::setActiveWindow(&dlg);
+        QCOMPARE(child<QTableView>(&dlg, "LvUser")->model()->rowCount(), 1);
+        QVERIFY(!child<QPushButton>(&dlg, "BtnAdd")->isEnabled());
+        QVERIFY(!child<QPushButton>(&dlg, "BtnDelete")->isEnabled());
+        // Taking the administrator's name is refused before anything is written.
+        press(&dlg, "BtnEdit");
+        field(&dlg, "UserName")->setText("系统管理员");
+        press(&dlg, "BtnSave");
+        QVERIFY(child<QGroupBox>(&dlg, "PnlEdit")->isVisible());
+        QCOMPARE(QApplication::focusWidget(), field(&dlg, "UserName"));
+    });
+    QCOMPARE(f.messages().lastText(), QString("此用户名已经存在,请输入新的用户名 ！"));
+    QCOMPARE(operatorRow(f.db(), "002").text(0, "用户名"), QString("店员"));
+    // The clerk's checks read the clerk's own row, whatever the names are.
+    QVERIFY(!HasPermission(f.db(), clerk, 46));
+    QVERIFY(HasPermission(f.db(), f.operatorKey("001"), 46));
+    // Two operators of one name cannot exist at all.
+    QVERIFY_THROWS_EXCEPTION(DbError, Query(f.db(), "update manager set 用户名='系统管理员' where 编号='002'").exec());
+}
+
+void TestOperators::takenNumberOrNameIsRefused_data() {
+    QTest::addColumn<bool>("adding");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    const QString numberTaken = "此编号的用户已经存在,请输入新的编号 ！";
+    const QString nameTaken = "此用户名已经存在,请输入新的用户名 ！";
+    QTest::newRow("add: taken number") << true << "丙" << "002" << numberTaken << "UserID";
+    QTest::newRow("add: taken name") << true << "甲" << "009" << nameTaken << "UserName";
+    QTest::newRow("add: taken name, blanks around") << true << " 甲 " << "009" << nameTaken << "UserName";
+    QTest::newRow("add: taken name, other letter case") << true << "BOB" << "009" << nameTaken << "UserName";
+    QTest::newRow("edit: another's number") << false << "乙" << "002" << numberTaken << "UserID";
+    QTest::newRow("edit: another's name") << false << "甲" << "003" << nameTaken << "UserName";
+}
+
+void TestOperators::takenNumberOrNameIsRefused() {
+    QFETCH(bool, adding);
+    QFETCH(QString, user);
+    QFETCH(QString, number);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    test::Fixture f;
+    f.addOperator("002", "甲", "1");
+    f.addOperator("003", "乙", "1");
+    f.addOperator("004", "bob", "1");
+    const RecordSet before = Query(f.db(), "select * from manager order by rowid").open();
+    TFrmuserset dlg(f.db(), f.operatorKey("001"));
+    QVERIFY(dlg.load());
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    if (adding) {
+        press(&dlg, "BtnAdd");
+        fillOperator(&dlg, user, number, "pw");
+    } else {
+        selectRow(&dlg, "003");
+        press(&dlg, "BtnEdit");
+        field(&dlg, "UserName")->setText(user);
+        field(&dlg, "UserID")->setText(number);
+    }
+    press(&dlg, "BtnSave");
+    QCOMPARE(f.messages().texts(), QStringList{message});
+    QCOMPARE(f.messages().shown().first().caption, QString("提醒"));
+    QCOMPARE(f.messages().shown().first().icon, ui::Icon::Warning);
+    QCOMPARE(QApplication::focusWidget(), field(&dlg, qPrintable(focus)));
+    QVERIFY(child<QGroupBox>(&dlg, "PnlEdit")->isVisible());
+    const RecordSet after = Query(f.db(), "select * from manager order by rowid").open();
+    QCOMPARE(after.rowCount(), before.rowCount());
+    for (int r = 0; r < before.rowCount(); ++r)
+        QCOMPARE(after.row(r), before.row(r));
+}
+
+void TestOperators::goneOperatorHasNoRights() {
+    test::Fixture f;
+    f.addOperator("002", "甲", "1");
+    const qlonglong gone = f.operatorKey("002");
+    Query(f.db(), "delete from manager where 编号='002'").exec();
+    QVERIFY(!HasPermission(f.db(), gone, 1));
+    TFrmuserset dlg(f.db(), gone);
+    QVERIFY(dlg.load());
+    QCOMPARE(child<QTableView>(&dlg, "LvUser")->model()->rowCount(), 0);
+    for (const char* button : {"BtnAdd", "BtnEdit", "BtnDelete"})
+        QVERIFY2(!child<QPushButton>(&dlg, button)->isEnabled(), button);
+}
+
+void TestOperators::editorFitsASmallScreen() {
+    test::Fixture f;
+    TFrmuserset dlg(f.db(), f.operatorKey("001"));
+    QVERIFY(dlg.load());
+    dlg.show();
+    press(&dlg, "BtnAdd");
+    QApplication::processEvents();
+    const QSize editing = dlg.frameGeometry().size();
+    QVERIFY2(editing.width() <= 1366 && editing.height() <= 768 - 40,
+             qPrintable(QString("%1x%2").arg(editing.width()).arg(editing.height())));
 }
 
 QTEST_MAIN(TestOperators)

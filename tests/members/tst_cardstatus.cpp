@@ -164,8 +164,9 @@ void TestCardStatus::replaceMovesMemberAndHistory() {
         QCOMPARE(child<QLineEdit>(&dlg, "Jf")->text(), QString("30"));
         QCOMPARE(child<QLineEdit>(&dlg, "XfTimes")->text(), QString("4"));
         QCOMPARE(dlg.focusWidget(), child<QWidget>(&dlg, "NewID"));
+        // A card reader types the number and Enter: that completes the replacement.
         typeInto(&dlg, "NewID", "8888");
-        click(&dlg, "BtnSave_Hy");
+        QTest::keyClick(child<QLineEdit>(&dlg, "NewID"), Qt::Key_Return);
         QVERIFY(!dlg.isVisible());
     });
     click(main.get(), "BtnHyID_HK");

@@ -126,6 +126,8 @@ private slots:
     void editMemberWithoutExpiry();
     void editMemberCategoryChoice_data();
     void editMemberCategoryChoice();
+    void enterWalksTheWholeForm();
+    void escapeInDigitFieldLeaves();
     void categoryRate_data();
     void categoryRate();
     void categoryNameRequired_data();
@@ -482,6 +484,51 @@ void TestMemberForm::editMemberCategoryChoice() {
     for (const QString& column : before.columns())
         if (column != "登记日期")
             QVERIFY2(after.value(0, column) == before.value(0, column), qPrintable(column));
+}
+
+void TestMemberForm::enterWalksTheWholeForm() {
+    MemberPage p;
+    QStringList walked;
+    p.newMember([&](QDialog& dlg) {
+        QApplication::setActiveWindow(&dlg);
+        child<QLineEdit>(&dlg, "HyID")->setFocus();
+        for (int step = 0; step < 40; ++step) {
+            QWidget* at = QApplication::focusWidget();
+            QVERIFY(at);
+            walked << at->objectName();
+            if (at->objectName() == "BtnSave_Hy" || walked.count(at->objectName()) > 1)
+                break;
+            QTest::keyClick(at, Qt::Key_Return);
+        }
+        // The remark still takes a line break, with Shift+Enter.
+        auto* remark = child<QPlainTextEdit>(&dlg, "HyBz");
+        remark->setFocus();
+        QTest::keyClicks(remark, "a");
+        QTest::keyClick(remark, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(remark, "b");
+        QCOMPARE(remark->toPlainText(), QString("a\nb"));
+    });
+    // Every field is reached once, the date field included, and the walk ends on the save button.
+    QVERIFY2(walked.contains("HyYxq"), qPrintable(walked.join(',')));
+    QVERIFY2(walked.contains("HyZdy2"), qPrintable(walked.join(',')));
+    QCOMPARE(walked.last(), QString("BtnSave_Hy"));
+    QCOMPARE(walked.removeDuplicates(), 0);
+}
+
+void TestMemberForm::escapeInDigitFieldLeaves() {
+    MemberPage p;
+    p.newMember([&](QDialog& dlg) {
+        for (const char* digits : {"HyTel", "HyMobil", "HyYear"}) {
+            QTest::keyClick(child<QLineEdit>(&dlg, digits), Qt::Key_Escape);
+            QVERIFY2(!dlg.isVisible(), digits);
+            dlg.show();
+        }
+        child<QTabWidget>(&dlg, "PgMember")->setCurrentIndex(1);
+        click(&dlg, "BtnAdd_FL");
+        QTest::keyClick(child<QLineEdit>(&dlg, "FLZk"), Qt::Key_Escape);
+        QVERIFY(!dlg.isVisible());
+    });
+    QCOMPARE(p.memberCount(), 2);
 }
 
 void TestMemberForm::categoryRate_data() {

@@ -4,8 +4,12 @@
 #include "ui/KeyFilters.h"
 #include "ui/Modal.h"
 #include "ui/RecordModel.h"
+#include "ui/Screen.h"
 
 #include <QComboBox>
+#include <QDateEdit>
+#include <QMainWindow>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -19,6 +23,10 @@ private slots:
     void enterRunsSearchAndShowsItsError();
     void recordModelFormats();
     void modalRunnerDrivesNestedDialogs();
+    void enterLeavesADateField();
+    void escapePassesTheCharFilter();
+    void boxesStandOverTheOperationsWindow();
+    void windowsFitTheScreen();
 };
 
 namespace {
@@ -127,6 +135,80 @@ void TestAdapters::modalRunnerDrivesNestedDialogs() {
     QDialog unscripted;
     QCOMPARE(ui::execModal(unscripted), int(QDialog::Rejected));
     QCOMPARE(f.modals().unexpected(), 1);
+}
+
+void TestAdapters::enterLeavesADateField() {
+    Form form;
+    auto* date = new QDateEdit(&form.window);
+    form.window.layout()->addWidget(date);
+    date->show();
+    QWidget::setTabOrder(form.first, date);
+    QWidget::setTabOrder(date, form.second);
+    ui::installEnterToNext(date);
+    date->setFocus();
+    // The date edit's own line edit would hand the focus straight back.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), form.second);
+}
+
+void TestAdapters::escapePassesTheCharFilter() {
+    test::Fixture f;
+    QDialog dlg;
+    auto* digits = new QLineEdit(&dlg);
+    ui::installCharFilter(digits, ui::kPhoneChars);
+    f.modals().then([&](QDialog&) {
+        QTest::keyClicks(digits, "1x2");
+        QCOMPARE(digits->text(), QString("12"));
+        QTest::keyClick(digits, Qt::Key_Escape);
+        QVERIFY(!dlg.isVisible());
+    });
+    QCOMPARE(ui::execModal(dlg), int(QDialog::Rejected));
+    QVERIFY(f.modals().finished());
+}
+
+void TestAdapters::boxesStandOverTheOperationsWindow() {
+    test::Fixture f;
+    QMainWindow main;
+    main.show();
+    QDialog dlg(&main);
+    auto* field = new QLineEdit(&dlg);
+    dlg.show();
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    ui::guarded(field, [] { ui::notice("open"); });
+    // After the dialog closed, its operation's boxes stand over the window it belongs to.
+    dlg.accept();
+    ui::guarded(field, [] { ui::notice("closed"); });
+    ui::guarded(field, [] { throw std::runtime_error("failed"); });
+    QCOMPARE(f.messages().texts(), (QStringList{"open", "closed", "failed"}));
+    QCOMPARE(f.messages().shown().at(0).parent, &dlg);
+    QCOMPARE(f.messages().shown().at(1).parent, &main);
+    QCOMPARE(f.messages().shown().at(2).parent, &main);
+}
+
+void TestAdapters::windowsFitTheScreen() {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QMainWindow main;
+    main.setMinimumSize(area.size() + QSize(200, 100));
+    main.resize(area.size() + QSize(300, 300));
+    ui::fitToScreen(&main);
+    main.show();
+    // Once shown, the frame is known: fitted again, frame included, the whole window is on screen.
+    ui::fitToScreen(&main);
+    QVERIFY(area.contains(main.frameGeometry()));
+    QCOMPARE(main.frameGeometry().center(), area.center());
+
+    // A dialog that grows while it is open is moved back on screen.
+    test::Fixture f;
+    QDialog dlg;
+    dlg.resize(200, 100);
+    f.modals().then([&](QDialog&) {
+        dlg.move(area.right() - 250, area.bottom() - 150);
+        dlg.resize(400, 300);
+        QVERIFY(area.contains(dlg.frameGeometry()));
+    });
+    ui::execModal(dlg);
 }
 
 QTEST_MAIN(TestAdapters)
