@@ -86,7 +86,8 @@ void Database::open(const QString& path, const QString& key, Mode mode) {
 
 void Database::openMemory() {
     close();
-    openHandle(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX);
+    openHandle(QStringLiteral(":memory:"),
+               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX);
 }
 
 void Database::openHandle(const QString& path, int flags) {

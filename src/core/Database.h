@@ -69,7 +69,7 @@ public:
     const QString& path() const { return path_; }
 
     void execScript(const QString& sql); // several statements, no parameters
-    qlonglong lastInsertKey() const;      // row key of the last row inserted
+    qlonglong lastInsertKey() const;     // row key of the last row inserted
     // How many statements were prepared on this connection: what a screen costs per key.
     quint64 statementsPrepared() const { return prepared_; }
     sqlite3* handle() const { return handle_; }

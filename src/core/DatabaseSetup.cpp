@@ -56,7 +56,8 @@ void fillNewDatabase(const QString& path, const QString& key) {
 void createDatabase(const QString& path, const QString& key) {
     // Refused before anything exists on disk: an empty key would make a plain, unencrypted file.
     if (key.isEmpty())
-        throw std::runtime_error("数据库密码（kavelo.ini 的 Database/Password）为空，不会创建未加密的数据库文件。");
+        throw std::runtime_error(
+            "数据库密码（kavelo.ini 的 Database/Password）为空，不会创建未加密的数据库文件。");
     createOwnerOnlyFile(path);
     try {
         fillNewDatabase(path, key);
@@ -65,6 +66,5 @@ void createDatabase(const QString& path, const QString& key) {
         throw;
     }
 }
-
 
 } // namespace core

@@ -74,16 +74,17 @@ std::optional<StoredOperator> findOperator(Database& db, OperatorKey key) {
     op.userName = rs.text(0, QStringLiteral("用户名"));
     op.passwordHash = rs.text(0, QStringLiteral("密码"));
     op.kind = rs.value(0, QStringLiteral("类别")).toInt() == 0 ? OperatorKind::Administrator
-                                                                : OperatorKind::Ordinary;
+                                                               : OperatorKind::Ordinary;
     return op;
 }
 
 bool operatorHasRight(Database& db, OperatorKey key, int id) {
     if (id < 1 || id > kPermissionCount)
         return false;
-    const RecordSet rs = Query(db, QStringLiteral("select %1 from manager where rowid=:k").arg(permissionColumn(id)))
-                             .bind(QStringLiteral(":k"), key)
-                             .open();
+    const RecordSet rs =
+        Query(db, QStringLiteral("select %1 from manager where rowid=:k").arg(permissionColumn(id)))
+            .bind(QStringLiteral(":k"), key)
+            .open();
     return !rs.isEmpty() && rs.value(0, 0).toInt() != 0;
 }
 

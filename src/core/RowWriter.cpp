@@ -15,8 +15,9 @@ void insertRow(Database& db, const QString& table, const ColumnValues& row) {
         columns << quoteIdentifier(row.at(i).column);
         params << parameter(i);
     }
-    Query q(db, QStringLiteral("insert into %1 (%2) values (%3)")
-                    .arg(quoteIdentifier(table), columns.join(QLatin1Char(',')), params.join(QLatin1Char(','))));
+    Query q(db,
+            QStringLiteral("insert into %1 (%2) values (%3)")
+                .arg(quoteIdentifier(table), columns.join(QLatin1Char(',')), params.join(QLatin1Char(','))));
     for (int i = 0; i < row.size(); ++i)
         q.bind(parameter(i), row.at(i).value);
     q.exec();

@@ -50,8 +50,7 @@ int runKavelo() {
     }
     if (!main->loggedIn())
         return 0;
-    ui::fitToScreen(main.get());
-    main->show();
+    ui::showFitted(main.get());
     return QApplication::exec();
 }
 

@@ -86,8 +86,9 @@ void TDM::verify(Database& db) {
         marked = marked || flag.text(i, QStringLiteral("flag")) == QLatin1String("Is_Member_data");
     if (!marked)
         notOurs(QStringLiteral("没有标记行"));
-    const int version =
-        readOrCorrupt([&] { return Query(db, QStringLiteral("PRAGMA user_version")).open(); }).value(0, 0).toInt();
+    const int version = readOrCorrupt([&] { return Query(db, QStringLiteral("PRAGMA user_version")).open(); })
+                            .value(0, 0)
+                            .toInt();
     if (version != kSchemaVersion)
         notOurs(QStringLiteral("数据库版本为 %1，本程序需要版本 %2").arg(version).arg(kSchemaVersion));
     for (auto it = requiredColumns().cbegin(); it != requiredColumns().cend(); ++it) {
@@ -100,12 +101,14 @@ void TDM::verify(Database& db) {
         for (const QString& column : it.value())
             bracketed << QLatin1Char('[') + column + QLatin1Char(']');
         try {
-            Query(db, QStringLiteral("select %1 from [%2] where 0").arg(bracketed.join(QLatin1Char(',')), it.key()));
+            Query(db, QStringLiteral("select %1 from [%2] where 0")
+                          .arg(bracketed.join(QLatin1Char(',')), it.key()));
         } catch (const DbError& e) {
             notOurs(QStringLiteral("表 %1 的结构不符：%2").arg(it.key(), e.text()));
         }
     }
-    const RecordSet check = readOrCorrupt([&] { return Query(db, QStringLiteral("PRAGMA quick_check")).open(); });
+    const RecordSet check =
+        readOrCorrupt([&] { return Query(db, QStringLiteral("PRAGMA quick_check")).open(); });
     if (check.isEmpty() || check.value(0, 0).toString() != QLatin1String("ok"))
         throw DbError(QStringLiteral("数据库文件已损坏"), kCorrupt);
 }

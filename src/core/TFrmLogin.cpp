@@ -32,10 +32,9 @@ void TFrmLogin::load() {
     const RecordSet rs = listOperators(db_);
     const QSignalBlocker block(ui->CbUser);
     for (int i = 0; i < rs.rowCount(); ++i) {
-        operators_.push_back({rs.value(i, QStringLiteral("RowKey")).toLongLong(),
-                              rs.text(i, QStringLiteral("编号")).trimmed(),
-                              rs.text(i, QStringLiteral("用户名")).trimmed(),
-                              rs.text(i, QStringLiteral("密码")).trimmed()});
+        operators_.push_back(
+            {rs.value(i, QStringLiteral("RowKey")).toLongLong(), rs.text(i, QStringLiteral("编号")).trimmed(),
+             rs.text(i, QStringLiteral("用户名")).trimmed(), rs.text(i, QStringLiteral("密码")).trimmed()});
         ui->CbUser->addItem(rs.text(i, QStringLiteral("用户名")));
     }
     if (!operators_.isEmpty())

@@ -357,15 +357,6 @@ void TFrm_Main::centreTitle() {
     ui->DwFlag->move((width() - ui->DwFlag->width()) / 2, (ui->MainImg->height() - ui->DwFlag->height()) / 2);
 }
 
-void TFrm_Main::showEvent(QShowEvent* e) {
-    QMainWindow::showEvent(e);
-    // The window manager's frame is known only once the window is shown: fit again with it.
-    if (!fittedWithFrame_) {
-        fittedWithFrame_ = true;
-        QTimer::singleShot(0, this, [this] { ui::fitToScreen(this); });
-    }
-}
-
 void TFrm_Main::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
     centreTitle();

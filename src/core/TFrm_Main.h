@@ -63,7 +63,6 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
-    void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
@@ -81,7 +80,6 @@ private:
     TDM& dm_;
     bool loggedIn_ = false;
     bool closingWithoutQuestion_ = false;
-    bool fittedWithFrame_ = false;
     QLineEdit* OP = nullptr;
     QLineEdit* Bm = nullptr;
     qlonglong operatorKey_ = -1;

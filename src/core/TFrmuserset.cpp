@@ -157,7 +157,8 @@ void TFrmuserset::BtnEditClick() {
             return;
         if (!requirePermission(db_, loggedIn_, 45))
             return;
-        if (currentText(QStringLiteral("编号")) == kBuiltInAdminNumber && loggedInNumber_ != kBuiltInAdminNumber) {
+        if (currentText(QStringLiteral("编号")) == kBuiltInAdminNumber &&
+            loggedInNumber_ != kBuiltInAdminNumber) {
             ui::notice(QStringLiteral("你不能修改编号001管理员的信息！"));
             return;
         }
@@ -234,7 +235,8 @@ void TFrmuserset::BtnSaveClick() {
                 ui->UserPass->setFocus();
             return;
         }
-        const OperatorEdit edit = adding || administrator_ ? OperatorEdit::Everything : OperatorEdit::OwnDetails;
+        const OperatorEdit edit =
+            adding || administrator_ ? OperatorEdit::Everything : OperatorEdit::OwnDetails;
         const OperatorKey editing = adding ? -1 : list_->editingKey().toLongLong();
         switch (findConflict(db_, fields, editing, edit)) {
         case OperatorConflict::NumberTaken:

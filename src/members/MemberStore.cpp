@@ -111,7 +111,8 @@ void updateMember(core::Database& db, const QString& card, const MemberFields& m
                   const QString& password) {
     core::ColumnValues row = memberColumns(member);
     if (change != PasswordChange::Keep)
-        row.append({QStringLiteral("密码"), change == PasswordChange::Set ? storedPassword(password) : QString()});
+        row.append(
+            {QStringLiteral("密码"), change == PasswordChange::Set ? storedPassword(password) : QString()});
     if (core::updateRows(db, QStringLiteral("Member"), row, QStringLiteral("会员卡号=:wkh"),
                          {{QStringLiteral(":wkh"), card}}) != 1)
         throw core::DbError(memberGoneMessage(card), 0);

@@ -34,9 +34,9 @@ TFrmAdd_Member::TFrmAdd_Member(core::Database& db, std::function<bool(int)> perm
     ui->TsFL->layout()->addWidget(new MemberCategoryPage(db_, std::move(permitted), ui->TsFL));
 
     for (QWidget* w : std::initializer_list<QWidget*>{
-             ui->HyID, ui->HyFL, ui->HyName, ui->HySex, ui->HyPy, ui->ZjLx, ui->HyPass, ui->HyPass2,
-             ui->CbClearPass, ui->ZjHm, ui->HyQQ, ui->HyEmail, ui->HyMonth, ui->HyDay, ui->HyGs, ui->HyAddr,
-             ui->HyYxq, ui->HyZdy1, ui->HyZdy2, ui->HyBz})
+             ui->HyID,    ui->HyFL,        ui->HyName, ui->HySex,  ui->HyPy,    ui->ZjLx,    ui->HyPass,
+             ui->HyPass2, ui->CbClearPass, ui->ZjHm,   ui->HyQQ,   ui->HyEmail, ui->HyMonth, ui->HyDay,
+             ui->HyGs,    ui->HyAddr,      ui->HyYxq,  ui->HyZdy1, ui->HyZdy2,  ui->HyBz})
         ui::installEnterToNext(w);
     ui::installCharFilter(ui->HyTel, ui::kPhoneChars);
     ui::installCharFilter(ui->HyMobil, ui::kPhoneChars);

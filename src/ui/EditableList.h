@@ -24,7 +24,8 @@ public:
     enum class Mode { Browse, New, Edit };
 
     // keyField names the column that identifies a row across reloads (a row key).
-    EditableList(QTableView* grid, RecordModel* model, QWidget* group, QString keyField = QStringLiteral("RowKey"));
+    EditableList(QTableView* grid, RecordModel* model, QWidget* group,
+                 QString keyField = QStringLiteral("RowKey"));
 
     // Buttons that act on the current row (edit, delete, export).
     void setRowButtons(QList<QWidget*> buttons);

@@ -1,10 +1,10 @@
 #include "ui/Screen.h"
 
 #include <QEvent>
-#include <algorithm>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 
 namespace ui {
 
@@ -15,7 +15,7 @@ QRect availableArea(const QWidget* window) {
     return screen ? screen->availableGeometry() : QRect();
 }
 
-// The frame the window manager adds; nothing is known before the window is first shown.
+// The frame the window manager adds, once the window is shown.
 QSize frameExtra(const QWidget* window) {
     return window->frameGeometry().size() - window->geometry().size();
 }
@@ -66,15 +66,19 @@ void centreOnScreen(QWidget* window) {
     moveInside(window, area);
 }
 
-void fitToScreen(QWidget* window) {
+void showFitted(QWidget* window) {
     sizeBeforeShow(window);
     const QRect area = availableArea(window);
-    if (area.isEmpty())
+    // A title bar and borders, as window managers draw them.
+    const QSize frame = window->isVisible() ? frameExtra(window) : QSize(16, 48);
+    const QSize room = area.size() - frame;
+    if (window->width() > room.width() || window->height() > room.height()) {
+        window->setMinimumSize(window->minimumSize().boundedTo(room));
+        window->showMaximized();
         return;
-    const QSize room = area.size() - frameExtra(window);
-    window->setMinimumSize(window->minimumSize().boundedTo(room));
-    window->resize(window->size().boundedTo(room));
+    }
     centreOnScreen(window);
+    window->show();
 }
 
 void keepOnScreen(QWidget* window) {

@@ -120,7 +120,8 @@ void makeChangedDatabase(const QString& path, const QString& script) {
 // An unencrypted SQLite file, made directly with the engine: the program never makes one.
 void makePlainFile(const QString& path, const char* script) {
     sqlite3* raw = nullptr;
-    QCOMPARE(sqlite3_open_v2(path.toUtf8(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_open_v2(path.toUtf8(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+             SQLITE_OK);
     QCOMPARE(sqlite3_exec(raw, script, nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(raw);
 }
@@ -212,7 +213,8 @@ void TestDatabase::keyFromSettings_data() {
                                    << "QmzrTd";
     QTest::newRow("commented out") << "[Database]\n;Password=x\n"
                                    << "QmzrTd";
-    QTest::newRow("empty") << "[Database]\nPassword=\n" << "";
+    QTest::newRow("empty") << "[Database]\nPassword=\n"
+                           << "";
 }
 
 void TestDatabase::keyFromSettings() {

@@ -10,10 +10,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
-#include <QRegularExpression>
 #include <QtTest>
 
 using namespace core;
@@ -366,7 +366,8 @@ void TestOperators::clerkCannotMakeThemselvesAdministrator() {
     QVERIFY(!HasPermission(f.db(), clerk, 46));
     QVERIFY(HasPermission(f.db(), f.operatorKey("001"), 46));
     // Two operators of one name cannot exist at all.
-    QVERIFY_THROWS_EXCEPTION(DbError, Query(f.db(), "update manager set 用户名='系统管理员' where 编号='002'").exec());
+    QVERIFY_THROWS_EXCEPTION(DbError,
+                             Query(f.db(), "update manager set 用户名='系统管理员' where 编号='002'").exec());
 }
 
 void TestOperators::takenNumberOrNameIsRefused_data() {
@@ -377,12 +378,18 @@ void TestOperators::takenNumberOrNameIsRefused_data() {
     QTest::addColumn<QString>("focus");
     const QString numberTaken = "此编号的用户已经存在,请输入新的编号 ！";
     const QString nameTaken = "此用户名已经存在,请输入新的用户名 ！";
-    QTest::newRow("add: taken number") << true << "丙" << "002" << numberTaken << "UserID";
-    QTest::newRow("add: taken name") << true << "甲" << "009" << nameTaken << "UserName";
-    QTest::newRow("add: taken name, blanks around") << true << " 甲 " << "009" << nameTaken << "UserName";
-    QTest::newRow("add: taken name, other letter case") << true << "BOB" << "009" << nameTaken << "UserName";
-    QTest::newRow("edit: another's number") << false << "乙" << "002" << numberTaken << "UserID";
-    QTest::newRow("edit: another's name") << false << "甲" << "003" << nameTaken << "UserName";
+    QTest::newRow("add: taken number") << true << "丙"
+                                       << "002" << numberTaken << "UserID";
+    QTest::newRow("add: taken name") << true << "甲"
+                                     << "009" << nameTaken << "UserName";
+    QTest::newRow("add: taken name, blanks around") << true << " 甲 "
+                                                    << "009" << nameTaken << "UserName";
+    QTest::newRow("add: taken name, other letter case") << true << "BOB"
+                                                        << "009" << nameTaken << "UserName";
+    QTest::newRow("edit: another's number") << false << "乙"
+                                            << "002" << numberTaken << "UserID";
+    QTest::newRow("edit: another's name") << false << "甲"
+                                          << "003" << nameTaken << "UserName";
 }
 
 void TestOperators::takenNumberOrNameIsRefused() {

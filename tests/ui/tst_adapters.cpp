@@ -8,10 +8,10 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QMainWindow>
-#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -189,15 +189,20 @@ void TestAdapters::boxesStandOverTheOperationsWindow() {
 
 void TestAdapters::windowsFitTheScreen() {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    QMainWindow main;
-    main.setMinimumSize(area.size() + QSize(200, 100));
-    main.resize(area.size() + QSize(300, 300));
-    ui::fitToScreen(&main);
-    main.show();
-    // Once shown, the frame is known: fitted again, frame included, the whole window is on screen.
-    ui::fitToScreen(&main);
-    QVERIFY(area.contains(main.frameGeometry()));
-    QCOMPARE(main.frameGeometry().center(), area.center());
+    // Too big for the screen with a title bar: maximized, its minimum within the screen.
+    QMainWindow big;
+    big.setMinimumSize(area.size() - QSize(0, 20));
+    big.resize(area.size() - QSize(0, 10));
+    ui::showFitted(&big);
+    QVERIFY(big.isMaximized());
+    QVERIFY(big.minimumHeight() <= area.height() - 20);
+    // Room enough: centred.
+    QMainWindow small;
+    small.resize(area.size() / 2);
+    ui::showFitted(&small);
+    QVERIFY(!small.isMaximized());
+    QVERIFY(area.contains(small.frameGeometry()));
+    QVERIFY((small.frameGeometry().center() - area.center()).manhattanLength() <= 4);
 
     // A dialog that grows while it is open is moved back on screen.
     test::Fixture f;

@@ -23,8 +23,9 @@ int main(int argc, char** argv) {
     }
     const QString key = core::Settings::databasePassword();
     if (key.isEmpty()) {
-        std::fprintf(stderr, "kavelo-initdb: Database/Password in %s is empty; an unencrypted database is "
-                             "never created\n",
+        std::fprintf(stderr,
+                     "kavelo-initdb: Database/Password in %s is empty; an unencrypted database is "
+                     "never created\n",
                      qPrintable(core::Settings::iniPath()));
         return 1;
     }
