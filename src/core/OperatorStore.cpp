@@ -19,7 +19,9 @@ RecordSet selectOperators(Database& db, const QString& where, const ColumnValues
     return q.open();
 }
 
-ColumnValues writtenColumns(const OperatorFields& f, OperatorEdit edit) {
+// A new operator always gets a password hash, even of an empty password; an edit with an
+// empty password keeps the stored one.
+ColumnValues writtenColumns(const OperatorFields& f, OperatorEdit edit, bool adding) {
     ColumnValues row{{QStringLiteral("用户名"), f.userName},
                      {QStringLiteral("联系电话"), f.phone},
                      {QStringLiteral("备注"), f.remark}};
@@ -29,7 +31,7 @@ ColumnValues writtenColumns(const OperatorFields& f, OperatorEdit edit) {
         for (int id = 1; id <= kPermissionCount; ++id)
             row.append({permissionColumn(id), f.rights.value(id - 1, false)});
     }
-    if (!f.password.isEmpty())
+    if (adding || !f.password.isEmpty())
         row.append({QStringLiteral("密码"), hashPassword(f.password)});
     return row;
 }
@@ -105,13 +107,13 @@ OperatorConflict findConflict(Database& db, const OperatorFields& fields, Operat
 
 OperatorKey insertOperator(Database& db, const OperatorFields& fields) {
     refuseConflict(db, fields, -1, OperatorEdit::Everything);
-    insertRow(db, kTable, writtenColumns(fields, OperatorEdit::Everything));
+    insertRow(db, kTable, writtenColumns(fields, OperatorEdit::Everything, true));
     return db.lastInsertKey();
 }
 
 void updateOperator(Database& db, OperatorKey key, const OperatorFields& fields, OperatorEdit edit) {
     refuseConflict(db, fields, key, edit);
-    if (updateRows(db, kTable, writtenColumns(fields, edit), QStringLiteral("rowid=:wk"),
+    if (updateRows(db, kTable, writtenColumns(fields, edit, false), QStringLiteral("rowid=:wk"),
                    {{QStringLiteral(":wk"), key}}) != 1)
         throw DbError(QStringLiteral("这个操作员已不存在。"), kNotFound);
 }

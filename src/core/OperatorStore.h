@@ -23,7 +23,8 @@ struct StoredOperator {
     OperatorKind kind = OperatorKind::Ordinary;
 };
 
-// What the operator dialog saves. An empty password keeps the stored one on edit.
+// What the operator dialog saves. An empty password keeps the stored one on edit (a new
+// operator's empty password is a password like any other).
 struct OperatorFields {
     QString number;
     QString userName;

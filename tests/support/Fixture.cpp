@@ -3,7 +3,7 @@
 #include "core/Clock.h"
 #include "core/DatabaseSetup.h"
 #include "core/Lifecycle.h"
-#include "core/Password.h"
+#include "core/OperatorStore.h"
 #include "core/Permissions.h"
 #include "core/Settings.h"
 #include "core/TFrm_Main.h"
@@ -58,21 +58,14 @@ Fixture::~Fixture() {
 
 void Fixture::addOperator(const QString& number, const QString& userName, const QString& password, int kind,
                           const QList<int>& flagsOff) {
-    QStringList columns{QStringLiteral("编号"), QStringLiteral("用户名"), QStringLiteral("密码"),
-                        QStringLiteral("类别")};
-    QStringList values{QStringLiteral(":bh"), QStringLiteral(":user"), QStringLiteral(":pass"),
-                       QStringLiteral(":lb")};
-    for (int id = 1; id <= core::kPermissionCount; ++id) {
-        columns << core::permissionColumn(id);
-        values << (flagsOff.contains(id) ? QStringLiteral("0") : QStringLiteral("1"));
-    }
-    core::Query(db(), QStringLiteral("insert into manager (%1) values (%2)")
-                          .arg(columns.join(QLatin1Char(',')), values.join(QLatin1Char(','))))
-        .bind(QStringLiteral(":bh"), number)
-        .bind(QStringLiteral(":user"), userName)
-        .bind(QStringLiteral(":pass"), core::hashPassword(password))
-        .bind(QStringLiteral(":lb"), kind)
-        .exec();
+    core::OperatorFields op;
+    op.number = number;
+    op.userName = userName;
+    op.password = password;
+    op.kind = static_cast<core::OperatorKind>(kind);
+    for (int id = 1; id <= core::kPermissionCount; ++id)
+        op.rights << !flagsOff.contains(id);
+    core::insertOperator(db(), op);
 }
 
 void Fixture::setFlag(const QString& userName, int id, bool on) {
