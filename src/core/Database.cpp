@@ -148,8 +148,18 @@ Query::~Query() {
     sqlite3_finalize(stmt_);
 }
 
+namespace {
+QByteArray parameterName(const QString& name) {
+    return (name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name).toUtf8();
+}
+} // namespace
+
+bool Query::hasParameter(const QString& name) const {
+    return sqlite3_bind_parameter_index(stmt_, parameterName(name).constData()) != 0;
+}
+
 Query& Query::bind(const QString& name, const QVariant& value) {
-    const QByteArray key = (name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name).toUtf8();
+    const QByteArray key = parameterName(name);
     const int idx = sqlite3_bind_parameter_index(stmt_, key.constData());
     if (idx == 0)
         throw DbError(QStringLiteral("语句中没有参数 %1").arg(QString::fromUtf8(key)), SQLITE_RANGE);
@@ -197,7 +207,7 @@ Query& Query::bind(const QString& name, const QVariant& value) {
     return *this;
 }
 
-void Query::step(RecordSet* out) {
+void Query::step(RecordSet* out, const std::function<void(const QVector<QVariant>&)>& visit) {
     QStringList columns;
     QVector<QVector<QVariant>> rows;
     const int n = sqlite3_column_count(stmt_);
@@ -211,12 +221,21 @@ void Query::step(RecordSet* out) {
             sqlite3_reset(stmt_);
             fail(db_.handle(), rc);
         }
-        if (out) {
+        if (out || visit) {
             QVector<QVariant> row;
             row.reserve(n);
             for (int i = 0; i < n; ++i)
                 row << columnValue(stmt_, i);
-            rows << row;
+            if (visit) {
+                try {
+                    visit(row);
+                } catch (...) {
+                    sqlite3_reset(stmt_);
+                    throw;
+                }
+            } else {
+                rows << row;
+            }
         }
     }
     sqlite3_reset(stmt_);
@@ -228,6 +247,10 @@ RecordSet Query::open() {
     RecordSet rs;
     step(&rs);
     return rs;
+}
+
+void Query::forEachRow(const std::function<void(const QVector<QVariant>& row)>& visit) {
+    step(nullptr, visit);
 }
 
 int Query::exec() {

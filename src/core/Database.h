@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <stdexcept>
 #include <utility>
 
@@ -96,11 +97,15 @@ public:
         , stmt_(std::exchange(other.stmt_, nullptr)) {}
 
     Query& bind(const QString& name, const QVariant& value);
+    bool hasParameter(const QString& name) const;
     RecordSet open(); // runs a select and returns its rows
     int exec();       // runs a write and returns the number of rows changed
+    // Runs a select and hands each row over in turn without keeping them: for reading a large
+    // result once.
+    void forEachRow(const std::function<void(const QVector<QVariant>& row)>& visit);
 
 private:
-    void step(RecordSet* out);
+    void step(RecordSet* out, const std::function<void(const QVector<QVariant>&)>& visit = {});
 
     Database& db_;
     sqlite3_stmt* stmt_ = nullptr;

@@ -15,12 +15,35 @@ static void initResources() {
 
 namespace core {
 
-QString schemaSql() {
+namespace {
+QString resourceText(const QString& name) {
     initResources();
-    QFile f(QStringLiteral(":/schema.sql"));
+    QFile f(QStringLiteral(":/") + name);
     if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error("schema.sql missing from the resources");
+        throw std::runtime_error(name.toStdString() + " missing from the resources");
     return QString::fromUtf8(f.readAll());
+}
+} // namespace
+
+QString schemaSql() {
+    return resourceText(QStringLiteral("schema.sql"));
+}
+
+QString indexesSql() {
+    return resourceText(QStringLiteral("indexes.sql"));
+}
+
+bool upgradeSchema(Database& db) {
+    try {
+        Transaction t(db);
+        db.execScript(indexesSql());
+        db.execScript(QStringLiteral("PRAGMA user_version=%1;").arg(kSchemaVersion));
+        t.commit();
+        return true;
+    } catch (const DbError&) {
+        // For example two operators of one name in an old file: the unique index cannot be made.
+        return false;
+    }
 }
 
 namespace {
@@ -29,6 +52,7 @@ void fillNewDatabase(const QString& path, const QString& key) {
     db.open(path, key, Database::Mode::CreateNew);
     Transaction t(db);
     db.execScript(schemaSql());
+    db.execScript(indexesSql());
 
     OperatorFields admin;
     admin.number = kBuiltInAdminNumber;

@@ -56,18 +56,34 @@ void refuseConflict(Database& db, const OperatorFields& fields, OperatorKey edit
     }
 }
 
+ListQuery operatorQuery() {
+    ListQuery q;
+    q.table = kTable;
+    q.columns = QStringLiteral("*");
+    q.sortable = {QStringLiteral("编号"), QStringLiteral("用户名"), QStringLiteral("联系电话")};
+    return q;
+}
+
 } // namespace
 
 RecordSet listOperators(Database& db) {
     return selectOperators(db, QString(), {});
 }
 
-RecordSet listOperator(Database& db, OperatorKey key) {
-    return selectOperators(db, QStringLiteral(" where rowid=:k"), {{QStringLiteral(":k"), key}});
+std::unique_ptr<ListSource> operatorList(Database& db) {
+    return pagedList(db, operatorQuery());
+}
+
+std::unique_ptr<ListSource> operatorList(Database& db, OperatorKey only) {
+    ListQuery q = operatorQuery();
+    q.where = QStringLiteral("rowid=:k");
+    q.parameters = {{QStringLiteral(":k"), only}};
+    return pagedList(db, q);
 }
 
 std::optional<StoredOperator> findOperator(Database& db, OperatorKey key) {
-    const RecordSet rs = listOperator(db, key);
+    const RecordSet rs =
+        selectOperators(db, QStringLiteral(" where rowid=:k"), {{QStringLiteral(":k"), key}});
     if (rs.isEmpty())
         return std::nullopt;
     StoredOperator op;

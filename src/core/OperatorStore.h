@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/Database.h"
+#include "core/ListSource.h"
 
 #include <QString>
 #include <QVector>
+#include <memory>
 #include <optional>
 
 namespace core {
@@ -39,10 +41,11 @@ struct OperatorFields {
 // or the flags, whatever the form holds.
 enum class OperatorEdit { Everything, OwnDetails };
 
-// Every operator in table order, with its row key in the column RowKey.
+// Every operator in table order, with its row key in the column RowKey (the login list).
 RecordSet listOperators(Database& db);
-// The one operator as a list (empty when the row is gone).
-RecordSet listOperator(Database& db, OperatorKey key);
+// The operator dialog's list: every operator, or only one (empty when that row is gone).
+std::unique_ptr<ListSource> operatorList(Database& db);
+std::unique_ptr<ListSource> operatorList(Database& db, OperatorKey only);
 std::optional<StoredOperator> findOperator(Database& db, OperatorKey key);
 
 // Whether the operator holds flag id; no row, no rights.

@@ -72,6 +72,8 @@ TDM::TDM(const QString& path, const QString& key)
     db_.open(path, key);
     verify(db_);
     db_.useDurableJournal();
+    if (Query(db_, QStringLiteral("PRAGMA user_version")).open().value(0, 0).toInt() < kSchemaVersion)
+        upgradeSchema(db_);
 }
 
 void TDM::verify(Database& db) {
@@ -89,8 +91,11 @@ void TDM::verify(Database& db) {
     const int version = readOrCorrupt([&] { return Query(db, QStringLiteral("PRAGMA user_version")).open(); })
                             .value(0, 0)
                             .toInt();
-    if (version != kSchemaVersion)
-        notOurs(QStringLiteral("数据库版本为 %1，本程序需要版本 %2").arg(version).arg(kSchemaVersion));
+    if (version < kOldestSchemaVersion || version > kSchemaVersion)
+        notOurs(QStringLiteral("数据库版本为 %1，本程序可以打开版本 %2 至 %3")
+                    .arg(version)
+                    .arg(kOldestSchemaVersion)
+                    .arg(kSchemaVersion));
     for (auto it = requiredColumns().cbegin(); it != requiredColumns().cend(); ++it) {
         if (!tables.contains(it.key().toLower()))
             notOurs(QStringLiteral("缺少表 %1").arg(it.key()));
@@ -107,10 +112,8 @@ void TDM::verify(Database& db) {
             notOurs(QStringLiteral("表 %1 的结构不符：%2").arg(it.key(), e.text()));
         }
     }
-    const RecordSet check =
-        readOrCorrupt([&] { return Query(db, QStringLiteral("PRAGMA quick_check")).open(); });
-    if (check.isEmpty() || check.value(0, 0).toString() != QLatin1String("ok"))
-        throw DbError(QStringLiteral("数据库文件已损坏"), kCorrupt);
+    // No whole-file check here: it would read every page at every start, and the engine checks
+    // each page it reads against the key anyway. Backups and restores check whole files.
 }
 
 QString TDM::NextNumber(const QString& table, const QString& column) {

@@ -9,9 +9,9 @@ namespace core {
 // The data module: owns the one connection to the shop's database for the whole run.
 class TDM {
 public:
-    // Opens and checks the database, writing nothing to the file until it is known to be ours;
-    // throws DbError when the file is missing, the key is wrong, or the file is not this
-    // system's database.
+    // Opens and checks the database, writing nothing to the file until it is known to be ours
+    // (then it adds what an older version lacks); throws DbError when the file is missing, the
+    // key is wrong, or the file is not this system's database.
     TDM(const QString& path, const QString& key);
     TDM(const TDM&) = delete;
     TDM& operator=(const TDM&) = delete;
@@ -25,7 +25,7 @@ public:
     QString NextNumber(const QString& table, const QString& column);
 
     // Checks, reading only, that an open connection holds this system's data: the key fits,
-    // the marker row, the schema version, and every table and column the program uses.
+    // the marker row, a schema version this program knows, and every table and column it uses.
     // Throws DbError with code 26 (not a database, wrong key, or not ours) or 11 (damaged).
     static void verify(Database& db);
 

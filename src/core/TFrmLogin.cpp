@@ -8,6 +8,8 @@
 #include "ui/Messages.h"
 #include "ui_TFrmLogin.h"
 
+#include <QTimer>
+
 namespace core {
 
 TFrmLogin::TFrmLogin(Database& db, QWidget* parent)
@@ -39,7 +41,12 @@ void TFrmLogin::load() {
     }
     if (!operators_.isEmpty())
         ui->CbUser->setCurrentIndex(0);
-    CbUserChange();
+}
+
+void TFrmLogin::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    // Checking a password hash takes a noticeable moment: the dialog shows first.
+    QTimer::singleShot(0, this, &TFrmLogin::CbUserChange);
 }
 
 bool TFrmLogin::selectedHasInitialPassword() const {

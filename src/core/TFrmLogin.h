@@ -34,6 +34,9 @@ public:
 
     void reject() override;
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private slots:
     void CbUserChange();
     void BtnLoginClick();

@@ -100,8 +100,8 @@ void TFrmuserset::buildPermissionBox() {
 
 void TFrmuserset::reload(const QVariant& selectKey) {
     // An ordinary user, or one whose row is gone, sees at most the own row.
-    list_->reload(administrator_ ? listOperators(db_) : listOperator(db_, loggedIn_), selectKey);
-    ui->StatusBar->showMessage(QStringLiteral("列表共有记录数：%1").arg(model_->rowCount()));
+    list_->reload(administrator_ ? operatorList(db_) : operatorList(db_, loggedIn_), selectKey);
+    ui->StatusBar->showMessage(QStringLiteral("列表共有记录数：%1").arg(model_->totalRows()));
 }
 
 QString TFrmuserset::currentText(const QString& field) const {

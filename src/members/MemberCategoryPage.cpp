@@ -41,7 +41,7 @@ MemberCategoryPage::MemberCategoryPage(core::Database& db, std::function<bool(in
 MemberCategoryPage::~MemberCategoryPage() = default;
 
 void MemberCategoryPage::reload(const QVariant& selectKey) {
-    list_->reload(listCategories(db_), selectKey);
+    list_->reload(categoryList(db_), selectKey);
 }
 
 QString MemberCategoryPage::currentName() const {

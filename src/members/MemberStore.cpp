@@ -5,23 +5,83 @@
 #include "core/RowWriter.h"
 #include "members/MemberRules.h"
 
+#include <QHash>
+#include <algorithm>
 #include <stdexcept>
 
 namespace members {
 
 namespace {
 
-// The stored state replaced by its text; the computed column comes after "*" and wins in the grid.
-const QString kListSql =
-    QStringLiteral("select *,CASE WHEN 会员状态=:S1 THEN '有效' WHEN 会员状态=:S2 THEN '已挂失,被锁定' END "
-                   "as 会员状态 from member");
+const QString kMember = QStringLiteral("Member");
 
-core::Query listQuery(core::Database& db, const QString& sql) {
-    core::Query q(db, sql);
-    q.bind(QStringLiteral(":S1"), kStateValid);
-    q.bind(QStringLiteral(":S2"), kStateLost);
+// The member list: every column, the stored state replaced by its text (the computed column
+// comes after "*" and wins in the grid; sorting uses the stored one).
+core::ListQuery memberQuery() {
+    core::ListQuery q;
+    q.table = kMember;
+    q.columns = QStringLiteral(
+        "*,CASE WHEN 会员状态=:S1 THEN '有效' WHEN 会员状态=:S2 THEN '已挂失,被锁定' END as 会员状态");
+    q.parameters = {{QStringLiteral(":S1"), kStateValid}, {QStringLiteral(":S2"), kStateLost}};
+    q.sortable = {QStringLiteral("会员状态"), QStringLiteral("会员卡号"), QStringLiteral("姓名"),
+                  QStringLiteral("拼音"),     QStringLiteral("分类名称"), QStringLiteral("余额"),
+                  QStringLiteral("次数"),     QStringLiteral("积分"),     QStringLiteral("性别"),
+                  QStringLiteral("电话"),     QStringLiteral("手机"),     QStringLiteral("证件号"),
+                  QStringLiteral("生日"),     QStringLiteral("登记日期"), QStringLiteral("QQ")};
     return q;
 }
+
+// Given members, a page at a time, in the order of their keys.
+class MembersByKey : public core::ListSource {
+public:
+    MembersByKey(core::Database& db, QVector<qlonglong> keys)
+        : db_(db)
+        , keys_(std::move(keys)) {}
+
+    core::RecordSet next(int count) override {
+        QStringList columns;
+        QVector<QVector<QVariant>> rows;
+        // A member deleted meanwhile is left out; the page is filled up from the keys after it,
+        // as a short page reads as the end of the list.
+        while (rows.size() < count && next_ < keys_.size()) {
+            const int end = std::min<qlonglong>(keys_.size(), next_ + (count - rows.size()));
+            const core::RecordSet found = readKeys(next_, end);
+            if (columns.isEmpty())
+                columns = found.columns();
+            QHash<qlonglong, int> rowOf;
+            for (int r = 0; r < found.rowCount(); ++r)
+                rowOf.insert(found.value(r, 0).toLongLong(), r);
+            for (int i = next_; i < end; ++i)
+                if (const auto it = rowOf.constFind(keys_.at(i)); it != rowOf.constEnd())
+                    rows << found.row(*it);
+            next_ = end;
+        }
+        return core::RecordSet(columns, std::move(rows));
+    }
+    qlonglong total() override { return keys_.size(); }
+    bool sortBy(const QString& column, bool) override {
+        if (!column.isEmpty())
+            return false;
+        next_ = 0;
+        return true;
+    }
+
+private:
+    core::RecordSet readKeys(int from, int end) {
+        QStringList params;
+        for (int i = from; i < end; ++i)
+            params << QStringLiteral(":k%1").arg(i - from);
+        core::Query q(db_, QStringLiteral("select rowid as RowKey, * from Member where rowid in (%1)")
+                               .arg(params.join(QLatin1Char(','))));
+        for (int i = from; i < end; ++i)
+            q.bind(QStringLiteral(":k%1").arg(i - from), keys_.at(i));
+        return q.open();
+    }
+
+    core::Database& db_;
+    QVector<qlonglong> keys_;
+    int next_ = 0;
+};
 
 // What both saves write, each value beside its column. The accounts are never part of it.
 core::ColumnValues memberColumns(const MemberFields& m) {
@@ -59,32 +119,36 @@ const QStringList& queryColumnCaptions() {
     return captions;
 }
 
-core::RecordSet listAllMembers(core::Database& db) {
-    return listQuery(db, kListSql).open();
+std::unique_ptr<core::ListSource> memberList(core::Database& db) {
+    return core::pagedList(db, memberQuery());
 }
 
-core::RecordSet queryMembers(core::Database& db, int column, Match match, const QString& text) {
+std::unique_ptr<core::ListSource> memberSearch(core::Database& db, int column, Match match,
+                                               const QString& text) {
     const QString name = queryColumns().value(column);
     if (name.isEmpty())
         throw std::out_of_range("member query column");
-    // LIKE ignores ASCII letter case and the columns compare with NOCASE, so both modes ignore case.
-    // A "%" or "_" the operator types stays a wildcard.
+    // LIKE ignores ASCII letter case and the columns compare with NOCASE, so both modes ignore
+    // case, and an index on the column serves both. A "%" or "_" the operator types stays a
+    // wildcard.
     const bool prefix = match == Match::Prefix;
-    const QString sql = kListSql + QStringLiteral(" where (") + name +
-                        (prefix ? QStringLiteral(" like") : QStringLiteral(" =")) + QStringLiteral(" :bm)");
-    core::Query q = listQuery(db, sql);
-    q.bind(QStringLiteral(":bm"), prefix ? text + QLatin1Char('%') : text);
-    return q.open();
+    core::ListQuery q = memberQuery();
+    q.where =
+        QStringLiteral("Member.") + name + (prefix ? QStringLiteral(" like :bm") : QStringLiteral("=:bm"));
+    q.parameters.append({QStringLiteral(":bm"), prefix ? text + QLatin1Char('%') : text});
+    return core::pagedList(db, q);
 }
 
-core::RecordSet pickerMembers(core::Database& db) {
-    return core::Query(db, QStringLiteral("select * from Member")).open();
+std::unique_ptr<core::ListSource> membersByKey(core::Database& db, QVector<qlonglong> keys) {
+    return std::make_unique<MembersByKey>(db, std::move(keys));
 }
 
-core::RecordSet pickerMembers(core::Database& db, const QString& text) {
-    return core::Query(db, QStringLiteral("select * from Member where 会员卡号||拼音||姓名 like :py"))
-        .bind(QStringLiteral(":py"), QLatin1Char('%') + text + QLatin1Char('%'))
-        .open();
+void forEachMemberSearchText(core::Database& db,
+                             const std::function<void(qlonglong key, const QString& text)>& visit) {
+    core::Query(db, QStringLiteral("select rowid, 会员卡号, 拼音, 姓名 from Member order by rowid"))
+        .forEachRow([&visit](const QVector<QVariant>& row) {
+            visit(row.at(0).toLongLong(), row.at(1).toString() + row.at(2).toString() + row.at(3).toString());
+        });
 }
 
 core::RecordSet findMember(core::Database& db, const QString& card) {
@@ -150,6 +214,15 @@ void replaceCard(core::Database& db, const QString& oldCard, const QString& newC
             .bind(QStringLiteral(":kh1"), oldCard)
             .exec();
     t.commit();
+}
+
+std::unique_ptr<core::ListSource> categoryList(core::Database& db) {
+    core::ListQuery q;
+    q.table = QStringLiteral("MemberFlb");
+    q.columns = QStringLiteral("*,CASE WHEN 分类名称=:pt THEN '不打折' ELSE 折扣率 END as 折扣显示");
+    q.parameters = {{QStringLiteral(":pt"), kDefaultCategory}};
+    q.sortable = {QStringLiteral("分类名称")};
+    return core::pagedList(db, q);
 }
 
 core::RecordSet listCategories(core::Database& db) {

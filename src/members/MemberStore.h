@@ -1,10 +1,13 @@
 #pragma once
 
 #include "core/Database.h"
+#include "core/ListSource.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace members {
@@ -17,13 +20,17 @@ const QStringList& queryColumnCaptions();
 enum class Match { Prefix, Exact };
 
 // Every member in table order, with the state as shown text in the column 会员状态.
-core::RecordSet listAllMembers(core::Database& db);
+std::unique_ptr<core::ListSource> memberList(core::Database& db);
 // Members whose column (an index into queryColumns) starts with or equals text, ignoring case.
-core::RecordSet queryMembers(core::Database& db, int column, Match match, const QString& text);
-// The picker: all members, or those whose card number, initials and name written one after the
-// other contain text.
-core::RecordSet pickerMembers(core::Database& db);
-core::RecordSet pickerMembers(core::Database& db, const QString& text);
+std::unique_ptr<core::ListSource> memberSearch(core::Database& db, int column, Match match,
+                                               const QString& text);
+// The members with these row keys, in this order (the picker's matches).
+std::unique_ptr<core::ListSource> membersByKey(core::Database& db, QVector<qlonglong> keys);
+
+// What the picker searches, for every member in table order: the row key and the card number,
+// initials and name written one after the other.
+void forEachMemberSearchText(core::Database& db,
+                             const std::function<void(qlonglong key, const QString& text)>& visit);
 
 // The member's stored row, empty when there is none.
 core::RecordSet findMember(core::Database& db, const QString& card);
@@ -69,6 +76,7 @@ void replaceCard(core::Database& db, const QString& oldCard, const QString& newC
 
 // Member categories in table order, each with its row key (RowKey) and the rate as shown (折扣显示).
 core::RecordSet listCategories(core::Database& db);
+std::unique_ptr<core::ListSource> categoryList(core::Database& db);
 std::optional<double> categoryRate(core::Database& db, const QString& name);
 void insertCategory(core::Database& db, const QString& name, double rate);
 void updateCategory(core::Database& db, qlonglong rowKey, const QString& name, double rate);

@@ -29,7 +29,8 @@ TFrm_MemberList::TFrm_MemberList(core::Database& db, QWidget* parent)
     connect(ui->DgList, &QTableView::doubleClicked, this, &TFrm_MemberList::DgListDblClick);
 
     ui::guarded(this, [this] {
-        model_->setRecords(pickerMembers(db_));
+        index_.load(db_);
+        model_->setSource(membersByKey(db_, index_.matching(QString())));
         listChanged();
     });
     ui->EdtSearch->setFocus();
@@ -47,7 +48,7 @@ QString TFrm_MemberList::chosenCard() const {
 void TFrm_MemberList::listChanged() {
     if (model_->rowCount() > 0)
         ui->DgList->setCurrentIndex(model_->index(0, 0));
-    ui->StaBar->showMessage(QStringLiteral("列表共有%1条记录").arg(model_->rowCount()));
+    ui->StaBar->showMessage(QStringLiteral("列表共有%1条记录").arg(model_->totalRows()));
 }
 
 bool TFrm_MemberList::eventFilter(QObject* watched, QEvent* event) {
@@ -75,7 +76,7 @@ void TFrm_MemberList::EdtSearchKeyUp() {
     if (text == shownFor_)
         return;
     ui::guarded(this, [this, &text] {
-        model_->setRecords(pickerMembers(db_, text));
+        model_->setSource(membersByKey(db_, index_.matching(text)));
         shownFor_ = text;
         listChanged();
     });

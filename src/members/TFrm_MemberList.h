@@ -1,5 +1,7 @@
 #pragma once
 
+#include "members/MemberSearchIndex.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -39,6 +41,7 @@ private:
     const std::unique_ptr<Ui::TFrm_MemberList> ui;
     core::Database& db_;
     ui::RecordModel* model_;
+    MemberSearchIndex index_;
     QString shownFor_; // the search text the list shows; empty: every member
 };
 

@@ -77,7 +77,7 @@ void TFrm_MemberPage::activate() {
 
 void TFrm_MemberPage::listAll(const QString& card) {
     shown_ = ShownList{};
-    showList(listAllMembers(db()), card);
+    showList(memberList(db()), card);
 }
 
 QString TFrm_MemberPage::currentCard() const {
@@ -87,8 +87,8 @@ QString TFrm_MemberPage::currentCard() const {
     return model_->fieldValue(row < 0 ? 0 : row, QStringLiteral("会员卡号")).toString();
 }
 
-void TFrm_MemberPage::showList(const core::RecordSet& members, const QString& card) {
-    model_->setRecords(members);
+void TFrm_MemberPage::showList(std::unique_ptr<core::ListSource> members, const QString& card) {
+    model_->setSource(std::move(members));
     int row = card.isEmpty() ? 0 : model_->findRow(QStringLiteral("会员卡号"), card);
     if (row < 0)
         row = 0;
@@ -99,11 +99,14 @@ void TFrm_MemberPage::showList(const core::RecordSet& members, const QString& ca
 
 void TFrm_MemberPage::refreshShown(int row) {
     if (shown_.all)
-        model_->setRecords(listAllMembers(db()));
+        model_->setSource(memberList(db()));
     else
-        model_->setRecords(queryMembers(db(), shown_.column, shown_.match, shown_.text));
-    if (model_->rowCount() > 0)
+        model_->setSource(memberSearch(db(), shown_.column, shown_.match, shown_.text));
+    // The same place in the list, or its last row when the list got shorter.
+    if (model_->rowCount() > 0) {
+        model_->ensureRow(row);
         ui->Dg1->setCurrentIndex(model_->index(std::clamp(row, 0, model_->rowCount() - 1), 0));
+    }
     listChanged();
 }
 
@@ -111,7 +114,7 @@ void TFrm_MemberPage::listChanged() {
     const bool rows = model_->isOpen() && model_->rowCount() > 0;
     for (QPushButton* b : {ui->BtnEdit_Hy, ui->BtnDel_Hy, ui->BtnHyID_GS, ui->BtnHyID_HK})
         b->setEnabled(rows);
-    ui->ListAllHY->setText(QStringLiteral("共有会员记录：%1").arg(model_->rowCount()));
+    ui->ListAllHY->setText(QStringLiteral("共有会员记录：%1").arg(model_->totalRows()));
 }
 
 void TFrm_MemberPage::Btn_HyGLCxClick() {
@@ -120,7 +123,7 @@ void TFrm_MemberPage::Btn_HyGLCxClick() {
         shown_.column = ui->HyGL_CbList->currentIndex();
         shown_.match = ui->HyGL_Rgb1_Jq->isChecked() ? Match::Exact : Match::Prefix;
         shown_.text = ui->HyGL_Hymc->text();
-        showList(queryMembers(db(), shown_.column, shown_.match, shown_.text), QString());
+        showList(memberSearch(db(), shown_.column, shown_.match, shown_.text), QString());
     });
 }
 

@@ -57,7 +57,7 @@ private:
     };
 
     core::Database& db();
-    void showList(const core::RecordSet& members, const QString& card);
+    void showList(std::unique_ptr<core::ListSource> members, const QString& card);
     void refreshShown(int row);
     void listChanged();
     void changeState(int permission, const QString& state, QString (*question)(const QString&),

@@ -33,8 +33,8 @@ void EditableList::setBrowseOnly(QList<QWidget*> widgets) {
     updateEnabled();
 }
 
-void EditableList::reload(core::RecordSet rows, const QVariant& selectKey) {
-    model_->setRecords(std::move(rows));
+void EditableList::reload(std::unique_ptr<core::ListSource> rows, const QVariant& selectKey) {
+    model_->setSource(std::move(rows));
     int row = selectKey.isValid() ? model_->findRow(keyField_, selectKey) : 0;
     if (row < 0)
         row = 0;

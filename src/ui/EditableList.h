@@ -1,11 +1,12 @@
 #pragma once
 
-#include "core/Database.h"
+#include "core/ListSource.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
+#include <memory>
 
 class QTableView;
 class QWidget;
@@ -32,8 +33,8 @@ public:
     // Widgets that only work while browsing (the list itself, the add button).
     void setBrowseOnly(QList<QWidget*> widgets);
 
-    // Shows newly read rows and makes the row with this key current, else the first one.
-    void reload(core::RecordSet rows, const QVariant& selectKey = {});
+    // Shows a newly opened list and makes the row with this key current, else the first one.
+    void reload(std::unique_ptr<core::ListSource> rows, const QVariant& selectKey = {});
 
     int currentRow() const; // -1 when the list is empty
     QVariant current(const QString& field) const;

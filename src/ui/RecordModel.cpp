@@ -1,8 +1,10 @@
 #include "ui/RecordModel.h"
 
 #include "core/Numbers.h"
+#include "ui/ErrorBox.h"
 
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <QTableView>
 
 namespace ui {
@@ -11,35 +13,132 @@ RecordModel::RecordModel(QVector<Column> columns, QObject* parent)
     : QAbstractTableModel(parent)
     , columns_(std::move(columns)) {}
 
-void RecordModel::setRecords(core::RecordSet records) {
-    beginResetModel();
-    records_ = std::move(records);
+void RecordModel::takeColumns(const QStringList& names) {
+    names_ = names;
     sourceColumn_.clear();
     // A field may appear twice in a select (a computed column named like a stored one): the
     // last one wins, as the computed value comes after "*".
     for (const Column& c : columns_) {
         int found = -1;
-        for (int i = 0; i < records_.columns().size(); ++i)
-            if (records_.columns().at(i).compare(c.field, Qt::CaseInsensitive) == 0)
+        for (int i = 0; i < names_.size(); ++i)
+            if (names_.at(i).compare(c.field, Qt::CaseInsensitive) == 0)
                 found = i;
         sourceColumn_ << found;
     }
+}
+
+void RecordModel::setSource(std::unique_ptr<core::ListSource> source) {
+    beginResetModel();
+    source_ = std::move(source);
+    rows_.clear();
+    names_.clear();
+    total_ = -1;
     open_ = true;
+    atEnd_ = false;
+    if (sortColumn_ >= 0 &&
+        !source_->sortBy(columns_.at(sortColumn_).field, sortOrder_ == Qt::DescendingOrder))
+        sortColumn_ = -1;
+    readPage();
+    endResetModel();
+}
+
+void RecordModel::setRecords(core::RecordSet records) {
+    beginResetModel();
+    source_.reset();
+    takeColumns(records.columns());
+    rows_.clear();
+    for (int r = 0; r < records.rowCount(); ++r)
+        rows_ << records.row(r);
+    total_ = rows_.size();
+    open_ = true;
+    atEnd_ = true;
     endResetModel();
 }
 
 void RecordModel::close() {
     beginResetModel();
-    records_ = core::RecordSet();
+    source_.reset();
+    rows_.clear();
+    total_ = -1;
     open_ = false;
+    atEnd_ = true;
+    endResetModel();
+}
+
+void RecordModel::readPage() {
+    const core::RecordSet page = source_->next(kPageRows);
+    if (names_.isEmpty())
+        takeColumns(page.columns());
+    for (int r = 0; r < page.rowCount(); ++r)
+        rows_ << page.row(r);
+    atEnd_ = page.rowCount() < kPageRows;
+}
+
+qlonglong RecordModel::totalRows() const {
+    if (!open_)
+        return 0;
+    if (total_ < 0)
+        total_ = atEnd_ ? rows_.size() : source_->total();
+    return total_;
+}
+
+bool RecordModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && open_ && !atEnd_;
+}
+
+void RecordModel::fetchMore(const QModelIndex& parent) {
+    if (!canFetchMore(parent))
+        return;
+    const int before = rows_.size();
+    core::RecordSet page;
+    try {
+        page = source_->next(kPageRows);
+    } catch (const std::exception& e) {
+        // The grid asks for more rows from the event loop: show the error and stop reading.
+        atEnd_ = true;
+        showError(e);
+        return;
+    }
+    atEnd_ = page.rowCount() < kPageRows;
+    if (page.isEmpty())
+        return;
+    if (names_.isEmpty())
+        takeColumns(page.columns());
+    beginInsertRows(QModelIndex(), before, before + page.rowCount() - 1);
+    for (int r = 0; r < page.rowCount(); ++r)
+        rows_ << page.row(r);
+    endInsertRows();
+}
+
+bool RecordModel::ensureRow(int row) {
+    while (row >= rows_.size() && canFetchMore(QModelIndex()))
+        fetchMore(QModelIndex());
+    return row >= 0 && row < rows_.size();
+}
+
+void RecordModel::sort(int column, Qt::SortOrder order) {
+    if (!source_)
+        return;
+    const QString field = column >= 0 && column < columns_.size() ? columns_.at(column).field : QString();
+    if (!source_->sortBy(field, order == Qt::DescendingOrder)) {
+        sortColumn_ = -1;
+        source_->sortBy(QString(), false);
+    } else {
+        sortColumn_ = field.isEmpty() ? -1 : column;
+        sortOrder_ = order;
+    }
+    beginResetModel();
+    rows_.clear();
+    atEnd_ = false;
+    readPage();
     endResetModel();
 }
 
 QString RecordModel::displayText(int row, int column) const {
     const int src = sourceColumn_.value(column, -1);
-    if (src < 0)
+    if (src < 0 || row < 0 || row >= rows_.size())
         return QString();
-    const QVariant v = records_.value(row, src);
+    const QVariant v = rows_.at(row).at(src);
     if (v.isNull())
         return QString();
     const Column& c = columns_.at(column);
@@ -60,21 +159,34 @@ QString RecordModel::displayText(int row, int column) const {
 }
 
 QVariant RecordModel::fieldValue(int row, const QString& field) const {
-    return records_.value(row, field);
+    if (row < 0 || row >= rows_.size())
+        return {};
+    for (int i = 0; i < names_.size(); ++i)
+        if (names_.at(i).compare(field, Qt::CaseInsensitive) == 0)
+            return rows_.at(row).at(i);
+    throw core::DbError(QStringLiteral("没有名为 %1 的列").arg(field), 1);
 }
 
-int RecordModel::findRow(const QString& field, const QVariant& value) const {
-    const int col = records_.columnIndex(field);
-    if (col < 0)
-        return -1;
-    for (int r = 0; r < records_.rowCount(); ++r)
-        if (records_.value(r, col) == value)
-            return r;
-    return -1;
+int RecordModel::findRow(const QString& field, const QVariant& value) {
+    int col = -1;
+    for (int row = 0;; ++row) {
+        if (row >= rows_.size() && !ensureRow(row))
+            return -1;
+        if (col < 0) {
+            col = names_.indexOf(field); // exact names first, then ignoring case
+            for (int i = 0; col < 0 && i < names_.size(); ++i)
+                if (names_.at(i).compare(field, Qt::CaseInsensitive) == 0)
+                    col = i;
+            if (col < 0)
+                return -1;
+        }
+        if (rows_.at(row).at(col) == value)
+            return row;
+    }
 }
 
 int RecordModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : records_.rowCount();
+    return parent.isValid() ? 0 : rows_.size();
 }
 
 int RecordModel::columnCount(const QModelIndex& parent) const {
@@ -88,7 +200,7 @@ QVariant RecordModel::data(const QModelIndex& index, int role) const {
         return displayText(index.row(), index.column());
     if (role == Qt::TextAlignmentRole) {
         const int src = sourceColumn_.value(index.column(), -1);
-        const QVariant v = src < 0 ? QVariant() : records_.value(index.row(), src);
+        const QVariant v = src < 0 ? QVariant() : rows_.at(index.row()).at(src);
         if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong)
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     }
@@ -104,10 +216,26 @@ QVariant RecordModel::headerData(int section, Qt::Orientation orientation, int r
 void bindGrid(QTableView* grid, RecordModel* model, LastColumn last) {
     grid->setModel(model);
     grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setStretchLastSection(last == LastColumn::Stretch);
+    QHeaderView* header = grid->horizontalHeader();
+    header->setStretchLastSection(last == LastColumn::Stretch);
     for (int i = 0; i < model->columnList().size(); ++i)
         if (model->columnList().at(i).width > 0)
             grid->setColumnWidth(i, model->columnList().at(i).width);
+    // A click on a title orders the list by that column (in SQL, so long lists too); a column
+    // the list cannot be ordered by shows no indicator.
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    QObject::connect(header, &QHeaderView::sortIndicatorChanged, model,
+                     [grid, model, header](int section, Qt::SortOrder order) {
+                         model->sort(section, order);
+                         if (section >= 0 && !model->sortedBy(section)) {
+                             const QSignalBlocker block(header);
+                             header->setSortIndicator(-1, Qt::AscendingOrder);
+                         }
+                         if (model->rowCount() > 0)
+                             grid->setCurrentIndex(model->index(0, 0));
+                     });
 }
 
 } // namespace ui

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/Database.h"
+#include "core/ListSource.h"
 
 #include <QAbstractTableModel>
 #include <QVector>
+#include <memory>
 
 class QTableView;
 
@@ -21,39 +23,67 @@ struct Column {
     int width = 0; // starting width in pixels; 0 = fit the title
 };
 
-// A read-only table model over a RecordSet.
+// A read-only table model over a list that it reads a page at a time, as the grid scrolls
+// (canFetchMore / fetchMore): the first screen shows at once, whatever the list's length.
 class RecordModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    static constexpr int kPageRows = 200;
+
     explicit RecordModel(QVector<Column> columns, QObject* parent = nullptr);
 
-    void setRecords(core::RecordSet records); // a newly opened list
-    void close();                             // the list is closed: no rows
+    // A newly opened list, in the order last chosen by a click on a column title.
+    void setSource(std::unique_ptr<core::ListSource> source);
+    // A small list read at once.
+    void setRecords(core::RecordSet records);
+    void close(); // the list is closed: no rows
     bool isOpen() const { return open_; }
-    const core::RecordSet& records() const { return records_; }
     const QVector<Column>& columnList() const { return columns_; }
+
+    // How many rows the whole list has (not only those read so far).
+    qlonglong totalRows() const;
 
     // The shown text of a cell, as the grid draws it.
     QString displayText(int row, int column) const;
     QVariant fieldValue(int row, const QString& field) const;
-    int findRow(const QString& field, const QVariant& value) const; // -1 when absent
+    // The row whose field holds value, reading further pages until it is found; -1 when absent.
+    int findRow(const QString& field, const QVariant& value);
+    // Reads pages until row exists (or the list ends); false when the list is shorter.
+    bool ensureRow(int row);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+    // Orders the list by the column's field, in SQL; columns the list cannot be ordered by are
+    // left as they are. column -1: the list's own order.
+    void sort(int column, Qt::SortOrder order) override;
+    // Whether the last sort request could be honoured.
+    bool sortedBy(int column) const { return sortColumn_ == column; }
 
 private:
+    void readPage();
+    void takeColumns(const QStringList& names);
+
     QVector<Column> columns_;
     QVector<int> sourceColumn_; // record column of each grid column, -1 when absent
-    core::RecordSet records_;
+    QStringList names_;
+    QVector<QVector<QVariant>> rows_;
+    std::unique_ptr<core::ListSource> source_;
+    bool atEnd_ = true;
     bool open_ = false;
+    mutable qlonglong total_ = -1;
+    int sortColumn_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 };
 
 enum class LastColumn { Stretch, Fixed };
 
 // Shows a model in a grid as every list of the program does: no row numbers, each column at its
-// starting width, the last column optionally filling the rest.
+// starting width, the last column optionally filling the rest, and a click on a column title
+// ordering the list by that column.
 void bindGrid(QTableView* grid, RecordModel* model, LastColumn last = LastColumn::Stretch);
 
 } // namespace ui

@@ -24,6 +24,7 @@ private slots:
     void fileIsUnreadableWithoutKey();
     void openFailures_data();
     void openFailures();
+    void olderVersionGetsItsIndexes();
     void keyFromSettings_data();
     void keyFromSettings();
     void filesAreTheOwnersOnly();
@@ -197,6 +198,27 @@ void TestDatabase::openFailures() {
     // Nothing was written: not a byte of the file, and no file beside it.
     QCOMPARE(sha256(path), before);
     QCOMPARE(QDir(dir.path() + "/database").entryList(QDir::Files), filesBefore);
+}
+
+void TestDatabase::olderVersionGetsItsIndexes() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("old.db");
+    makeChangedDatabase(path, "drop index Member_拼音; drop index manager_用户名; PRAGMA user_version=1;");
+    {
+        TDM dm(path, test::Fixture::kKey);
+        QCOMPARE(Query(dm.db(), "PRAGMA user_version").open().value(0, 0).toInt(), kSchemaVersion);
+        const RecordSet indexes =
+            Query(dm.db(), "select name from sqlite_master where type='index' and name in "
+                           "('Member_拼音', 'manager_用户名')")
+                .open();
+        QCOMPARE(indexes.rowCount(), 2);
+    }
+    // An old file whose data cannot take a new index still opens, at its old version.
+    const QString twins = dir.filePath("twins.db");
+    makeChangedDatabase(twins, "drop index manager_用户名; insert into manager (编号, 用户名) values "
+                               "('002', '系统管理员'); PRAGMA user_version=1;");
+    TDM dm(twins, test::Fixture::kKey);
+    QCOMPARE(Query(dm.db(), "PRAGMA user_version").open().value(0, 0).toInt(), 1);
 }
 
 void TestDatabase::keyFromSettings_data() {

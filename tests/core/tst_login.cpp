@@ -160,10 +160,12 @@ void TestLogin::hintFollowsSelectedOperator() {
     f.addOperator("003", "乙", "888"); // also the initial password: hint shown for any such operator
     TFrmLogin dlg(f.db());
     dlg.load();
+    dlg.show();
     auto* users = child<QComboBox>(&dlg, "CbUser");
     auto* hint = child<QLabel>(&dlg, "LbPass");
     QCOMPARE(users->currentText(), QString("系统管理员"));
-    QVERIFY(!hint->isHidden());
+    // Shown once the dialog is on screen.
+    QTRY_VERIFY(!hint->isHidden());
     QCOMPARE(hint->text(), QString("管理员初始密码:888"));
     users->setCurrentIndex(1);
     QVERIFY(hint->isHidden());

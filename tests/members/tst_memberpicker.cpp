@@ -81,8 +81,9 @@ void TestMemberPicker::narrowsWithEveryKey() {
     f.modals().then([&](QDialog& dlg) {
         const quint64 before = f.db().statementsPrepared();
         typeInto(&dlg, "EdtSearch", typed);
-        // One query for each key typed, not one for the key and another for the text change.
-        QCOMPARE(f.db().statementsPrepared() - before, quint64(typed.size()));
+        // The search runs in memory: at most one query for each key typed (the rows to show),
+        // not one for the key and another for the text change.
+        QVERIFY(f.db().statementsPrepared() - before <= quint64(typed.size()));
         QCOMPARE(listedCards(dlg), cards);
         QCOMPARE(statusText(dlg), QString("列表共有%1条记录").arg(cards.size()));
         // Deleting the text again lists everybody.

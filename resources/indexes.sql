@@ -1,0 +1,15 @@
+-- Indexes added after the first schema version. Every statement may run again: a database
+-- of version 1 gets them when it is first opened by this version of the program.
+
+-- Two operators of one name could not be told apart at login.
+CREATE UNIQUE INDEX IF NOT EXISTS manager_用户名 ON manager(用户名);
+
+-- Member searches: prefix (like 'x%') and equality on each column the member page searches.
+-- The columns compare without letter case, and so do these indexes.
+CREATE INDEX IF NOT EXISTS Member_拼音 ON Member(拼音);
+CREATE INDEX IF NOT EXISTS Member_姓名 ON Member(姓名);
+CREATE INDEX IF NOT EXISTS Member_分类名称 ON Member(分类名称);
+CREATE INDEX IF NOT EXISTS Member_性别 ON Member(性别);
+CREATE INDEX IF NOT EXISTS Member_电话 ON Member(电话);
+CREATE INDEX IF NOT EXISTS Member_手机 ON Member(手机);
+CREATE INDEX IF NOT EXISTS Member_QQ ON Member(QQ);

@@ -1,0 +1,101 @@
+#include "core/ListSource.h"
+
+namespace core {
+
+namespace {
+const QString kRowKey = QStringLiteral("RowKey");
+}
+
+PagedQuery::PagedQuery(Database& db, ListQuery query)
+    : db_(db)
+    , query_(std::move(query)) {}
+
+std::unique_ptr<ListSource> pagedList(Database& db, ListQuery query) {
+    return std::make_unique<PagedQuery>(db, std::move(query));
+}
+
+bool PagedQuery::sortBy(const QString& column, bool descending) {
+    if (!column.isEmpty() && !query_.sortable.contains(column, Qt::CaseInsensitive))
+        return false;
+    sortColumn_ = column;
+    descending_ = descending;
+    started_ = false;
+    return true;
+}
+
+QString PagedQuery::orderBy() const {
+    const QString direction = descending_ ? QStringLiteral(" desc") : QString();
+    const QString key = quoteIdentifier(query_.table) + QStringLiteral(".rowid") + direction;
+    if (sortColumn_.isEmpty())
+        return key;
+    // Qualified, so that a name that is no column is an error rather than a text to sort by.
+    return quoteIdentifier(query_.table) + QLatin1Char('.') + quoteIdentifier(sortColumn_) + direction +
+           QStringLiteral(", ") + key;
+}
+
+// The condition for the rows after the last one delivered, in the list's order. Null sort values
+// come first in ascending order and last in descending order, as the engine sorts them.
+QString PagedQuery::afterLast(Query* bindTo) const {
+    const QString key = quoteIdentifier(query_.table) + QStringLiteral(".rowid");
+    const QString keyAfter = key + (descending_ ? QStringLiteral("<:pk") : QStringLiteral(">:pk"));
+    if (bindTo)
+        bindTo->bind(QStringLiteral(":pk"), lastKey_);
+    if (sortColumn_.isEmpty())
+        return keyAfter;
+    const QString col = quoteIdentifier(query_.table) + QLatin1Char('.') + quoteIdentifier(sortColumn_);
+    if (lastSortValue_.isNull()) {
+        return descending_ ? QStringLiteral("(%1 is null and %2)").arg(col, keyAfter)
+                           : QStringLiteral("((%1 is null and %2) or %1 is not null)").arg(col, keyAfter);
+    }
+    if (bindTo)
+        bindTo->bind(QStringLiteral(":pv"), lastSortValue_);
+    return descending_ ? QStringLiteral("(%1<:pv or (%1=:pv and %2) or %1 is null)").arg(col, keyAfter)
+                       : QStringLiteral("(%1>:pv or (%1=:pv and %2))").arg(col, keyAfter);
+}
+
+RecordSet PagedQuery::next(int count) {
+    QStringList conditions;
+    if (!query_.where.isEmpty())
+        conditions << QLatin1Char('(') + query_.where + QLatin1Char(')');
+    if (started_)
+        conditions << afterLast(nullptr);
+    QString sql = QStringLiteral("select %1.rowid as RowKey, %2 from %1")
+                      .arg(quoteIdentifier(query_.table), query_.columns);
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
+    sql += QStringLiteral(" order by ") + orderBy() + QStringLiteral(" limit :pn");
+    Query q(db_, sql);
+    for (const ColumnValue& p : query_.parameters)
+        q.bind(p.column, p.value);
+    if (started_)
+        afterLast(&q);
+    q.bind(QStringLiteral(":pn"), count);
+    RecordSet page = q.open();
+    if (!page.isEmpty()) {
+        const int last = page.rowCount() - 1;
+        lastKey_ = page.value(last, kRowKey);
+        if (!sortColumn_.isEmpty()) {
+            // The stored value: the first column of that name, not a computed one after "*".
+            const int column = page.columnIndex(sortColumn_);
+            if (column < 0)
+                throw DbError(QStringLiteral("列表中没有排序列 %1").arg(sortColumn_), 1);
+            lastSortValue_ = page.value(last, column);
+        }
+        started_ = true;
+    }
+    return page;
+}
+
+qlonglong PagedQuery::total() {
+    QString sql = QStringLiteral("select count(*) from %1").arg(quoteIdentifier(query_.table));
+    if (!query_.where.isEmpty())
+        sql += QStringLiteral(" where (") + query_.where + QLatin1Char(')');
+    Query q(db_, sql);
+    // Parameters of the select list (not of the filter) have no place in the count.
+    for (const ColumnValue& p : query_.parameters)
+        if (q.hasParameter(p.column))
+            q.bind(p.column, p.value);
+    return q.open().value(0, 0).toLongLong();
+}
+
+} // namespace core

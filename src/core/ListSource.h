@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/Database.h"
+#include "core/RowWriter.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace core {
+
+// The rows a list shows, delivered a page at a time in a fixed order, so that no screen holds
+// a whole table. Every row carries its row key in the column RowKey.
+class ListSource {
+public:
+    virtual ~ListSource() = default;
+    // The rows after those already delivered, at most count of them; fewer means the end.
+    virtual RecordSet next(int count) = 0;
+    // How many rows the list has in all.
+    virtual qlonglong total() = 0;
+    // Starts again at the first row, in the order of column (empty: the list's own order).
+    // False, changing nothing, when the list cannot be ordered by that column.
+    virtual bool sortBy(const QString& column, bool descending) = 0;
+};
+
+// A list of the rows of one table that pass a filter.
+struct ListQuery {
+    QString table;           // from a fixed list in the code
+    QString columns;         // the select list, for example "*"
+    QString where;           // the filter, with :parameters; empty: every row
+    ColumnValues parameters; // bound to the filter
+    QStringList sortable;    // stored columns of the table a list may be ordered by
+};
+
+// Reads a ListQuery in pages: each page is one short statement that starts after the last row
+// delivered (by the sort value and the row key), so no statement stays open between pages and
+// a page deep in the list costs what the first one does, given an index on the sort column.
+class PagedQuery : public ListSource {
+public:
+    PagedQuery(Database& db, ListQuery query);
+
+    RecordSet next(int count) override;
+    qlonglong total() override;
+    bool sortBy(const QString& column, bool descending) override;
+
+private:
+    QString orderBy() const;
+    QString afterLast(Query* bindTo) const;
+
+    Database& db_;
+    ListQuery query_;
+    QString sortColumn_;
+    bool descending_ = false;
+    bool started_ = false;
+    QVariant lastSortValue_;
+    QVariant lastKey_;
+};
+
+std::unique_ptr<ListSource> pagedList(Database& db, ListQuery query);
+
+} // namespace core

@@ -1,0 +1,59 @@
+#include "members/MemberSearchIndex.h"
+
+#include "members/MemberStore.h"
+
+#include <algorithm>
+
+namespace members {
+
+namespace {
+
+// Only Latin letters fold, as with the engine's like: 张 stays 张.
+void foldAsciiCase(QString& s) {
+    for (QChar& c : s)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+}
+
+// Typed into a single-line field, the needle never holds one: it cannot match across members.
+constexpr QChar kEnd = QLatin1Char('\n');
+
+} // namespace
+
+void MemberSearchIndex::load(core::Database& db) {
+    text_.clear();
+    starts_.clear();
+    keys_.clear();
+    forEachMemberSearchText(db, [this](qlonglong key, const QString& text) {
+        starts_ << text_.size();
+        keys_ << key;
+        text_ += text;
+        text_ += kEnd;
+    });
+    foldAsciiCase(text_);
+    text_.squeeze();
+}
+
+QVector<qlonglong> MemberSearchIndex::matching(const QString& needle) const {
+    if (needle.isEmpty())
+        return keys_;
+    QString folded = needle;
+    foldAsciiCase(folded);
+    if (folded.contains(kEnd))
+        return {};
+    QVector<qlonglong> found;
+    const QStringView text(text_);
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = text.indexOf(folded, from);
+        if (at < 0)
+            break;
+        // The member whose text holds the match; the search goes on after that member.
+        const auto member = std::upper_bound(starts_.cbegin(), starts_.cend(), at) - starts_.cbegin() - 1;
+        found << keys_.at(member);
+        from = member + 1 < starts_.size() ? starts_.at(member + 1) : text_.size();
+    }
+    return found;
+}
+
+} // namespace members
