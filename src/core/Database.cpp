@@ -208,6 +208,11 @@ Query& Query::bind(const QString& name, const QVariant& value) {
 }
 
 void Query::step(RecordSet* out, const std::function<void(const QVector<QVariant>&)>& visit) {
+    if (db_.observer_) {
+        char* sql = sqlite3_expanded_sql(stmt_);
+        db_.observer_(QString::fromUtf8(sql));
+        sqlite3_free(sql);
+    }
     QStringList columns;
     QVector<QVector<QVariant>> rows;
     const int n = sqlite3_column_count(stmt_);

@@ -73,6 +73,11 @@ public:
     qlonglong lastInsertKey() const;     // row key of the last row inserted
     // How many statements were prepared on this connection: what a screen costs per key.
     quint64 statementsPrepared() const { return prepared_; }
+    // Called with each statement as it runs, its values written in: for checking which index a
+    // statement uses. Never set in the program (values would include personal data).
+    void setStatementObserver(std::function<void(const QString& sql)> observer) {
+        observer_ = std::move(observer);
+    }
     sqlite3* handle() const { return handle_; }
 
 private:
@@ -81,6 +86,7 @@ private:
     sqlite3* handle_ = nullptr;
     QString path_;
     quint64 prepared_ = 0;
+    std::function<void(const QString&)> observer_;
 
     friend class Query;
 };
