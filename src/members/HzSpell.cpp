@@ -10,18 +10,21 @@ inline quint16 readingOf(char16_t unit) {
 
 } // namespace
 
-QString PyHeadOf(const QString& text) {
-    // Every character gives at most one letter, so the result never outgrows the text.
-    QString head(text.size(), Qt::Uninitialized);
-    QChar* out = head.data();
+qsizetype writePyHead(QStringView text, QChar* out) {
     qsizetype n = 0;
     for (const QChar c : text) {
         if (const quint16 r = readingOf(c.unicode()))
             out[n++] = QLatin1Char(hzdata::kText[hzdata::kStart[r]]);
     }
-    head.truncate(n);
+    return n;
+}
+
+QString PyHeadOf(const QString& text) {
+    QString head(text.size(), Qt::Uninitialized);
+    head.truncate(writePyHead(text, head.data()));
     return head;
 }
+
 
 QString HzSpellOf(const QString& text) {
     QString spell;

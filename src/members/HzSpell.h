@@ -34,6 +34,9 @@ private:
 
 // What THzSpell::PyHead and THzSpell::HzSpell give for `text`, without an instance.
 QString PyHeadOf(const QString& text);
+// Writes the initials of text to out, which has room for text.size() characters, and returns
+// how many it wrote: for many names in a row without a string for each.
+qsizetype writePyHead(QStringView text, QChar* out);
 QString HzSpellOf(const QString& text);
 
 // Generated lookup data (HzSpellTable.cpp, written by tools/pinyin). Declared here so that the
