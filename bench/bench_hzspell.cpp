@@ -1,3 +1,4 @@
+#include "BenchSupport.h"
 #include "members/HzSpell.h"
 
 #include <benchmark/benchmark.h>
@@ -36,7 +37,7 @@ static void BM_BareLookup_MemberName(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(BM_BareLookup_MemberName);
+BENCHMARK(BM_BareLookup_MemberName)->Name("BM_WritePyHead_MemberName/baseline");
 
 // Many names in a row (the shop generator, an import): one buffer for all of them.
 static void BM_WritePyHead_MemberName(benchmark::State& state) {
@@ -58,7 +59,7 @@ static void BM_BareLookup_MixedText(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(BM_BareLookup_MixedText);
+BENCHMARK(BM_BareLookup_MixedText)->Name("BM_WritePyHead_MixedText/baseline");
 
 static void BM_WritePyHead_MixedText(benchmark::State& state) {
     const QString text = QStringLiteral("康师傅红烧牛肉面 Classic 108g×24袋（整箱）ＶＩＰ会员价￥36.5元");
@@ -69,3 +70,7 @@ static void BM_WritePyHead_MixedText(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WritePyHead_MixedText);
+
+int main(int argc, char** argv) {
+    return bench::runWithRatios(argc, argv);
+}

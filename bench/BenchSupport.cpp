@@ -1,0 +1,96 @@
+#include "BenchSupport.h"
+
+#include "core/Database.h"
+#include "core/DatabaseSetup.h"
+#include "gen/ShopGenerator.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+
+namespace bench {
+
+const char* const kKey = "QmzrTd";
+
+int shopMembers() {
+    const int n = qEnvironmentVariableIntValue("KAVELO_BENCH_MEMBERS");
+    return n > 0 ? n : 100000;
+}
+
+QString shopDatabase(int members) {
+    const QString dir = QStringLiteral(KAVELO_BENCH_DATA_DIR);
+    QDir().mkpath(dir);
+    const QString path = QStringLiteral("%1/shop-%2.db").arg(dir).arg(members);
+    if (QFileInfo::exists(path))
+        return path;
+    std::fprintf(stderr, "generating %s ...\n", qPrintable(path));
+    QElapsedTimer timer;
+    timer.start();
+    const QString partial = path + QStringLiteral(".part");
+    QFile::remove(partial);
+    core::createDatabase(partial, QString::fromLatin1(kKey));
+    {
+        core::Database db;
+        db.open(partial, QString::fromLatin1(kKey));
+        gen::generateShop(db, {members, std::min(members * 10, 1000000), 2000}, 1, QDate(2026, 11, 30));
+    }
+    QFile::rename(partial, path);
+    std::fprintf(stderr, "generated in %.1f s\n", timer.elapsed() / 1000.0);
+    return path;
+}
+
+namespace {
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration)
+                times_[QString::fromStdString(r.benchmark_name())] = r.GetAdjustedRealTime();
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\nratios to the baselines (real time):\n");
+        for (auto it = times_.cbegin(); it != times_.cend(); ++it) {
+            if (it.key().contains(QLatin1String("/baseline")))
+                continue;
+            // "BM_X/arg" pairs with "BM_X/baseline/arg", "BM_X" with "BM_X/baseline".
+            QString base = it.key();
+            const int slash = base.indexOf(QLatin1Char('/'));
+            base = slash < 0 ? base + QStringLiteral("/baseline")
+                             : base.left(slash) + QStringLiteral("/baseline") + base.mid(slash);
+            if (times_.contains(base))
+                std::printf("  %-60s %6.2f ×\n", qPrintable(it.key()), it.value() / times_.value(base));
+        }
+    }
+
+private:
+    QMap<QString, double> times_;
+};
+
+} // namespace
+
+int runWithRatios(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
+
+double residentBytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+} // namespace bench

@@ -1,0 +1,24 @@
+#pragma once
+
+// Shared by the benchmarks: a generated shop of a given size, made once and kept, and a
+// reporter that prints each benchmark's ratio to its baseline.
+
+#include <QString>
+#include <benchmark/benchmark.h>
+
+namespace bench {
+
+// The path of a generated shop with this many members (ten sales per member, a million at most),
+// made on first use
+// in the build folder's bench-data/.
+QString shopDatabase(int members);
+// The number of members the shop benchmarks run on: 100,000, or KAVELO_BENCH_MEMBERS.
+int shopMembers();
+
+// Runs the registered benchmarks; for each "X/baseline" pair prints "X: N.NN × baseline".
+int runWithRatios(int argc, char** argv);
+
+// Resident memory of this process in bytes, for peak-memory counters.
+double residentBytes();
+
+} // namespace bench

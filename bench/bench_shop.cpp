@@ -1,0 +1,165 @@
+// Lists and start-up on a generated shop (100,000 members unless KAVELO_BENCH_MEMBERS says
+// otherwise), each beside its baseline: the raw engine doing the same reads.
+#include "BenchSupport.h"
+#include "core/DatabaseSetup.h"
+#include "core/TDM.h"
+#include "members/MemberStore.h"
+#include "members/TFrm_MemberList.h"
+#include "ui/Modal.h"
+#include "ui/RecordModel.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTableView>
+#include <memory>
+
+namespace {
+
+const QString kKey = QStringLiteral("QmzrTd");
+
+core::Database& shop() {
+    static core::Database db;
+    if (!db.isOpen()) {
+        db.open(bench::shopDatabase(bench::shopMembers()), kKey);
+        core::TDM::verify(db);
+    }
+    return db;
+}
+
+// What an operator types, one key after the other; each benchmark measures the last key.
+const QStringList kTyped{"1", "12", "123", "z", "zh", "张"};
+
+void pressKey(QLineEdit* field, int key, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(field, &press);
+    QApplication::sendEvent(field, &release);
+}
+
+// The real picker form: the text but its last key is typed beforehand, the last key is measured.
+void BM_PickerKey(benchmark::State& state) {
+    const QString typed = kTyped.at(state.range(0));
+    members::TFrm_MemberList picker(shop());
+    auto* search = picker.findChild<QLineEdit*>(QStringLiteral("EdtSearch"));
+    auto* grid = picker.findChild<QTableView*>(QStringLiteral("DgList"));
+    search->setText(typed);
+    search->end(false);
+    for (auto _ : state) {
+        // Back to the text before the last key, searched as the operator left it.
+        state.PauseTiming();
+        pressKey(search, Qt::Key_Backspace, QString());
+        state.ResumeTiming();
+        pressKey(search, Qt::Key_unknown, typed.back());
+        benchmark::DoNotOptimize(grid->model()->rowCount());
+    }
+    state.counters["rows"] = grid->model()->rowCount();
+    state.SetLabel(typed.toStdString());
+}
+BENCHMARK(BM_PickerKey)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+
+// Baseline: what the picker did before, the engine matching the three columns for the first screen.
+void BM_PickerKey_baseline(benchmark::State& state) {
+    const QString typed = kTyped.at(state.range(0));
+    for (auto _ : state) {
+        const core::RecordSet rs =
+            core::Query(shop(),
+                        QStringLiteral("select rowid, * from Member where 会员卡号||拼音||姓名 like :t "
+                                       "order by rowid limit 200"))
+                .bind(QStringLiteral(":t"), QLatin1Char('%') + typed + QLatin1Char('%'))
+                .open();
+        benchmark::DoNotOptimize(rs.rowCount());
+    }
+    state.SetLabel(typed.toStdString());
+}
+BENCHMARK(BM_PickerKey_baseline)
+    ->Name("BM_PickerKey/baseline")
+    ->DenseRange(0, 5)
+    ->Unit(benchmark::kMillisecond);
+
+// The member page's searches: time to the first screen through the list model, with the
+// resident memory after it (it must not grow with the number of matches).
+struct Search {
+    int column; // index into members::queryColumns(); -1: every member
+    members::Match match;
+    const char* text;
+};
+const Search kSearches[] = {
+    {-1, members::Match::Prefix, ""},       {0, members::Match::Prefix, "8783"},
+    {0, members::Match::Exact, "87830050"}, {1, members::Match::Prefix, "zs"},
+    {2, members::Match::Prefix, "张"},      {3, members::Match::Exact, "金卡会员"},
+    {6, members::Match::Prefix, "139"},     {7, members::Match::Prefix, "1"},
+};
+
+std::unique_ptr<core::ListSource> searchOf(const Search& s) {
+    return s.column < 0 ? members::memberList(shop())
+                        : members::memberSearch(shop(), s.column, s.match, QString::fromUtf8(s.text));
+}
+
+void BM_MemberPageFirstScreen(benchmark::State& state) {
+    const Search& s = kSearches[state.range(0)];
+    ui::RecordModel model({{QStringLiteral("会员卡号"), QStringLiteral("会员卡号")}});
+    const double before = bench::residentBytes();
+    for (auto _ : state) {
+        model.setSource(searchOf(s));
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+    state.counters["rows"] = model.rowCount();
+    state.counters["MB_after"] = (bench::residentBytes() - before) / 1e6;
+    state.SetLabel(s.column < 0
+                       ? "all"
+                       : (members::queryColumns().at(s.column) + QLatin1Char(' ') + s.text).toStdString());
+}
+BENCHMARK(BM_MemberPageFirstScreen)->DenseRange(0, std::size(kSearches) - 1)->Unit(benchmark::kMillisecond);
+
+// Baseline: the raw statement reading the same first screen.
+void BM_MemberPageFirstScreen_baseline(benchmark::State& state) {
+    const Search& s = kSearches[state.range(0)];
+    QString where;
+    if (s.column >= 0)
+        where = QStringLiteral(" where ") + members::queryColumns().at(s.column) +
+                (s.match == members::Match::Prefix ? QStringLiteral(" like :t") : QStringLiteral("=:t"));
+    for (auto _ : state) {
+        core::Query q(shop(), QStringLiteral("select rowid, * from Member") + where +
+                                  QStringLiteral(" order by rowid limit 200"));
+        if (s.column >= 0)
+            q.bind(QStringLiteral(":t"),
+                   QString::fromUtf8(s.text) +
+                       (s.match == members::Match::Prefix ? QStringLiteral("%") : QString()));
+        benchmark::DoNotOptimize(q.open().rowCount());
+    }
+}
+BENCHMARK(BM_MemberPageFirstScreen_baseline)
+    ->Name("BM_MemberPageFirstScreen/baseline")
+    ->DenseRange(0, std::size(kSearches) - 1)
+    ->Unit(benchmark::kMillisecond);
+
+// Start-up: open with the key and every check the program makes before the login dialog.
+void BM_StartupOpen(benchmark::State& state) {
+    const QString path = bench::shopDatabase(bench::shopMembers());
+    for (auto _ : state) {
+        core::TDM dm(path, kKey);
+        benchmark::DoNotOptimize(dm.db().isOpen());
+    }
+}
+BENCHMARK(BM_StartupOpen)->Unit(benchmark::kMillisecond);
+
+// Baseline: open, key, first read.
+void BM_StartupOpen_baseline(benchmark::State& state) {
+    const QString path = bench::shopDatabase(bench::shopMembers());
+    for (auto _ : state) {
+        core::Database db;
+        db.open(path, kKey);
+        benchmark::DoNotOptimize(
+            core::Query(db, QStringLiteral("select count(*) from sqlite_master")).open().rowCount());
+    }
+}
+BENCHMARK(BM_StartupOpen_baseline)->Name("BM_StartupOpen/baseline")->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return bench::runWithRatios(argc, argv);
+}
