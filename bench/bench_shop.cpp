@@ -58,6 +58,27 @@ void BM_PickerKey(benchmark::State& state) {
 }
 BENCHMARK(BM_PickerKey)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
+// Opening the picker: reading every member's search text into memory and the first screen.
+void BM_PickerOpen(benchmark::State& state) {
+    for (auto _ : state) {
+        members::TFrm_MemberList picker(shop());
+        benchmark::DoNotOptimize(
+            picker.findChild<QTableView*>(QStringLiteral("DgList"))->model()->rowCount());
+    }
+}
+BENCHMARK(BM_PickerOpen)->Unit(benchmark::kMillisecond);
+
+// Baseline: the raw engine reading the same four columns of every member.
+void BM_PickerOpen_baseline(benchmark::State& state) {
+    for (auto _ : state) {
+        qlonglong n = 0;
+        core::Query(shop(), QStringLiteral("select rowid, 会员卡号, 拼音, 姓名 from Member"))
+            .forEachRow([&n](const QVector<QVariant>&) { ++n; });
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_PickerOpen_baseline)->Name("BM_PickerOpen/baseline")->Unit(benchmark::kMillisecond);
+
 // Baseline: what the picker did before, the engine matching the three columns for the first screen.
 void BM_PickerKey_baseline(benchmark::State& state) {
     const QString typed = kTyped.at(state.range(0));

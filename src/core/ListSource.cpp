@@ -54,16 +54,28 @@ QString PagedQuery::afterLast(Query* bindTo) const {
 }
 
 RecordSet PagedQuery::next(int count) {
+    const QString table = quoteIdentifier(query_.table);
     QStringList conditions;
     if (!query_.where.isEmpty())
         conditions << QLatin1Char('(') + query_.where + QLatin1Char(')');
     if (started_)
         conditions << afterLast(nullptr);
-    QString sql = QStringLiteral("select %1.rowid as RowKey, %2 from %1")
-                      .arg(quoteIdentifier(query_.table), query_.columns);
-    if (!conditions.isEmpty())
-        sql += QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
-    sql += QStringLiteral(" order by ") + orderBy() + QStringLiteral(" limit :pn");
+    const QString where = conditions.isEmpty()
+                              ? QString()
+                              : QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
+    const QString select = QStringLiteral("select %1.rowid as RowKey, %2 from %1").arg(table, query_.columns);
+    QString sql;
+    if (query_.where.isEmpty() && sortColumn_.isEmpty()) {
+        // Table order, every row: the rows themselves are read in order.
+        sql = select + where + QStringLiteral(" order by ") + orderBy() + QStringLiteral(" limit :pn");
+    } else {
+        // The page's row keys first, then only their rows: ordering ten thousand matches by key
+        // (an index holds them) costs a fraction of ordering ten thousand whole rows.
+        sql = select +
+              QStringLiteral(" where %1.rowid in (select %1.rowid from %1%2 order by %3 limit :pn)")
+                  .arg(table, where, orderBy()) +
+              QStringLiteral(" order by ") + orderBy();
+    }
     Query q(db_, sql);
     for (const ColumnValue& p : query_.parameters)
         q.bind(p.column, p.value);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace ui {
@@ -23,8 +24,9 @@ void Messages::install(Messages* messages) {
 }
 
 namespace {
-QWidget*& currentOwner() {
-    static QWidget* owner = nullptr;
+// Guarded: an operation's window may be deleted while a box is still to be shown.
+QPointer<QWidget>& currentOwner() {
+    static QPointer<QWidget> owner;
     return owner;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <memory>
-
-class QWidget;
 
 namespace ui {
 
@@ -34,7 +34,7 @@ public:
     static QWidget* boxParent();
 
 private:
-    QWidget* previous_;
+    QPointer<QWidget> previous_;
 };
 
 // Every message box of the program goes through here, so that tests can answer them.
