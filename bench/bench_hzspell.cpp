@@ -28,30 +28,7 @@ static void BM_HzSpellOf_MixedText(benchmark::State& state) {
 BENCHMARK(BM_HzSpellOf_MixedText);
 
 // The floor: one table lookup per character, nothing else.
-static void BM_BareLookup_MemberName(benchmark::State& state) {
-    const QString name = QStringLiteral("张三丰");
-    for (auto _ : state) {
-        unsigned sum = 0;
-        for (const QChar c : name)
-            sum += members::hzdata::kPages[members::hzdata::kPageOf[c.unicode() >> 8]][c.unicode() & 0xFF];
-        benchmark::DoNotOptimize(sum);
-    }
-}
-BENCHMARK(BM_BareLookup_MemberName)->Name("BM_WritePyHead_MemberName/baseline");
-
-// Many names in a row (the shop generator, an import): one buffer for all of them.
-static void BM_WritePyHead_MemberName(benchmark::State& state) {
-    const QString name = QStringLiteral("张三丰");
-    QChar out[64];
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(members::writePyHead(name, out));
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_WritePyHead_MemberName);
-
-static void BM_BareLookup_MixedText(benchmark::State& state) {
-    const QString text = QStringLiteral("康师傅红烧牛肉面 Classic 108g×24袋（整箱）ＶＩＰ会员价￥36.5元");
+static void BM_BareLookup(benchmark::State& state, const QString& text) {
     for (auto _ : state) {
         unsigned sum = 0;
         for (const QChar c : text)
@@ -59,17 +36,23 @@ static void BM_BareLookup_MixedText(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(BM_BareLookup_MixedText)->Name("BM_WritePyHead_MixedText/baseline");
 
-static void BM_WritePyHead_MixedText(benchmark::State& state) {
-    const QString text = QStringLiteral("康师傅红烧牛肉面 Classic 108g×24袋（整箱）ＶＩＰ会员价￥36.5元");
+// Many names in a row (the shop generator, an import): one buffer for all of them.
+static void BM_WritePyHead(benchmark::State& state, const QString& text) {
     QChar out[64];
     for (auto _ : state) {
         benchmark::DoNotOptimize(members::writePyHead(text, out));
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_WritePyHead_MixedText);
+
+static const QString kName = QStringLiteral("张三丰");
+static const QString kMixed =
+    QStringLiteral("康师傅红烧牛肉面 Classic 108g×24袋（整箱）ＶＩＰ会员价￥36.5元");
+BENCHMARK_CAPTURE(BM_WritePyHead, MemberName, kName);
+BENCHMARK_CAPTURE(BM_BareLookup, MemberName, kName)->Name("BM_WritePyHead/baseline/MemberName");
+BENCHMARK_CAPTURE(BM_WritePyHead, MixedText, kMixed);
+BENCHMARK_CAPTURE(BM_BareLookup, MixedText, kMixed)->Name("BM_WritePyHead/baseline/MixedText");
 
 int main(int argc, char** argv) {
     return bench::runWithRatios(argc, argv);

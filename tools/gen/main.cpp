@@ -2,6 +2,7 @@
 // Creates a new encrypted Kavelo database and fills it with a generated shop, for benchmarks,
 // demonstrations and testers. The key is Database/Password of kavelo.ini beside this program (or
 // the default). The records cover the year up to --until, by default yesterday.
+#include "NewDatabase.h"
 #include "core/Clock.h"
 #include "core/Database.h"
 #include "core/DatabaseSetup.h"
@@ -73,18 +74,9 @@ int main(int argc, char** argv) {
         return usage();
 
     const QString path = QFileInfo(file).absoluteFilePath();
-    if (QFileInfo::exists(path)) {
-        std::fprintf(stderr, "kavelo-gen: %s already exists; not overwritten\n", qPrintable(path));
+    const QString key = tools::keyForNewDatabase("kavelo-gen", path);
+    if (key.isEmpty())
         return 1;
-    }
-    const QString key = core::Settings::databasePassword();
-    if (key.isEmpty()) {
-        std::fprintf(stderr,
-                     "kavelo-gen: Database/Password in %s is empty; an unencrypted database is never "
-                     "created\n",
-                     qPrintable(core::Settings::iniPath()));
-        return 1;
-    }
 
     QElapsedTimer timer;
     timer.start();

@@ -1,5 +1,6 @@
 // kavelo-initdb <path>: creates a delivered, encrypted Kavelo database at <path>.
 // The key is Database/Password of kavelo.ini beside this program (or the default).
+#include "NewDatabase.h"
 #include "core/DatabaseSetup.h"
 #include "core/Settings.h"
 
@@ -17,18 +18,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString path = QFileInfo(args.at(1)).absoluteFilePath();
-    if (QFileInfo::exists(path)) {
-        std::fprintf(stderr, "kavelo-initdb: %s already exists; not overwritten\n", qPrintable(path));
+    const QString key = tools::keyForNewDatabase("kavelo-initdb", path);
+    if (key.isEmpty())
         return 1;
-    }
-    const QString key = core::Settings::databasePassword();
-    if (key.isEmpty()) {
-        std::fprintf(stderr,
-                     "kavelo-initdb: Database/Password in %s is empty; an unencrypted database is "
-                     "never created\n",
-                     qPrintable(core::Settings::iniPath()));
-        return 1;
-    }
     try {
         QDir().mkpath(QFileInfo(path).absolutePath());
         // Removes what it created when it fails; an existing file is never touched.
