@@ -13,3 +13,7 @@ CREATE INDEX IF NOT EXISTS Member_性别 ON Member(性别);
 CREATE INDEX IF NOT EXISTS Member_电话 ON Member(电话);
 CREATE INDEX IF NOT EXISTS Member_手机 ON Member(手机);
 CREATE INDEX IF NOT EXISTS Member_QQ ON Member(QQ);
+
+-- The member picker reads these three columns of every member when it opens: from this index
+-- that is a third of the reading of the whole table.
+CREATE INDEX IF NOT EXISTS Member_picker ON Member(会员卡号, 拼音, 姓名);

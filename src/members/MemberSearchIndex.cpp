@@ -3,6 +3,8 @@
 #include "members/MemberStore.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace members {
 
@@ -21,17 +23,27 @@ constexpr QChar kEnd = QLatin1Char('\n');
 } // namespace
 
 void MemberSearchIndex::load(core::Database& db) {
+    std::vector<std::pair<qlonglong, QString>> members;
+    qsizetype length = 0;
+    forEachMemberSearchText(db, [&](qlonglong key, const QString& text) {
+        members.emplace_back(key, text);
+        length += text.size() + 1;
+    });
+    // Matches are listed in table order, so the text is laid out in that order.
+    std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     text_.clear();
+    text_.reserve(length);
     starts_.clear();
+    starts_.reserve(qsizetype(members.size()));
     keys_.clear();
-    forEachMemberSearchText(db, [this](qlonglong key, const QString& text) {
+    keys_.reserve(qsizetype(members.size()));
+    for (const auto& [key, text] : members) {
         starts_ << text_.size();
         keys_ << key;
         text_ += text;
         text_ += kEnd;
-    });
+    }
     foldAsciiCase(text_);
-    text_.squeeze();
 }
 
 QVector<qlonglong> MemberSearchIndex::matching(const QString& needle) const {

@@ -145,7 +145,8 @@ std::unique_ptr<core::ListSource> membersByKey(core::Database& db, QVector<qlong
 
 void forEachMemberSearchText(core::Database& db,
                              const std::function<void(qlonglong key, const QString& text)>& visit) {
-    core::Query(db, QStringLiteral("select rowid, 会员卡号, 拼音, 姓名 from Member order by rowid"))
+    // In no particular order: the engine reads them from the index that holds just these.
+    core::Query(db, QStringLiteral("select rowid, 会员卡号, 拼音, 姓名 from Member"))
         .forEachRow([&visit](const QVector<QVariant>& row) {
             visit(row.at(0).toLongLong(), row.at(1).toString() + row.at(2).toString() + row.at(3).toString());
         });

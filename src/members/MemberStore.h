@@ -27,8 +27,8 @@ std::unique_ptr<core::ListSource> memberSearch(core::Database& db, int column, M
 // The members with these row keys, in this order (the picker's matches).
 std::unique_ptr<core::ListSource> membersByKey(core::Database& db, QVector<qlonglong> keys);
 
-// What the picker searches, for every member in table order: the row key and the card number,
-// initials and name written one after the other.
+// What the picker searches, for every member (in no particular order): the row key and the card
+// number, initials and name written one after the other.
 void forEachMemberSearchText(core::Database& db,
                              const std::function<void(qlonglong key, const QString& text)>& visit);
 
