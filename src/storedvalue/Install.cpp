@@ -1,0 +1,13 @@
+#include "storedvalue/Install.h"
+
+#include "core/Subsystems.h"
+#include "storedvalue/TFrm_PointsPage.h"
+
+namespace storedvalue {
+
+void install() {
+    core::Subsystems::setPage(core::Page::Points,
+                              [](core::TFrm_Main& main) { return new TFrm_PointsPage(main); });
+}
+
+} // namespace storedvalue

@@ -1,0 +1,74 @@
+#include "storedvalue/PointsStore.h"
+
+#include "core/Clock.h"
+#include "core/Numbers.h"
+#include "core/RowWriter.h"
+
+namespace storedvalue {
+
+namespace {
+constexpr int kNotFound = 12;
+
+QString findColumn(FindBy by) {
+    switch (by) {
+    case FindBy::Initials:
+        return QStringLiteral("拼音");
+    case FindBy::Name:
+        return QStringLiteral("姓名");
+    case FindBy::Card:
+        break;
+    }
+    return QStringLiteral("会员卡号");
+}
+} // namespace
+
+std::optional<MemberAccount> findMemberAccount(core::Database& db, FindBy by, const QString& text) {
+    const core::RecordSet rs =
+        core::Query(db,
+                    QStringLiteral(
+                        "select 会员卡号, 姓名, 余额, 积分 from Member where %1=:kh order by rowid limit 1")
+                        .arg(findColumn(by)))
+            .bind(QStringLiteral(":kh"), text)
+            .open();
+    if (rs.isEmpty())
+        return std::nullopt;
+    return MemberAccount{rs.text(0, QStringLiteral("会员卡号")), rs.text(0, QStringLiteral("姓名")),
+                         rs.value(0, QStringLiteral("余额")).toDouble(),
+                         rs.value(0, QStringLiteral("积分")).toDouble()};
+}
+
+QString pointsRateText(core::Database& db) {
+    const core::RecordSet rs = core::Query(db, QStringLiteral("select 兑换金额 from Sys_Info")).open();
+    if (rs.isEmpty() || rs.value(0, 0).isNull())
+        return QString();
+    return core::formatGeneral(rs.value(0, 0).toDouble());
+}
+
+std::optional<Conversion> convertPoints(core::Database& db, const QString& card, double rate,
+                                        const QString& operatorName) {
+    core::Transaction t(db);
+    const core::RecordSet rs = core::Query(db, QStringLiteral("select 积分 from Member where 会员卡号=:kh"))
+                                   .bind(QStringLiteral(":kh"), card)
+                                   .open();
+    if (rs.isEmpty())
+        throw core::DbError(QStringLiteral("会员卡号【%1】已不存在。").arg(card), kNotFound);
+    Conversion c;
+    c.points = rs.value(0, 0).toDouble();
+    if (c.points == 0)
+        return std::nullopt;
+    c.money = c.points * rate;
+    core::Query(db, QStringLiteral("update Member set 余额=余额+:je, 积分=0 where 会员卡号=:kh"))
+        .bind(QStringLiteral(":je"), c.money)
+        .bind(QStringLiteral(":kh"), card)
+        .exec();
+    core::insertRow(db, QStringLiteral("BonusDhb"),
+                    {{QStringLiteral("会员卡号"), card},
+                     {QStringLiteral("操作员"), operatorName},
+                     {QStringLiteral("兑换时间"), core::Clock::now()},
+                     {QStringLiteral("积分"), c.points},
+                     {QStringLiteral("金额"), c.money}});
+    t.commit();
+    return c;
+}
+
+} // namespace storedvalue

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/Database.h"
+
+#include <QString>
+#include <optional>
+
+namespace storedvalue {
+
+// The columns a member is found by on the points page, in the order of its choice list.
+enum class FindBy { Card = 0, Initials = 1, Name = 2 };
+
+struct MemberAccount {
+    QString card;
+    QString name;
+    double balance = 0;
+    double points = 0;
+};
+
+// The first member (in table order) whose column equals text; none when there is no such member.
+std::optional<MemberAccount> findMemberAccount(core::Database& db, FindBy by, const QString& text);
+
+// Money credited per point, as the business settings hold it (empty when there is no setting).
+QString pointsRateText(core::Database& db);
+
+struct Conversion {
+    double points = 0; // the points converted: those stored at the moment of converting
+    double money = 0;  // points × rate, added to the balance
+};
+
+// Converts the member's whole points into balance at rate: the member row and its BonusDhb
+// record in one transaction. The points are those stored when the conversion runs, so a
+// second conversion finds none. Nothing is written (and nothing returned) when the member has
+// no points; throws core::DbError when the member is gone or a write fails.
+std::optional<Conversion> convertPoints(core::Database& db, const QString& card, double rate,
+                                        const QString& operatorName);
+
+} // namespace storedvalue
