@@ -1,0 +1,152 @@
+#include "consumption/ReceiptStore.h"
+#include "consumption/Receipts.h"
+#include "core/Settings.h"
+#include "support/Fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+using namespace consumption;
+using test::Fixture;
+
+namespace {
+
+// The delivered templates in the test's application folder, receipts written as PDF files.
+void deliverTemplates(const Fixture& f) {
+    QDir(f.appDir()).mkpath("Report");
+    for (ReceiptKind kind :
+         {ReceiptKind::ByAmount, ReceiptKind::Cart, ReceiptKind::Uses, ReceiptKind::Recharge}) {
+        QFile file(templatePath(kind));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(defaultTemplate(kind).toUtf8());
+    }
+    QFile ini(core::Settings::iniPath());
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[Receipt]\nPrinter=pdf\n");
+}
+
+QStringList pdfs() {
+    return QDir(core::Settings::receiptPdfFolder()).entryList({"*.pdf"}, QDir::Files);
+}
+
+// The text of a PDF as a reader extracts it, blanks removed (the layout spaces columns).
+QString pdfText(const QString& path) {
+    QProcess p;
+    p.start("pdftotext", {path, "-"});
+    p.waitForFinished();
+    // Compatibility forms (a Kangxi radical for the ideograph it looks like) folded back.
+    return QString::fromUtf8(p.readAllStandardOutput())
+        .normalized(QString::NormalizationForm_KC)
+        .remove(QRegularExpression("\\s"));
+}
+
+} // namespace
+
+class TestReceipts : public QObject {
+    Q_OBJECT
+private slots:
+    void fillsVariablesAndCartLines();
+    void headerFallsBackToShopName_data();
+    void headerFallsBackToShopName();
+    void printsEachKindToPdf_data();
+    void printsEachKindToPdf();
+    void missingTemplateIsReported();
+};
+
+void TestReceipts::fillsVariablesAndCartLines() {
+    const QString source = "<p>[dw]|[Kid]|[unknown]|[name]</p><table><tr><th>h</th></tr>"
+                           "<tr data-repeat><td>[名称]x[数量]</td></tr></table>";
+    const QString html = fillTemplate(source, {{"dw", "A&B <店>"}, {"Kid", "0012"}, {"name", ""}},
+                                      {{{"名称", "可乐"}, {"数量", "2"}}, {{"名称", "雪碧"}, {"数量", "1"}}});
+    QCOMPARE(html,
+             QString("<p>A&amp;B &lt;店&gt;|0012|[unknown]|</p><table><tr><th>h</th></tr>"
+                     "<tr data-repeat><td>可乐x2</td></tr><tr data-repeat><td>雪碧x1</td></tr></table>"));
+    // No lines: the row goes.
+    QCOMPARE(fillTemplate(source, {}),
+             QString("<p>[dw]|[Kid]|[unknown]|[name]</p><table><tr><th>h</th></tr></table>"));
+}
+
+void TestReceipts::headerFallsBackToShopName_data() {
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("header set") << "欢迎光临 小店"
+                                << "欢迎光临 小店";
+    QTest::newRow("blank header") << "   "
+                                  << "好又多超市";
+    QTest::newRow("empty header") << ""
+                                  << "好又多超市";
+}
+
+void TestReceipts::headerFallsBackToShopName() {
+    QFETCH(QString, header);
+    QFETCH(QString, shown);
+    Fixture f;
+    core::Query(f.db(), "update Sys_Info set 小票标头=:h, 用户名称='好又多超市'").bind(":h", header).exec();
+    QCOMPARE(receiptHeader(f.db()), shown);
+}
+
+void TestReceipts::printsEachKindToPdf_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("variables"); // name, value, name, value ...
+    QTest::addColumn<QStringList>("read");
+    QTest::newRow("by amount") << int(ReceiptKind::ByAmount)
+                               << QStringList{"Kid",  "0012",       "KidJe", "20",
+                                              "Knye", "80",         "name",  "张三",
+                                              "YsJe", "33.3",       "Ssje",  "29.304",
+                                              "Yhje", "3.996",      "ssxj",  "9.304",
+                                              "zl",   "0",          "jf",    "29",
+                                              "op",   "系统管理员", "date",  "2024-03-05 14:07:09",
+                                              "bz",   "生日快乐"}
+                               << QStringList{"好又多超市", "消费小票",          "0012", "张三", "29.304",
+                                              "生日快乐",   "2024-03-0514:07:09"};
+    QTest::newRow("no card") << int(ReceiptKind::ByAmount)
+                             << QStringList{"Kid",  "无卡会员消费", "KidJe", "无卡会员消费",
+                                            "Knye", "无卡会员消费", "name",  ""}
+                             << QStringList{"会员卡号无卡会员消费", "卡内余额无卡会员消费"};
+    QTest::newRow("uses") << int(ReceiptKind::Uses)
+                          << QStringList{"Kid", "0012", "name", "张三", "Cs", "3", "Sycs", "7"}
+                          << QStringList{"次数消费小票", "本次消费次数3", "剩余次数7"};
+    QTest::newRow("recharge") << int(ReceiptKind::Recharge)
+                              << QStringList{"Kid", "0012",  "name", "张三", "je",
+                                             "-50", "times", "10",   "Jf",   "5"}
+                              << QStringList{"会员充值小票", "充值金额-50", "增加次数10", "增加积分5"};
+}
+
+void TestReceipts::printsEachKindToPdf() {
+    QFETCH(int, kind);
+    QFETCH(QStringList, variables);
+    QFETCH(QStringList, read);
+    Fixture f;
+    deliverTemplates(f);
+    core::Query(f.db(), "update Sys_Info set 用户名称='好又多超市'").exec();
+    ReceiptVariables values;
+    for (int i = 0; i + 1 < variables.size(); i += 2)
+        values.append({variables.at(i), variables.at(i + 1)});
+    printReceipt(f.db(), ReceiptKind(kind), values);
+    QCOMPARE(pdfs().size(), 1);
+    const QString path = QDir(core::Settings::receiptPdfFolder()).filePath(pdfs().first());
+    QCOMPARE(f.messages().texts(),
+             QStringList{"没有使用打印机，小票已保存为PDF文件：\r\n" + QDir::toNativeSeparators(path)});
+    const QString text = pdfText(path);
+    for (const QString& expected : read)
+        QVERIFY2(text.contains(expected), qPrintable(expected + " not in " + text));
+    if (kind == int(ReceiptKind::ByAmount) && values.size() == 14) // every variable given
+        QVERIFY2(!text.contains('['), qPrintable(text));
+}
+
+void TestReceipts::missingTemplateIsReported() {
+    Fixture f;
+    deliverTemplates(f);
+    QFile::remove(templatePath(ReceiptKind::Cart));
+    printReceipt(f.db(), ReceiptKind::Cart, {{"Kid", "0012"}});
+    QCOMPARE(f.messages().texts(),
+             QStringList{"消费方式2打印模板文件<DealReport2.rmf>不存在，请联系软件作者！"});
+    QCOMPARE(f.messages().shown().first().caption, QString("提示"));
+    QCOMPARE(f.messages().shown().first().icon, ui::Icon::Error);
+    QVERIFY(pdfs().isEmpty());
+}
+
+QTEST_MAIN(TestReceipts)
+#include "tst_receipts.moc"
