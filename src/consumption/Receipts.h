@@ -1,20 +1,17 @@
 #pragma once
 
-#include <QHash>
-#include <QPair>
-#include <QString>
-#include <QVector>
+#include "core/Receipt.h"
 
-namespace core {
-class Database;
-}
+#include <QString>
 
 namespace consumption {
 
 // The four receipts and their templates (Report/<file> beside the executable). A template is a
 // small HTML page for 58 mm paper: a word in square brackets, [Kid], is replaced by the variable
 // of that name, and the table row marked data-repeat is repeated once per cart line.
-enum class ReceiptKind { ByAmount, Cart, Uses, Recharge };
+using core::ReceiptKind;
+using core::ReceiptLine;
+using core::ReceiptVariables;
 
 QString templateFileName(ReceiptKind kind);
 QString templatePath(ReceiptKind kind);
@@ -22,11 +19,6 @@ QString templatePath(ReceiptKind kind);
 QString missingTemplateText(ReceiptKind kind);
 // The template delivered with the program.
 QString defaultTemplate(ReceiptKind kind);
-
-// Variables in the order the receipt lists them; values are plain text.
-using ReceiptVariables = QVector<QPair<QString, QString>>;
-// One cart line: column name (序号, 编码, 名称 …) to text.
-using ReceiptLine = QHash<QString, QString>;
 
 // The template with its variables and cart lines filled in, as HTML.
 QString fillTemplate(const QString& source, const ReceiptVariables& variables,

@@ -13,7 +13,19 @@ std::map<Action, ActionHandler>& actions() {
     static std::map<Action, ActionHandler> m;
     return m;
 }
+ReceiptPrinter& printer() {
+    static ReceiptPrinter p;
+    return p;
+}
 } // namespace
+
+void Subsystems::setReceiptPrinter(ReceiptPrinter p) {
+    printer() = std::move(p);
+}
+
+const ReceiptPrinter& Subsystems::receiptPrinter() {
+    return printer();
+}
 
 void Subsystems::setPage(Page page, PageFactory factory) {
     pages()[page] = std::move(factory);
@@ -34,6 +46,7 @@ const ActionHandler& Subsystems::action(Action action) {
 void Subsystems::clear() {
     pages().clear();
     actions().clear();
+    printer() = nullptr;
 }
 
 } // namespace core

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Receipt.h"
+
 #include <QWidget>
 #include <functional>
 
@@ -57,6 +59,9 @@ public:
     static void setAction(Action action, ActionHandler handler);
     static const PageFactory& page(Page page);
     static const ActionHandler& action(Action action);
+    // Prints a receipt; empty until the consumption subsystem is plugged in.
+    static void setReceiptPrinter(ReceiptPrinter printer);
+    static const ReceiptPrinter& receiptPrinter();
     static void clear();
 };
 

@@ -3,7 +3,7 @@
 #include "core/Numbers.h"
 #include "core/TDM.h"
 #include "core/TFrm_Main.h"
-#include "storedvalue/PointsStore.h"
+#include "storedvalue/AccountStore.h"
 #include "ui/ErrorBox.h"
 #include "ui/KeyFilters.h"
 #include "ui/Messages.h"

@@ -1,8 +1,8 @@
 #include "core/Numbers.h"
 #include "core/Subsystems.h"
 #include "core/TFrm_Main.h"
+#include "storedvalue/AccountStore.h"
 #include "storedvalue/Install.h"
-#include "storedvalue/PointsStore.h"
 #include "support/Fixture.h"
 
 #include <QComboBox>

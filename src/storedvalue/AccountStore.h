@@ -13,7 +13,9 @@ enum class FindBy { Card = 0, Initials = 1, Name = 2 };
 struct MemberAccount {
     QString card;
     QString name;
+    QString mobile;
     double balance = 0;
+    double uses = 0;
     double points = 0;
 };
 
@@ -34,5 +36,17 @@ struct Conversion {
 // no points; throws core::DbError when the member is gone or a write fails.
 std::optional<Conversion> convertPoints(core::Database& db, const QString& card, double rate,
                                         const QString& operatorName);
+
+// What a recharge adds to a card (any of it may be negative: a refund) and the money received.
+struct Recharge {
+    double amount = 0;
+    double uses = 0;
+    double points = 0;
+    double received = 0;
+};
+
+// Adds the recharge to the member's balance, uses and points and writes its ChargeJlb record, in
+// one transaction. Throws core::DbError when the member is gone or a write fails.
+void recharge(core::Database& db, const QString& card, const Recharge& r, const QString& operatorName);
 
 } // namespace storedvalue

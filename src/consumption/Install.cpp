@@ -1,0 +1,14 @@
+#include "consumption/Install.h"
+
+#include "consumption/Receipts.h"
+#include "core/Subsystems.h"
+
+namespace consumption {
+
+void install() {
+    core::Subsystems::setReceiptPrinter(
+        [](core::Database& db, ReceiptKind kind, const ReceiptVariables& variables,
+           const QVector<ReceiptLine>& lines) { printReceipt(db, kind, variables, lines); });
+}
+
+} // namespace consumption

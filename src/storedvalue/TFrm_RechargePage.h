@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/Subsystems.h"
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+
+namespace Ui {
+class TFrm_RechargePage;
+}
+namespace core {
+class Database;
+class TFrm_Main;
+} // namespace core
+
+namespace storedvalue {
+
+// The recharge page: finds a member and adds money, prepaid uses and points to the card in one
+// step (negative amounts take them off), with a preview of the accounts after it.
+class TFrm_RechargePage : public core::PageContent {
+    Q_OBJECT
+public:
+    explicit TFrm_RechargePage(core::TFrm_Main& main, QWidget* parent = nullptr);
+    ~TFrm_RechargePage() override;
+
+    void activate() override; // opening the page: reset, the operator shown
+
+private slots:
+    void BtnFindHyClick();
+    void AddJeKeyUp();
+    void AddTimesKeyUp();
+    void AddBounsKeyUp();
+    void BtnHYCzClick();
+    void BtnSet2Click();
+    void btn_CzPrintClick();
+
+private:
+    core::Database& db();
+    void previewAfter(QLineEdit* entry, QLabel* before, QLabel* after);
+    // The entry's number; false after telling the operator which entry is not one.
+    bool readNumber(QLineEdit* entry, const QString& caption, double& value);
+
+    const std::unique_ptr<Ui::TFrm_RechargePage> ui;
+    core::TFrm_Main& main_;
+};
+
+} // namespace storedvalue
