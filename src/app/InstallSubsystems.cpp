@@ -2,10 +2,12 @@
 
 #include "consumption/Install.h"
 #include "members/Install.h"
+#include "settings/Install.h"
 #include "storedvalue/Install.h"
 
 void installSubsystems() {
     members::install();
     consumption::install();
+    settings::install();
     storedvalue::install();
 }

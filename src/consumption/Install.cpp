@@ -1,6 +1,7 @@
 #include "consumption/Install.h"
 
 #include "consumption/Receipts.h"
+#include "consumption/TFrm_ReportDesigner.h"
 #include "core/Subsystems.h"
 
 namespace consumption {
@@ -9,6 +10,7 @@ void install() {
     core::Subsystems::setReceiptPrinter(
         [](core::Database& db, ReceiptKind kind, const ReceiptVariables& variables,
            const QVector<ReceiptLine>& lines) { printReceipt(db, kind, variables, lines); });
+    core::Subsystems::setTemplateDesigner(&designTemplate);
 }
 
 } // namespace consumption

@@ -6,6 +6,8 @@
 #include <QVector>
 #include <functional>
 
+class QWidget;
+
 namespace core {
 
 class Database;
@@ -21,5 +23,7 @@ using ReceiptLine = QHash<QString, QString>;
 
 using ReceiptPrinter =
     std::function<void(Database&, ReceiptKind, const ReceiptVariables&, const QVector<ReceiptLine>&)>;
+// Opens the designer on a receipt's template, over parent.
+using TemplateDesigner = std::function<void(ReceiptKind, QWidget* parent)>;
 
 } // namespace core

@@ -17,7 +17,19 @@ ReceiptPrinter& printer() {
     static ReceiptPrinter p;
     return p;
 }
+TemplateDesigner& designer() {
+    static TemplateDesigner d;
+    return d;
+}
 } // namespace
+
+void Subsystems::setTemplateDesigner(TemplateDesigner d) {
+    designer() = std::move(d);
+}
+
+const TemplateDesigner& Subsystems::templateDesigner() {
+    return designer();
+}
 
 void Subsystems::setReceiptPrinter(ReceiptPrinter p) {
     printer() = std::move(p);
@@ -47,6 +59,7 @@ void Subsystems::clear() {
     pages().clear();
     actions().clear();
     printer() = nullptr;
+    designer() = nullptr;
 }
 
 } // namespace core

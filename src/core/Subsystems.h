@@ -62,6 +62,8 @@ public:
     // Prints a receipt; empty until the consumption subsystem is plugged in.
     static void setReceiptPrinter(ReceiptPrinter printer);
     static const ReceiptPrinter& receiptPrinter();
+    static void setTemplateDesigner(TemplateDesigner designer);
+    static const TemplateDesigner& templateDesigner();
     static void clear();
 };
 

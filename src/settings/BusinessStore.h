@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+namespace core {
+class Database;
+}
+
+namespace settings {
+
+// The business settings: the one row of Sys_Info, as the settings dialog edits it.
+struct BusinessInfo {
+    QString name;                   // 用户名称
+    QString legalRep;               // 法人
+    QString address;                // 地址
+    QString phone;                  // 电话
+    QString mobile;                 // 手机
+    QString remark;                 // 备注
+    QString receiptHeader;          // 小票标头
+    double moneyPerPoint = 0;       // 积分比率: money spent per point earned; 0 = no points
+    double pointValue = 0;          // 兑换金额: money credited per point converted
+    bool mayChangePoints = false;   // ModiFy_Jf
+    bool mayChangePrices = false;   // ModiFy_Jg
+    bool mayChangeDiscount = false; // ModiFy_Zk
+};
+
+BusinessInfo loadBusinessInfo(core::Database& db);
+// Throws core::DbError.
+void saveBusinessInfo(core::Database& db, const BusinessInfo& info);
+
+// The rate steps of the dialog, kept to whole cents so that repeated steps do not drift.
+double stepMoneyPerPoint(double value, bool up); // 0 … 200 by 1
+double stepPointValue(double value, bool up);    // 0 … 1 by 0.01
+
+} // namespace settings
