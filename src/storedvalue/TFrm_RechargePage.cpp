@@ -47,6 +47,12 @@ void TFrm_RechargePage::activate() {
     ui->LbCzy->setText(main_.op());
 }
 
+void TFrm_RechargePage::setMemberLoaded(bool loaded) {
+    for (QWidget* w : {static_cast<QWidget*>(ui->AddJe), static_cast<QWidget*>(ui->AddTimes),
+                       static_cast<QWidget*>(ui->AddBouns), static_cast<QWidget*>(ui->BtnHYCz)})
+        w->setEnabled(loaded);
+}
+
 void TFrm_RechargePage::BtnSet2Click() {
     for (QLineEdit* e : {ui->HyIDedt, ui->Hy_ID, ui->HyName, ui->Mobil, ui->Ye, ui->XfTimes, ui->Jf})
         e->clear();
@@ -57,9 +63,7 @@ void TFrm_RechargePage::BtnSet2Click() {
     ui->LbAddBouns->setText(QStringLiteral("请输入增加的会员积分"));
     for (QLineEdit* e : {ui->AddJe, ui->AddTimes, ui->AddBouns, ui->SSje})
         e->setText(QStringLiteral("0"));
-    for (QWidget* w : {static_cast<QWidget*>(ui->AddJe), static_cast<QWidget*>(ui->AddTimes),
-                       static_cast<QWidget*>(ui->AddBouns), static_cast<QWidget*>(ui->BtnHYCz)})
-        w->setEnabled(false);
+    setMemberLoaded(false);
     ui->HyIDedt->setFocus();
 }
 
@@ -93,9 +97,7 @@ void TFrm_RechargePage::BtnFindHyClick() {
         ui->Lbaddtimes->setText(uses);
         ui->LbJF->setText(points);
         ui->LbAddBouns->setText(points);
-        for (QWidget* w : {static_cast<QWidget*>(ui->AddJe), static_cast<QWidget*>(ui->AddTimes),
-                           static_cast<QWidget*>(ui->AddBouns), static_cast<QWidget*>(ui->BtnHYCz)})
-            w->setEnabled(true);
+        setMemberLoaded(true);
         ui->AddJe->setFocus();
         ui->AddJe->selectAll();
     });

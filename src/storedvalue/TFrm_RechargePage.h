@@ -38,6 +38,8 @@ private slots:
 
 private:
     core::Database& db();
+    // The entries and the recharge button work only while a member is on the page.
+    void setMemberLoaded(bool loaded);
     void previewAfter(QLineEdit* entry, QLabel* before, QLabel* after);
     // The entry's number; false after telling the operator which entry is not one.
     bool readNumber(QLineEdit* entry, const QString& caption, double& value);
