@@ -1,6 +1,7 @@
 #include "consumption/Install.h"
 
 #include "consumption/Receipts.h"
+#include "consumption/TFrm_ConsumptionPage.h"
 #include "consumption/TFrm_ReportDesigner.h"
 #include "core/Subsystems.h"
 
@@ -11,6 +12,8 @@ void install() {
         [](core::Database& db, ReceiptKind kind, const ReceiptVariables& variables,
            const QVector<ReceiptLine>& lines) { printReceipt(db, kind, variables, lines); });
     core::Subsystems::setTemplateDesigner(&designTemplate);
+    core::Subsystems::setPage(core::Page::Consumption,
+                              [](core::TFrm_Main& main) { return new TFrm_ConsumptionPage(main); });
 }
 
 } // namespace consumption

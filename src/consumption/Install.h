@@ -2,7 +2,7 @@
 
 namespace consumption {
 
-// Plugs the receipt printer (and later the sale dialogs) into the main window.
+// Plugs the consumption page, the receipt printer and the template designer into the main window.
 void install();
 
 } // namespace consumption

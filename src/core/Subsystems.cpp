@@ -17,11 +17,23 @@ ReceiptPrinter& printer() {
     static ReceiptPrinter p;
     return p;
 }
+MemberPicker& picker() {
+    static MemberPicker p;
+    return p;
+}
 TemplateDesigner& designer() {
     static TemplateDesigner d;
     return d;
 }
 } // namespace
+
+void Subsystems::setMemberPicker(MemberPicker p) {
+    picker() = std::move(p);
+}
+
+const MemberPicker& Subsystems::memberPicker() {
+    return picker();
+}
 
 void Subsystems::setTemplateDesigner(TemplateDesigner d) {
     designer() = std::move(d);
@@ -60,6 +72,7 @@ void Subsystems::clear() {
     actions().clear();
     printer() = nullptr;
     designer() = nullptr;
+    picker() = nullptr;
 }
 
 } // namespace core

@@ -49,6 +49,8 @@ enum class Action {
 };
 
 using PageFactory = std::function<PageContent*(TFrm_Main&)>;
+// Lets the operator pick a member; returns the card number, or an empty text.
+using MemberPicker = std::function<QString(Database&, QWidget* caller)>;
 using ActionHandler = std::function<void(TFrm_Main&)>;
 
 // Where subsystems plug their pages and dialogs into the main window, so that the core never
@@ -63,6 +65,9 @@ public:
     static void setReceiptPrinter(ReceiptPrinter printer);
     static const ReceiptPrinter& receiptPrinter();
     static void setTemplateDesigner(TemplateDesigner designer);
+    // The member picker of the members subsystem, for the sale dialogs.
+    static void setMemberPicker(MemberPicker picker);
+    static const MemberPicker& memberPicker();
     static const TemplateDesigner& templateDesigner();
     static void clear();
 };

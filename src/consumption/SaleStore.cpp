@@ -1,0 +1,101 @@
+#include "consumption/SaleStore.h"
+
+#include "core/Clock.h"
+#include "core/Database.h"
+#include "core/Password.h"
+
+#include <QRandomGenerator>
+
+namespace consumption {
+
+namespace {
+constexpr int kConstraint = 19;
+constexpr int kNotFound = 12;
+const QString kLost = QStringLiteral("L");
+} // namespace
+
+LookupResult lookUpSaleMember(core::Database& db, const QString& card, SaleMember& member) {
+    const core::RecordSet rs =
+        core::Query(db, QStringLiteral("select 会员卡号, 会员状态, 姓名, 分类名称, 余额, 次数, 积分, 密码 "
+                                       "from Member where 会员卡号=:kh"))
+            .bind(QStringLiteral(":kh"), card)
+            .open();
+    if (rs.isEmpty())
+        return LookupResult::Missing;
+    if (rs.text(0, QStringLiteral("会员状态")) == kLost)
+        return LookupResult::Lost;
+    member.card = rs.text(0, QStringLiteral("会员卡号"));
+    member.name = rs.text(0, QStringLiteral("姓名"));
+    member.category = rs.text(0, QStringLiteral("分类名称"));
+    member.balance = rs.value(0, QStringLiteral("余额")).toDouble();
+    member.uses = rs.value(0, QStringLiteral("次数")).toDouble();
+    member.points = rs.value(0, QStringLiteral("积分")).toDouble();
+    member.passwordHash = rs.text(0, QStringLiteral("密码"));
+    return LookupResult::Found;
+}
+
+Guides listGuides(core::Database& db) {
+    Guides g;
+    core::Query(db, QStringLiteral("select 姓名, 编号 from Dgyb order by rowid"))
+        .forEachRow([&g](const QVector<QVariant>& row) {
+            g.names << row.at(0).toString();
+            g.numbers << row.at(1).toString();
+        });
+    return g;
+}
+
+bool consumptionPasswordMatches(const QString& typed, const QString& storedHash) {
+    return storedHash.isEmpty() ? typed.isEmpty() : core::verifyPassword(typed, storedHash);
+}
+
+QString newTransactionId() {
+    return core::Clock::now().toString(QStringLiteral("yyyyMMddHHmmss")) +
+           QStringLiteral("%1").arg(QRandomGenerator::global()->bounded(99999), 5, 10, QLatin1Char('0'));
+}
+
+QString appendSale(core::Database& db, core::ColumnValues row) {
+    row.prepend({QStringLiteral("交易ID"), QString()});
+    for (int attempt = 0;; ++attempt) {
+        row[0].value = newTransactionId();
+        try {
+            core::insertRow(db, QStringLiteral("DealJlb"), row);
+            return row[0].value.toString();
+        } catch (const core::DbError& e) {
+            // Another sale in the same second drew the same digits: draw again.
+            if (e.code() != kConstraint || attempt >= 20)
+                throw;
+        }
+    }
+}
+
+UsesSaleResult recordUsesSale(core::Database& db, const UsesSale& sale, QString* id) {
+    core::Transaction t(db);
+    const core::RecordSet rs = core::Query(db, QStringLiteral("select 次数 from Member where 会员卡号=:kh"))
+                                   .bind(QStringLiteral(":kh"), sale.card)
+                                   .open();
+    if (rs.isEmpty())
+        throw core::DbError(QStringLiteral("会员卡号【%1】已不存在。").arg(sale.card), kNotFound);
+    if (rs.value(0, 0).toDouble() < sale.uses)
+        return UsesSaleResult::NotEnoughUses;
+    core::Query(db, QStringLiteral("update Member set 次数=次数-:cs, 积分=积分+:jf where 会员卡号=:kh"))
+        .bind(QStringLiteral(":cs"), sale.uses)
+        .bind(QStringLiteral(":jf"), sale.points)
+        .bind(QStringLiteral(":kh"), sale.card)
+        .exec();
+    const QDateTime now = core::Clock::now();
+    const QString saleId = appendSale(db, {{QStringLiteral("会员卡号"), sale.card},
+                                           {QStringLiteral("操作员"), sale.operatorName},
+                                           {QStringLiteral("交易时间"), now},
+                                           {QStringLiteral("交易日期"), now.date()},
+                                           {QStringLiteral("获得积分"), sale.points},
+                                           {QStringLiteral("交易类型"), QStringLiteral("次数结算")},
+                                           {QStringLiteral("扣卡次数"), sale.uses},
+                                           {QStringLiteral("导购员"), sale.guide},
+                                           {QStringLiteral("备注"), sale.memo}});
+    t.commit();
+    if (id)
+        *id = saleId;
+    return UsesSaleResult::Recorded;
+}
+
+} // namespace consumption

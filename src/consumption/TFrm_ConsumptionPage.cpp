@@ -1,0 +1,76 @@
+#include "consumption/TFrm_ConsumptionPage.h"
+
+#include "consumption/TFrm_HYXf3.h"
+#include "core/TDM.h"
+#include "core/TFrm_Main.h"
+#include "ui/ErrorBox.h"
+#include "ui/Messages.h"
+#include "ui/Modal.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace consumption {
+
+namespace {
+QPushButton* bigButton(QWidget* parent, const char* name, const char* caption) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(QString::fromUtf8(name));
+    b->setMinimumSize(520, 64);
+    QFont f = b->font();
+    f.setPointSize(14);
+    b->setFont(f);
+    return b;
+}
+} // namespace
+
+TFrm_ConsumptionPage::TFrm_ConsumptionPage(core::TFrm_Main& main, QWidget* parent)
+    : core::PageContent(parent)
+    , main_(main) {
+    auto* title = new QLabel(QStringLiteral("会员消费"), this);
+    title->setObjectName(QStringLiteral("PnlTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    QFont f = title->font();
+    f.setPointSize(20);
+    f.setBold(true);
+    title->setFont(f);
+    auto* layout = new QVBoxLayout(this);
+    layout->addStretch();
+    layout->addWidget(title);
+    QPushButton* one = bigButton(this, "BtnXFfs1", "消费方式一:(手工输入消费金额)无需商品     ");
+    QPushButton* two = bigButton(this, "BtnXfFs2", "消费方式二:(由商品算出消费金额)需要选择商品");
+    QPushButton* three = bigButton(this, "BtnXFFs3", "消费方式三:按次数消费                    ");
+    for (QPushButton* b : {one, two, three})
+        layout->addWidget(b, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    connect(one, &QPushButton::clicked, this, &TFrm_ConsumptionPage::BtnXFfs1Click);
+    connect(two, &QPushButton::clicked, this, &TFrm_ConsumptionPage::BtnXfFs2Click);
+    connect(three, &QPushButton::clicked, this, &TFrm_ConsumptionPage::BtnXFFs3Click);
+}
+
+void TFrm_ConsumptionPage::BtnXFfs1Click() {
+    ui::guarded(this, [this] {
+        if (main_.checkPermission(23))
+            ui::notice(QStringLiteral("消费方式一：此功能尚未提供。"));
+    });
+}
+
+void TFrm_ConsumptionPage::BtnXfFs2Click() {
+    ui::guarded(this, [this] {
+        if (main_.checkPermission(24))
+            ui::notice(QStringLiteral("消费方式二：此功能尚未提供。"));
+    });
+}
+
+void TFrm_ConsumptionPage::BtnXFFs3Click() {
+    ui::guarded(this, [this] {
+        if (!main_.checkPermission(25))
+            return;
+        TFrm_HYXf3 dlg(main_.dm().db(), main_.op(), &main_);
+        if (dlg.load())
+            ui::execModal(dlg);
+    });
+}
+
+} // namespace consumption

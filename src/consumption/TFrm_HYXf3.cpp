@@ -1,0 +1,227 @@
+#include "consumption/TFrm_HYXf3.h"
+
+#include "core/Clock.h"
+#include "core/Numbers.h"
+#include "core/Subsystems.h"
+#include "ui/ErrorBox.h"
+#include "ui/KeyFilters.h"
+#include "ui/Messages.h"
+#include "ui_TFrm_HYXf3.h"
+
+#include <QKeyEvent>
+#include <cmath>
+
+namespace consumption {
+
+TFrm_HYXf3::TFrm_HYXf3(core::Database& db, QString operatorName, QWidget* parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::TFrm_HYXf3>())
+    , db_(db)
+    , operatorName_(std::move(operatorName)) {
+    ui->setupUi(this);
+    // A card reader types the number and Enter: that looks the member up.
+    ui::installEnterRuns(ui->HyIDedt, [this] { BtnFindHyClick(); });
+    ui::installCharFilter(ui->XFcs, QStringLiteral("0123456789."));
+    ui::installCharFilter(ui->HDJf, QStringLiteral("0123456789."));
+    ui::installEnterToNext(ui->Dgy);
+    ui::installEnterToNext(ui->XFMm);
+    ui->HDJf->installEventFilter(this);
+    QWidget::setTabOrder(ui->XFMm, ui->Btn_OK);
+
+    connect(ui->BtnFindHy, &QPushButton::clicked, this, &TFrm_HYXf3::BtnFindHyClick);
+    connect(ui->BtnOpenList, &QToolButton::clicked, this, &TFrm_HYXf3::BtnOpenListClick);
+    connect(ui->Btn_OK, &QPushButton::clicked, this, &TFrm_HYXf3::Btn_OKClick);
+    connect(ui->Btn_SK, &QPushButton::clicked, this, &TFrm_HYXf3::Btn_SKClick);
+    connect(ui->BtnExit, &QPushButton::clicked, this, &QDialog::accept);
+    Btn_CSHClick();
+}
+
+TFrm_HYXf3::~TFrm_HYXf3() = default;
+
+bool TFrm_HYXf3::load() {
+    bool loaded = false;
+    ui::guarded(this, [this, &loaded] {
+        const Guides guides = listGuides(db_);
+        ui->Dgy->addItems(guides.names);
+        DgyID = guides.numbers;
+        // The empty item at the end: no guide. None is chosen at first.
+        ui->Dgy->addItem(QString());
+        DgyID << QString();
+        ui->Dgy->setCurrentIndex(-1);
+        loaded = true;
+    });
+    return loaded;
+}
+
+bool TFrm_HYXf3::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui->HDJf && event->type() == QEvent::FocusOut)
+        HDJfExit();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFrm_HYXf3::HDJfExit() {
+    if (ui->HDJf->text().isEmpty())
+        ui->HDJf->setText(QStringLiteral("0"));
+}
+
+void TFrm_HYXf3::Btn_CSHClick() {
+    ui->HyIDedt->setEnabled(true);
+    ui->BtnFindHy->setEnabled(true);
+    for (QLineEdit* e :
+         {ui->HyIDedt, ui->HyName, ui->HYYe, ui->HYFL, ui->XfTimes, ui->HYZt, ui->HYJf, ui->XFcs, ui->XFMm})
+        e->clear();
+    HYPass.clear();
+    ui->XFBz->clear();
+    ui->HDJf->setText(QStringLiteral("0"));
+    ui->XFMm->hide();
+    ui->LbXFMm->hide();
+    ui->HyIDedt->setFocus();
+}
+
+void TFrm_HYXf3::BtnFindHyClick() {
+    ui::guarded(this, [this] {
+        const QString card = ui->HyIDedt->text();
+        if (card.isEmpty()) {
+            ui->HyIDedt->setFocus();
+            return;
+        }
+        SaleMember m;
+        const LookupResult found = lookUpSaleMember(db_, card, m);
+        if (found != LookupResult::Found) {
+            ui::notice(QStringLiteral("会员卡号【") + card +
+                       (found == LookupResult::Lost ? QStringLiteral("】处于挂失状态，不可用。")
+                                                    : QStringLiteral("】不存在，请重新输入 ！")));
+            ui->HyIDedt->clear();
+            ui->HyIDedt->setFocus();
+            return;
+        }
+        ui->HyName->setText(m.name);
+        ui->HYFL->setText(m.category);
+        ui->HYZt->setText(QStringLiteral("有效，可以正常使用"));
+        ui->HYYe->setText(core::formatGeneral(m.balance));
+        ui->XfTimes->setText(core::formatGeneral(m.uses));
+        ui->HYJf->setText(core::formatGeneral(m.points));
+        HYPass = m.passwordHash;
+        ui->HyIDedt->setEnabled(false);
+        ui->BtnFindHy->setEnabled(false);
+        ui->XFMm->show();
+        ui->LbXFMm->show();
+        ui->XFcs->setFocus();
+    });
+}
+
+void TFrm_HYXf3::BtnOpenListClick() {
+    ui::guarded(this, [this] {
+        if (const core::MemberPicker& pick = core::Subsystems::memberPicker()) {
+            const QString card = pick(db_, this);
+            if (!card.isEmpty()) {
+                // Picking again replaces the member shown.
+                ui->HyIDedt->setEnabled(true);
+                ui->HyIDedt->setText(card);
+            }
+        }
+    });
+    BtnFindHyClick();
+}
+
+bool TFrm_HYXf3::refuse(const QString& text, QWidget* field) {
+    ui::notice(text);
+    field->setFocus();
+    return false;
+}
+
+bool TFrm_HYXf3::readWhole(QWidget* field, const QString& text, int min, const QString& message, int& value) {
+    double number = 0;
+    try {
+        number = core::toNumber(text);
+    } catch (const core::ConversionError&) {
+        return refuse(message, field);
+    }
+    // The record holds whole numbers: a fraction would be cut off without a word.
+    if (number != std::floor(number) || number < min || number > 1e9)
+        return refuse(message, field);
+    value = static_cast<int>(number);
+    return true;
+}
+
+void TFrm_HYXf3::Btn_OKClick() {
+    ui::guarded(this, [this] {
+        if (ui->HyName->text().isEmpty()) {
+            refuse(QStringLiteral("请选择消费的会员。"), ui->HyIDedt);
+            return;
+        }
+        const QString usesText = ui->XFcs->text();
+        if (usesText.isEmpty() || usesText == QLatin1String("0")) {
+            refuse(QStringLiteral("消费次数不能为空或是零值，请核对。"), ui->XFcs);
+            return;
+        }
+        HDJfExit();
+        UsesSale sale;
+        if (!readWhole(ui->XFcs, usesText, 1, QStringLiteral("消费次数必须是大于零的整数，请核对。"),
+                       sale.uses) ||
+            !readWhole(ui->HDJf, ui->HDJf->text(), 0, QStringLiteral("消费获得积分必须是整数，请核对。"),
+                       sale.points))
+            return;
+        const QString notEnough =
+            QStringLiteral("支付失败\r\r会员卡剩余可消费次数不足，请充值消费次数后再进行消费。");
+        if (core::toNumber(ui->XfTimes->text()) < sale.uses) {
+            refuse(notEnough, ui->XFcs);
+            return;
+        }
+        if (!consumptionPasswordMatches(ui->XFMm->text(), HYPass)) {
+            refuse(QStringLiteral("消费密码不正确，请重新输入 。"), ui->XFMm);
+            return;
+        }
+        if (!ui::ask(QStringLiteral("提示"),
+                     QStringLiteral("本次消费将扣除会员卡内消费次数：") + usesText +
+                         QStringLiteral("次\r\r请确认以上消费信息，确定要支付请点[是]，"
+                                        "放弃支付请点[否]")))
+            return;
+        sale.card = ui->HyIDedt->text();
+        sale.operatorName = operatorName_;
+        sale.guide = ui->Dgy->currentText();
+        sale.memo = ui->XFBz->toPlainText();
+        // The uses stored now decide: the same uses cannot be spent twice.
+        if (recordUsesSale(db_, sale) == UsesSaleResult::NotEnoughUses) {
+            refuse(notEnough, ui->XFcs);
+            return;
+        }
+        if (ui->Print_FLag2->isChecked())
+            btn_PrintClick(
+                QString::number(static_cast<qlonglong>(core::toNumber(ui->XfTimes->text())) - sale.uses));
+        ui::notice(QStringLiteral("支付成功。\r\r点击【确定】进行下位会员。"));
+        Btn_CSHClick();
+    });
+}
+
+void TFrm_HYXf3::btn_PrintClick(const QString& usesLeft) {
+    // The sale is stored: a receipt that fails is reported and does not undo it.
+    ui::guarded(this, [this, &usesLeft] {
+        if (const core::ReceiptPrinter& print = core::Subsystems::receiptPrinter())
+            print(db_, core::ReceiptKind::Uses,
+                  {{QStringLiteral("Kid"), ui->HyIDedt->text()},
+                   {QStringLiteral("name"), ui->HyName->text()},
+                   {QStringLiteral("Cs"), ui->XFcs->text()},
+                   {QStringLiteral("Sycs"), usesLeft},
+                   {QStringLiteral("jf"), ui->HDJf->text()},
+                   {QStringLiteral("op"), operatorName_},
+                   {QStringLiteral("date"), core::formatDateTime(core::Clock::now())},
+                   {QStringLiteral("bz"), ui->XFBz->toPlainText()}},
+                  {});
+    });
+}
+
+void TFrm_HYXf3::Btn_SKClick() {
+    if (ui::ask(QStringLiteral("询问"), QStringLiteral("确实要重新刷卡吗？ ")))
+        Btn_CSHClick();
+}
+
+void TFrm_HYXf3::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        Btn_SKClick();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+} // namespace consumption
