@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+namespace consumption {
+
+// The sums of a sale by amount as the operator types: every value is the text its field shows
+// (general number format), computed from the texts of the other fields.
+
+// The amount charged for an amount due at a discount factor; "0" when nothing is due.
+QString chargedFor(const QString& due, const QString& factor);
+
+// What follows from the amount charged: the points earned, the discount amount, and the split
+// into the card deduction (the card pays first) and cash.
+struct ChargeSplit {
+    QString points = QStringLiteral("0");
+    QString discount = QStringLiteral("0");
+    QString card = QStringLiteral("0");
+    QString cash = QStringLiteral("0");
+};
+// balance is the card balance ("0" without a member); ratio is money per point ("0": no points).
+ChargeSplit splitCharge(const QString& charged, const QString& due, const QString& balance,
+                        const QString& ratio, bool memberLoaded);
+
+// Points for an amount charged: whole points, cut toward zero, without binary noise
+// (0.3 / 0.1 gives 3, not 2).
+qlonglong pointsFor(double charged, double ratio);
+
+// The change: cash + card deduction − amount charged; empty texts count as 0.
+QString changeFor(const QString& cash, const QString& card, const QString& charged);
+
+// Whether cash and card together cover the amount charged, to the cent's noise.
+bool paymentCovers(const QString& cash, const QString& card, const QString& charged);
+
+// The discount factor one step up or down (0.01), within 0 … 1, kept to whole hundredths.
+QString stepDiscount(const QString& factor, bool up);
+
+} // namespace consumption
