@@ -2,6 +2,7 @@
 #include "consumption/Receipts.h"
 #include "core/Settings.h"
 #include "support/Fixture.h"
+#include "support/Receipts.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,20 +13,6 @@ using namespace consumption;
 using test::Fixture;
 
 namespace {
-
-// The delivered templates in the test's application folder, receipts written as PDF files.
-void deliverTemplates(const Fixture& f) {
-    QDir(f.appDir()).mkpath("Report");
-    for (ReceiptKind kind :
-         {ReceiptKind::ByAmount, ReceiptKind::Cart, ReceiptKind::Uses, ReceiptKind::Recharge}) {
-        QFile file(templatePath(kind));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(defaultTemplate(kind).toUtf8());
-    }
-    QFile ini(core::Settings::iniPath());
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[Receipt]\nPrinter=pdf\n");
-}
 
 QStringList pdfs() {
     return QDir(core::Settings::receiptPdfFolder()).entryList({"*.pdf"}, QDir::Files);
@@ -119,7 +106,7 @@ void TestReceipts::printsEachKindToPdf() {
     QFETCH(QStringList, variables);
     QFETCH(QStringList, read);
     Fixture f;
-    deliverTemplates(f);
+    test::deliverReceipts(f);
     core::Query(f.db(), "update Sys_Info set 用户名称='好又多超市'").exec();
     ReceiptVariables values;
     for (int i = 0; i + 1 < variables.size(); i += 2)
@@ -138,7 +125,7 @@ void TestReceipts::printsEachKindToPdf() {
 
 void TestReceipts::missingTemplateIsReported() {
     Fixture f;
-    deliverTemplates(f);
+    test::deliverReceipts(f);
     QFile::remove(templatePath(ReceiptKind::Cart));
     printReceipt(f.db(), ReceiptKind::Cart, {{"Kid", "0012"}});
     QCOMPARE(f.messages().texts(),

@@ -6,6 +6,7 @@
 #include "core/Subsystems.h"
 #include "core/TFrm_Main.h"
 #include "support/Fixture.h"
+#include "support/Receipts.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -29,13 +30,7 @@ struct UsesSale {
 
     UsesSale() {
         consumption::install();
-        QDir(f.appDir()).mkpath("Report");
-        QFile file(consumption::templatePath(core::ReceiptKind::Uses));
-        file.open(QIODevice::WriteOnly);
-        file.write(consumption::defaultTemplate(core::ReceiptKind::Uses).toUtf8());
-        QFile ini(core::Settings::iniPath());
-        ini.open(QIODevice::WriteOnly);
-        ini.write("[Receipt]\nPrinter=pdf\n");
+        deliverReceipts(f);
         addMember("0012", "张三", 10, 100, "Y", "");
         addMember("0013", "李四", 2, 0, "Y", core::hashPassword("123"));
         addMember("0014", "王五", 5, 0, "L", "");
@@ -144,8 +139,7 @@ void TestUsesSale::deductsUsesAndAddsPoints() {
     QProcess text;
     text.start("pdftotext", {QDir(core::Settings::receiptPdfFolder()).filePath(pdfs.first()), "-"});
     text.waitForFinished();
-    QString read =
-        QString::fromUtf8(text.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    QString read = QString::fromUtf8(text.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
     QVERIFY2(read.remove(QRegularExpression("\\s")).contains("剩余次数7"), qPrintable(read));
 }
 

@@ -5,6 +5,7 @@
 #include "core/TFrm_Main.h"
 #include "storedvalue/Install.h"
 #include "support/Fixture.h"
+#include "support/Receipts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,13 +30,7 @@ struct RechargePage {
     RechargePage() {
         storedvalue::install();
         consumption::install();
-        QDir(f.appDir()).mkpath("Report");
-        QFile file(consumption::templatePath(core::ReceiptKind::Recharge));
-        file.open(QIODevice::WriteOnly);
-        file.write(consumption::defaultTemplate(core::ReceiptKind::Recharge).toUtf8());
-        QFile ini(core::Settings::iniPath());
-        ini.open(QIODevice::WriteOnly);
-        ini.write("[Receipt]\nPrinter=pdf\n");
+        deliverReceipts(f);
         addMember("0012", "张三", "zs", 100, 5, 30, "Y");
         addMember("0013", "张三", "zs", 1, 1, 1, "Y");
         addMember("0014", "李四", "ls", 10, 0, 0, "L");
