@@ -70,13 +70,13 @@ template <class Read> auto readOrCorrupt(Read read) {
 TDM::TDM(const QString& path, const QString& key)
     : path_(path) {
     db_.open(path, key);
-    verify(db_);
+    const int version = verify(db_);
     db_.useDurableJournal();
-    if (Query(db_, QStringLiteral("PRAGMA user_version")).open().value(0, 0).toInt() < kSchemaVersion)
+    if (version < kSchemaVersion)
         upgradeSchema(db_);
 }
 
-void TDM::verify(Database& db) {
+int TDM::verify(Database& db) {
     const QSet<QString> tables = readTableNames(db);
     // An empty or foreign SQLite file opens fine; only our marker row proves it is ours.
     if (!tables.contains(QStringLiteral("database_flag")))
@@ -114,6 +114,7 @@ void TDM::verify(Database& db) {
     }
     // No whole-file check here: it would read every page at every start, and the engine checks
     // each page it reads against the key anyway. Backups and restores check whole files.
+    return version;
 }
 
 QString TDM::NextNumber(const QString& table, const QString& column) {

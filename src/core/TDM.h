@@ -26,8 +26,9 @@ public:
 
     // Checks, reading only, that an open connection holds this system's data: the key fits,
     // the marker row, a schema version this program knows, and every table and column it uses.
-    // Throws DbError with code 26 (not a database, wrong key, or not ours) or 11 (damaged).
-    static void verify(Database& db);
+    // Returns the schema version. Throws DbError with code 26 (not a database, wrong key, or not
+    // ours) or 11 (damaged).
+    static int verify(Database& db);
 
 private:
     Database db_;

@@ -42,15 +42,13 @@ struct UsesSale {
 
     void addMember(const QString& card, const QString& name, double uses, double points, const QString& state,
                    const QString& password) {
-        core::Query(f.db(), "insert into Member (会员卡号, 姓名, 余额, 次数, 积分, 会员状态, 密码) "
-                            "values (:k, :n, 50, :c, :j, :s, :m)")
-            .bind(":k", card)
-            .bind(":n", name)
-            .bind(":c", uses)
-            .bind(":j", points)
-            .bind(":s", state)
-            .bind(":m", password)
-            .exec();
+        test::addMember(f.db(), {{"会员卡号", card},
+                                 {"姓名", name},
+                                 {"余额", 50},
+                                 {"次数", uses},
+                                 {"积分", points},
+                                 {"会员状态", state},
+                                 {"密码", password}});
     }
     void sell(std::function<void(QDialog&)> step) {
         f.modals().then(std::move(step));

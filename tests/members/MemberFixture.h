@@ -24,23 +24,6 @@ struct MembersInstalled {
     ~MembersInstalled() { core::Subsystems::clear(); }
 };
 
-// A member row with the given columns; the others keep their defaults.
-inline void addMember(core::Database& db, const QVariantMap& columns) {
-    QStringList names;
-    QStringList params;
-    int i = 0;
-    for (auto it = columns.begin(); it != columns.end(); ++it, ++i) {
-        names << core::quoteIdentifier(it.key());
-        params << QStringLiteral(":p%1").arg(i);
-    }
-    core::Query q(db, QStringLiteral("insert into Member (%1) values (%2)")
-                          .arg(names.join(QLatin1Char(',')), params.join(QLatin1Char(','))));
-    i = 0;
-    for (auto it = columns.begin(); it != columns.end(); ++it, ++i)
-        q.bind(QStringLiteral(":p%1").arg(i), it.value());
-    q.exec();
-}
-
 inline void addMember(core::Database& db, const QString& card, const QString& name, const QString& pinyin) {
     addMember(db, {{QStringLiteral("会员卡号"), card},
                    {QStringLiteral("姓名"), name},

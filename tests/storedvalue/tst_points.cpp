@@ -36,14 +36,8 @@ struct PointsPage {
 
     void addMember(const QString& card, const QString& name, const QString& py, double balance,
                    double points) {
-        core::Query(f.db(),
-                    "insert into Member (会员卡号, 姓名, 拼音, 余额, 积分) values (:k, :n, :p, :b, :j)")
-            .bind(":k", card)
-            .bind(":n", name)
-            .bind(":p", py)
-            .bind(":b", balance)
-            .bind(":j", points)
-            .exec();
+        test::addMember(
+            f.db(), {{"会员卡号", card}, {"姓名", name}, {"拼音", py}, {"余额", balance}, {"积分", points}});
     }
     QLineEdit* field(const char* name) { return child<QLineEdit>(main.get(), name); }
     void find(int by, const QString& text) {

@@ -41,16 +41,13 @@ struct RechargePage {
 
     void addMember(const QString& card, const QString& name, const QString& py, double balance, double uses,
                    double points, const QString& state) {
-        core::Query(f.db(), "insert into Member (会员卡号, 姓名, 拼音, 余额, 次数, 积分, 会员状态) "
-                            "values (:k, :n, :p, :b, :c, :j, :s)")
-            .bind(":k", card)
-            .bind(":n", name)
-            .bind(":p", py)
-            .bind(":b", balance)
-            .bind(":c", uses)
-            .bind(":j", points)
-            .bind(":s", state)
-            .exec();
+        test::addMember(f.db(), {{"会员卡号", card},
+                                 {"姓名", name},
+                                 {"拼音", py},
+                                 {"余额", balance},
+                                 {"次数", uses},
+                                 {"积分", points},
+                                 {"会员状态", state}});
     }
     QLineEdit* field(const char* name) { return child<QLineEdit>(main.get(), name); }
     QString label(const char* name) { return child<QLabel>(main.get(), name)->text(); }

@@ -5,6 +5,7 @@
 #include "core/Lifecycle.h"
 #include "core/OperatorStore.h"
 #include "core/Permissions.h"
+#include "core/RowWriter.h"
 #include "core/Settings.h"
 #include "core/TFrm_Main.h"
 #include "ui/Modal.h"
@@ -81,6 +82,13 @@ qlonglong Fixture::operatorKey(const QString& number) {
                                    .bind(QStringLiteral(":n"), number)
                                    .open();
     return rs.isEmpty() ? -1 : rs.value(0, 0).toLongLong();
+}
+
+void addMember(core::Database& db, const QVariantMap& columns) {
+    core::ColumnValues row;
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it)
+        row.append({it.key(), it.value()});
+    core::insertRow(db, QStringLiteral("Member"), row);
 }
 
 FixedClock::FixedClock(const QDateTime& t) {

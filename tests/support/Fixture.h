@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariantMap>
 #include <QtTest>
 #include <deque>
 #include <functional>
@@ -74,6 +75,10 @@ struct FixedClock {
     explicit FixedClock(const QDateTime& t);
     ~FixedClock();
 };
+
+// A member row with the given columns, written straight into the database; the others keep
+// their defaults.
+void addMember(core::Database& db, const QVariantMap& columns);
 
 // Types text key by key as a keyboard would, Chinese included (QTest::keyClicks takes ASCII only).
 void typeText(QWidget* widget, const QString& text);
