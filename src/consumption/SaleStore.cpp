@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Database.h"
+#include "core/Numbers.h"
 #include "core/Password.h"
 
 #include <QRandomGenerator>
@@ -44,6 +45,28 @@ Guides listGuides(core::Database& db) {
     return g;
 }
 
+SaleSettings readSaleSettings(core::Database& db) {
+    SaleSettings settings;
+    const core::RecordSet rs =
+        core::Query(db, QStringLiteral("select 积分比率, ModiFy_Jf, ModiFy_Zk from Sys_Info")).open();
+    if (rs.isEmpty())
+        return settings;
+    settings.pointsRatio = core::formatGeneral(rs.value(0, 0).toDouble());
+    settings.pointsEditable = rs.value(0, 1).toBool();
+    settings.discountEditable = rs.value(0, 2).toBool();
+    return settings;
+}
+
+std::optional<double> categoryDiscount(core::Database& db, const QString& category) {
+    const core::RecordSet rs =
+        core::Query(db, QStringLiteral("select 折扣率 from MemberFlb where 分类名称=:mc"))
+            .bind(QStringLiteral(":mc"), category)
+            .open();
+    if (rs.isEmpty())
+        return std::nullopt;
+    return rs.value(0, 0).toDouble();
+}
+
 bool consumptionPasswordMatches(const QString& typed, const QString& storedHash) {
     return storedHash.isEmpty() ? typed.isEmpty() : core::verifyPassword(typed, storedHash);
 }
@@ -51,6 +74,45 @@ bool consumptionPasswordMatches(const QString& typed, const QString& storedHash)
 QString newTransactionId() {
     return core::Clock::now().toString(QStringLiteral("yyyyMMddHHmmss")) +
            QStringLiteral("%1").arg(QRandomGenerator::global()->bounded(99999), 5, 10, QLatin1Char('0'));
+}
+
+AmountSaleResult recordAmountSale(core::Database& db, const AmountSale& sale, QString* id) {
+    core::Transaction t(db);
+    if (!sale.card.isEmpty()) {
+        const core::RecordSet rs =
+            core::Query(db, QStringLiteral("select 余额 from Member where 会员卡号=:kh"))
+                .bind(QStringLiteral(":kh"), sale.card)
+                .open();
+        if (rs.isEmpty())
+            throw core::DbError(QStringLiteral("会员卡号【%1】已不存在。").arg(sale.card), kNotFound);
+        // Another till may have spent the balance since the lookup.
+        if (sale.cardDeduction > 0 && core::moneyLess(rs.value(0, 0).toDouble(), sale.cardDeduction))
+            return AmountSaleResult::BalanceShort;
+        core::Query(db, QStringLiteral("update Member set 余额=余额-:je, 积分=积分+:jf where 会员卡号=:kh"))
+            .bind(QStringLiteral(":je"), sale.cardDeduction)
+            .bind(QStringLiteral(":jf"), sale.points)
+            .bind(QStringLiteral(":kh"), sale.card)
+            .exec();
+    }
+    const QDateTime now = core::Clock::now();
+    const QString saleId =
+        appendSale(db, {{QStringLiteral("会员卡号"), sale.card.isEmpty() ? kNoCardSale : sale.card},
+                        {QStringLiteral("操作员"), sale.operatorName},
+                        {QStringLiteral("交易时间"), now},
+                        {QStringLiteral("交易日期"), now.date()},
+                        {QStringLiteral("应收金额"), sale.due},
+                        {QStringLiteral("实收金额"), sale.charged},
+                        {QStringLiteral("实收现金"), sale.cash},
+                        {QStringLiteral("优惠金额"), sale.discount},
+                        {QStringLiteral("扣卡金额"), sale.cardDeduction},
+                        {QStringLiteral("获得积分"), sale.points},
+                        {QStringLiteral("交易类型"), QStringLiteral("手工结算")},
+                        {QStringLiteral("导购员"), sale.guide},
+                        {QStringLiteral("备注"), sale.memo}});
+    t.commit();
+    if (id)
+        *id = saleId;
+    return AmountSaleResult::Recorded;
 }
 
 QString appendSale(core::Database& db, core::ColumnValues row) {

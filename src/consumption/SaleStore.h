@@ -35,6 +35,17 @@ struct Guides {
 };
 Guides listGuides(core::Database& db);
 
+// What the sale by amount reads from Sys_Info each time it opens.
+struct SaleSettings {
+    QString pointsRatio = QStringLiteral("0"); // money per point as text; "0": no points
+    bool pointsEditable = false;               // ModiFy_Jf
+    bool discountEditable = false;             // ModiFy_Zk
+};
+SaleSettings readSaleSettings(core::Database& db);
+
+// The discount factor of a member category (MemberFlb.折扣率); none for an unknown category.
+std::optional<double> categoryDiscount(core::Database& db, const QString& category);
+
 // Whether typed is the member's consumption password; a member without one takes an empty entry.
 bool consumptionPasswordMatches(const QString& typed, const QString& storedHash);
 
@@ -58,6 +69,31 @@ enum class UsesSaleResult { Recorded, NotEnoughUses };
 // spend the same uses; NotEnoughUses writes nothing. Returns the transaction id through id.
 // Throws core::DbError when the member is gone or a write fails.
 UsesSaleResult recordUsesSale(core::Database& db, const UsesSale& sale, QString* id = nullptr);
+
+// The card number a sale without a member is booked under.
+inline const QString kNoCardSale = QStringLiteral("无卡会员消费");
+
+// A sale by amount, as the operator confirmed it.
+struct AmountSale {
+    QString card; // empty: a sale without a member
+    double due = 0;
+    double charged = 0;
+    double cash = 0;
+    double discount = 0;
+    double cardDeduction = 0;
+    qlonglong points = 0;
+    QString operatorName;
+    QString guide;
+    QString memo;
+};
+
+enum class AmountSaleResult { Recorded, BalanceShort };
+
+// Takes the card deduction off the member's balance and adds the points, and appends the sale's
+// DealJlb row "手工结算", in one transaction. The balance and points are read again inside it: a
+// balance spent meanwhile (BalanceShort) writes nothing. A sale without a member writes only the
+// row, under kNoCardSale. Throws core::DbError when the member is gone or a write fails.
+AmountSaleResult recordAmountSale(core::Database& db, const AmountSale& sale, QString* id = nullptr);
 
 // Appends a DealJlb row under a fresh transaction id, drawing the random part again when the id
 // is taken (two sales in one second). Returns the id. Runs inside the caller's transaction.

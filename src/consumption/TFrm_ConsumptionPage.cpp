@@ -1,6 +1,7 @@
 #include "consumption/TFrm_ConsumptionPage.h"
 
 #include "consumption/TFrm_HYXf3.h"
+#include "consumption/TFrm_HyXF1.h"
 #include "core/TDM.h"
 #include "core/TFrm_Main.h"
 #include "ui/ErrorBox.h"
@@ -51,8 +52,11 @@ TFrm_ConsumptionPage::TFrm_ConsumptionPage(core::TFrm_Main& main, QWidget* paren
 
 void TFrm_ConsumptionPage::BtnXFfs1Click() {
     ui::guarded(this, [this] {
-        if (main_.checkPermission(23))
-            ui::notice(QStringLiteral("消费方式一：此功能尚未提供。"));
+        if (!main_.checkPermission(23))
+            return;
+        TFrm_HyXF1 dlg(main_.dm().db(), main_.op(), &main_);
+        if (dlg.load())
+            ui::execModal(dlg);
     });
 }
 

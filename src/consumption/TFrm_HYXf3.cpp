@@ -4,6 +4,7 @@
 #include "core/Numbers.h"
 #include "core/Subsystems.h"
 #include "ui/ErrorBox.h"
+#include "ui/FormSetup.h"
 #include "ui/KeyFilters.h"
 #include "ui/Messages.h"
 #include "ui_TFrm_HYXf3.h"
@@ -13,12 +14,19 @@
 
 namespace consumption {
 
+namespace {
+SaleMemberPanel::Fields memberFields(Ui::TFrm_HYXf3& ui) {
+    return {ui.HyIDedt, ui.BtnFindHy, ui.HyName, ui.HYFL, ui.HYZt,
+            ui.HYYe,    ui.XfTimes,   ui.HYJf,   ui.XFMm, ui.LbXFMm};
+}
+} // namespace
+
 TFrm_HYXf3::TFrm_HYXf3(core::Database& db, QString operatorName, QWidget* parent)
     : QDialog(parent)
-    , ui(std::make_unique<Ui::TFrm_HYXf3>())
+    , ui(ui::setUpForm<Ui::TFrm_HYXf3>(this))
     , db_(db)
-    , operatorName_(std::move(operatorName)) {
-    ui->setupUi(this);
+    , operatorName_(std::move(operatorName))
+    , member_(db, memberFields(*ui), QString()) {
     // A card reader types the number and Enter: that looks the member up.
     ui::installEnterRuns(ui->HyIDedt, [this] { BtnFindHyClick(); });
     ui::installCharFilter(ui->XFcs, QStringLiteral("0123456789."));
@@ -41,13 +49,7 @@ TFrm_HYXf3::~TFrm_HYXf3() = default;
 bool TFrm_HYXf3::load() {
     bool loaded = false;
     ui::guarded(this, [this, &loaded] {
-        const Guides guides = listGuides(db_);
-        ui->Dgy->addItems(guides.names);
-        DgyID = guides.numbers;
-        // The empty item at the end: no guide. None is chosen at first.
-        ui->Dgy->addItem(QString());
-        DgyID << QString();
-        ui->Dgy->setCurrentIndex(-1);
+        fillGuideList(db_, ui->Dgy, DgyID);
         loaded = true;
     });
     return loaded;
@@ -65,63 +67,24 @@ void TFrm_HYXf3::HDJfExit() {
 }
 
 void TFrm_HYXf3::Btn_CSHClick() {
-    ui->HyIDedt->setEnabled(true);
-    ui->BtnFindHy->setEnabled(true);
-    for (QLineEdit* e :
-         {ui->HyIDedt, ui->HyName, ui->HYYe, ui->HYFL, ui->XfTimes, ui->HYZt, ui->HYJf, ui->XFcs, ui->XFMm})
-        e->clear();
-    HYPass.clear();
+    member_.reset();
+    ui->XFcs->clear();
     ui->XFBz->clear();
     ui->HDJf->setText(QStringLiteral("0"));
-    ui->XFMm->hide();
-    ui->LbXFMm->hide();
-    ui->HyIDedt->setFocus();
 }
 
 void TFrm_HYXf3::BtnFindHyClick() {
     ui::guarded(this, [this] {
-        const QString card = ui->HyIDedt->text();
-        if (card.isEmpty()) {
-            ui->HyIDedt->setFocus();
-            return;
-        }
-        SaleMember m;
-        const LookupResult found = lookUpSaleMember(db_, card, m);
-        if (found != LookupResult::Found) {
-            ui::notice(QStringLiteral("会员卡号【") + card +
-                       (found == LookupResult::Lost ? QStringLiteral("】处于挂失状态，不可用。")
-                                                    : QStringLiteral("】不存在，请重新输入 ！")));
-            ui->HyIDedt->clear();
-            ui->HyIDedt->setFocus();
-            return;
-        }
-        ui->HyName->setText(m.name);
-        ui->HYFL->setText(m.category);
-        ui->HYZt->setText(QStringLiteral("有效，可以正常使用"));
-        ui->HYYe->setText(core::formatGeneral(m.balance));
-        ui->XfTimes->setText(core::formatGeneral(m.uses));
-        ui->HYJf->setText(core::formatGeneral(m.points));
-        HYPass = m.passwordHash;
-        ui->HyIDedt->setEnabled(false);
-        ui->BtnFindHy->setEnabled(false);
-        ui->XFMm->show();
-        ui->LbXFMm->show();
-        ui->XFcs->setFocus();
+        if (member_.lookUp())
+            ui->XFcs->setFocus();
     });
 }
 
 void TFrm_HYXf3::BtnOpenListClick() {
     ui::guarded(this, [this] {
-        if (const core::MemberPicker& pick = core::Subsystems::memberPicker()) {
-            const QString card = pick(db_, this);
-            if (!card.isEmpty()) {
-                // Picking again replaces the member shown.
-                ui->HyIDedt->setEnabled(true);
-                ui->HyIDedt->setText(card);
-            }
-        }
+        if (member_.pick(this))
+            ui->XFcs->setFocus();
     });
-    BtnFindHyClick();
 }
 
 bool TFrm_HYXf3::refuse(const QString& text, QWidget* field) {
@@ -146,7 +109,7 @@ bool TFrm_HYXf3::readWhole(QWidget* field, const QString& text, int min, const Q
 
 void TFrm_HYXf3::Btn_OKClick() {
     ui::guarded(this, [this] {
-        if (ui->HyName->text().isEmpty()) {
+        if (!member_.loaded()) {
             refuse(QStringLiteral("请选择消费的会员。"), ui->HyIDedt);
             return;
         }
@@ -168,7 +131,7 @@ void TFrm_HYXf3::Btn_OKClick() {
             refuse(notEnough, ui->XFcs);
             return;
         }
-        if (!consumptionPasswordMatches(ui->XFMm->text(), HYPass)) {
+        if (!consumptionPasswordMatches(ui->XFMm->text(), member_.member().passwordHash)) {
             refuse(QStringLiteral("消费密码不正确，请重新输入 。"), ui->XFMm);
             return;
         }

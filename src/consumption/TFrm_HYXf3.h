@@ -1,6 +1,6 @@
 #pragma once
 
-#include "consumption/SaleStore.h"
+#include "consumption/SaleMemberPanel.h"
 
 #include <QDialog>
 #include <memory>
@@ -43,7 +43,7 @@ private:
     const std::unique_ptr<Ui::TFrm_HYXf3> ui;
     core::Database& db_;
     QString operatorName_;
-    QString HYPass; // the member's stored password hash; never shown
+    SaleMemberPanel member_;
     QStringList DgyID;
 };
 

@@ -8,6 +8,7 @@
 #include "ui/ErrorBox.h"
 #include "ui/KeyFilters.h"
 #include "ui/Messages.h"
+#include "ui/NumberEntry.h"
 #include "ui_TFrm_RechargePage.h"
 
 namespace storedvalue {
@@ -139,18 +140,6 @@ void TFrm_RechargePage::AddBounsKeyUp() {
     previewAfter(ui->AddBouns, ui->LbJF, ui->LbAddBouns);
 }
 
-bool TFrm_RechargePage::readNumber(QLineEdit* entry, const QString& caption, double& value) {
-    try {
-        value = core::toNumber(entry->text());
-        return true;
-    } catch (const core::ConversionError&) {
-        ui::warning(caption + QStringLiteral("“") + entry->text() +
-                    QStringLiteral("”不是有效的数值，请重新输入 ！"));
-        entry->setFocus();
-        return false;
-    }
-}
-
 void TFrm_RechargePage::BtnHYCzClick() {
     ui::guarded(this, [this] {
         for (QLineEdit* e : {ui->AddJe, ui->AddTimes, ui->AddBouns})
@@ -158,10 +147,10 @@ void TFrm_RechargePage::BtnHYCzClick() {
                 e->setText(QStringLiteral("0"));
         // Every entry is checked before anything is asked or written.
         Recharge r;
-        if (!readNumber(ui->AddJe, QStringLiteral("充值金额"), r.amount) ||
-            !readNumber(ui->AddTimes, QStringLiteral("增加可消费次数"), r.uses) ||
-            !readNumber(ui->AddBouns, QStringLiteral("增加会员积分"), r.points) ||
-            !readNumber(ui->SSje, QStringLiteral("实收金额"), r.received))
+        if (!ui::readNumber(ui->AddJe, QStringLiteral("充值金额"), r.amount) ||
+            !ui::readNumber(ui->AddTimes, QStringLiteral("增加可消费次数"), r.uses) ||
+            !ui::readNumber(ui->AddBouns, QStringLiteral("增加会员积分"), r.points) ||
+            !ui::readNumber(ui->SSje, QStringLiteral("实收金额"), r.received))
             return;
         const QString card = ui->Hy_ID->text();
         const QString question =

@@ -41,8 +41,6 @@ private:
     // The entries and the recharge button work only while a member is on the page.
     void setMemberLoaded(bool loaded);
     void previewAfter(QLineEdit* entry, QLabel* before, QLabel* after);
-    // The entry's number; false after telling the operator which entry is not one.
-    bool readNumber(QLineEdit* entry, const QString& caption, double& value);
 
     const std::unique_ptr<Ui::TFrm_RechargePage> ui;
     core::TFrm_Main& main_;

@@ -6,30 +6,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QtTest>
 
 using namespace consumption;
 using test::Fixture;
 
-namespace {
-
-QStringList pdfs() {
-    return QDir(core::Settings::receiptPdfFolder()).entryList({"*.pdf"}, QDir::Files);
-}
-
-// The text of a PDF as a reader extracts it, blanks removed (the layout spaces columns).
-QString pdfText(const QString& path) {
-    QProcess p;
-    p.start("pdftotext", {path, "-"});
-    p.waitForFinished();
-    // Compatibility forms (a Kangxi radical for the ideograph it looks like) folded back.
-    return QString::fromUtf8(p.readAllStandardOutput())
-        .normalized(QString::NormalizationForm_KC)
-        .remove(QRegularExpression("\\s"));
-}
-
-} // namespace
+using test::pdfText;
 
 class TestReceipts : public QObject {
     Q_OBJECT
@@ -112,8 +94,8 @@ void TestReceipts::printsEachKindToPdf() {
     for (int i = 0; i + 1 < variables.size(); i += 2)
         values.append({variables.at(i), variables.at(i + 1)});
     printReceipt(f.db(), ReceiptKind(kind), values);
-    QCOMPARE(pdfs().size(), 1);
-    const QString path = QDir(core::Settings::receiptPdfFolder()).filePath(pdfs().first());
+    QCOMPARE(test::receiptPdfs().size(), 1);
+    const QString path = QDir(core::Settings::receiptPdfFolder()).filePath(test::receiptPdfs().first());
     QCOMPARE(f.messages().texts(),
              QStringList{"没有使用打印机，小票已保存为PDF文件：\r\n" + QDir::toNativeSeparators(path)});
     const QString text = pdfText(path);
@@ -132,7 +114,7 @@ void TestReceipts::missingTemplateIsReported() {
              QStringList{"消费方式2打印模板文件<DealReport2.rmf>不存在，请联系软件作者！"});
     QCOMPARE(f.messages().shown().first().caption, QString("提示"));
     QCOMPARE(f.messages().shown().first().icon, ui::Icon::Error);
-    QVERIFY(pdfs().isEmpty());
+    QVERIFY(test::receiptPdfs().isEmpty());
 }
 
 QTEST_MAIN(TestReceipts)

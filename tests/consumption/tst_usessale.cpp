@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
@@ -132,13 +131,7 @@ void TestUsesSale::deductsUsesAndAddsPoints() {
     QVERIFY(sale.text(0, "交易ID").startsWith("20240305140709"));
     QCOMPARE(sale.text(0, "交易ID").size(), 19);
     // The receipt shows the uses left.
-    const QStringList pdfs = QDir(core::Settings::receiptPdfFolder()).entryList({"*.pdf"});
-    QCOMPARE(pdfs.size(), 1);
-    QProcess text;
-    text.start("pdftotext", {QDir(core::Settings::receiptPdfFolder()).filePath(pdfs.first()), "-"});
-    text.waitForFinished();
-    QString read = QString::fromUtf8(text.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-    QVERIFY2(read.remove(QRegularExpression("\\s")).contains("剩余次数7"), qPrintable(read));
+    QVERIFY(onlyReceiptText().contains("剩余次数7"));
 }
 
 void TestUsesSale::checksInOrder_data() {

@@ -1,0 +1,87 @@
+#include "consumption/SaleMemberPanel.h"
+
+#include "core/Numbers.h"
+#include "core/Subsystems.h"
+#include "ui/Messages.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace consumption {
+
+SaleMemberPanel::SaleMemberPanel(core::Database& db, Fields fields, QString emptyNumber)
+    : db_(db)
+    , f_(fields)
+    , emptyNumber_(std::move(emptyNumber)) {}
+
+bool SaleMemberPanel::loaded() const {
+    return !f_.name->text().isEmpty();
+}
+
+std::optional<SaleMember> SaleMemberPanel::lookUp() {
+    const QString card = f_.card->text();
+    if (card.isEmpty()) {
+        f_.card->setFocus();
+        return std::nullopt;
+    }
+    SaleMember m;
+    const LookupResult found = lookUpSaleMember(db_, card, m);
+    if (found != LookupResult::Found) {
+        ui::notice(QStringLiteral("会员卡号【") + card +
+                   (found == LookupResult::Lost ? QStringLiteral("】处于挂失状态，不可用。")
+                                                : QStringLiteral("】不存在，请重新输入 ！")));
+        f_.card->clear();
+        f_.card->setFocus();
+        return std::nullopt;
+    }
+    member_ = m;
+    f_.name->setText(m.name);
+    f_.category->setText(m.category);
+    f_.state->setText(QStringLiteral("有效，可以正常使用"));
+    f_.balance->setText(core::formatGeneral(m.balance));
+    f_.uses->setText(core::formatGeneral(m.uses));
+    f_.points->setText(core::formatGeneral(m.points));
+    f_.card->setEnabled(false);
+    f_.find->setEnabled(false);
+    f_.password->show();
+    f_.passwordLabel->show();
+    return m;
+}
+
+std::optional<SaleMember> SaleMemberPanel::pick(QWidget* dialog) {
+    if (const core::MemberPicker& choose = core::Subsystems::memberPicker()) {
+        const QString card = choose(db_, dialog);
+        if (!card.isEmpty()) {
+            // Picking again replaces the member shown.
+            f_.card->setEnabled(true);
+            f_.card->setText(card);
+        }
+    }
+    return lookUp();
+}
+
+void SaleMemberPanel::reset() {
+    member_ = SaleMember();
+    f_.card->setEnabled(true);
+    f_.find->setEnabled(true);
+    for (QLineEdit* e : {f_.card, f_.name, f_.category, f_.state, f_.password})
+        e->clear();
+    for (QLineEdit* e : {f_.balance, f_.uses, f_.points})
+        e->setText(emptyNumber_);
+    f_.password->hide();
+    f_.passwordLabel->hide();
+    f_.card->setFocus();
+}
+
+void fillGuideList(core::Database& db, QComboBox* list, QStringList& numbers) {
+    const Guides guides = listGuides(db);
+    list->clear();
+    list->addItems(guides.names);
+    numbers = guides.numbers;
+    list->addItem(QString());
+    numbers << QString();
+    list->setCurrentIndex(-1);
+}
+
+} // namespace consumption

@@ -1,0 +1,325 @@
+#include "consumption/TFrm_HyXF1.h"
+
+#include "consumption/SaleRules.h"
+#include "core/Clock.h"
+#include "core/Numbers.h"
+#include "core/Subsystems.h"
+#include "ui/ErrorBox.h"
+#include "ui/FormSetup.h"
+#include "ui/KeyFilters.h"
+#include "ui/Messages.h"
+#include "ui/NumberEntry.h"
+#include "ui_TFrm_HyXF1.h"
+
+#include <QKeyEvent>
+#include <cmath>
+
+namespace consumption {
+
+namespace {
+
+SaleMemberPanel::Fields memberFields(Ui::TFrm_HyXF1& ui) {
+    return {ui.HyIDedt, ui.BtnFindHy, ui.HyName, ui.HYFL, ui.HYZt,
+            ui.HYYe,    ui.XfTimes,   ui.HYJf,   ui.XFMm, ui.LbXFMm};
+}
+
+bool nothingDue(const QString& text) {
+    return text.trimmed().isEmpty() || text == QLatin1String("0");
+}
+
+// An entry the operator can type into, or a shown value that Tab skips.
+void setEditable(QLineEdit* field, bool editable) {
+    field->setReadOnly(!editable);
+    field->setFocusPolicy(editable ? Qt::StrongFocus : Qt::NoFocus);
+    field->setStyleSheet(editable ? QString() : QStringLiteral("background-color: palette(window);"));
+}
+
+} // namespace
+
+TFrm_HyXF1::TFrm_HyXF1(core::Database& db, QString operatorName, QWidget* parent)
+    : QDialog(parent)
+    , ui(ui::setUpForm<Ui::TFrm_HyXF1>(this))
+    , db_(db)
+    , operatorName_(std::move(operatorName))
+    , member_(db, memberFields(*ui), QStringLiteral("0")) {
+    setFixedSize(size());
+    // A card reader types the number and Enter: that looks the member up.
+    ui::installEnterRuns(ui->HyIDedt, [this] { BtnFindHyClick(); });
+    for (QWidget* amount : {ui->YSje, ui->ZK, ui->SSJe, ui->KIDJe, ui->SsXJ, ui->HDJf})
+        ui::installCharFilter(amount, QStringLiteral("0123456789."));
+    // Enter moves on: the memo takes no line breaks from it.
+    for (QWidget* w :
+         {static_cast<QWidget*>(ui->Dgy), static_cast<QWidget*>(ui->XFBz), static_cast<QWidget*>(ui->XFMm)})
+        ui::installEnterToNext(w);
+    QWidget::setTabOrder(ui->XFMm, ui->Btn_OK);
+    for (QObject* watched : {ui->YSje, ui->ZK, ui->SSJe, ui->SsXJ})
+        watched->installEventFilter(this);
+    setEditable(ui->ZK, false);
+    setEditable(ui->KIDJe, false);
+    setEditable(ui->HDJf, false);
+
+    connect(ui->BtnFindHy, &QPushButton::clicked, this, &TFrm_HyXF1::BtnFindHyClick);
+    connect(ui->BtnOpenList, &QToolButton::clicked, this, &TFrm_HyXF1::BtnOpenListClick);
+    connect(ui->SSJe, &QLineEdit::textChanged, this, &TFrm_HyXF1::SSJeChange);
+    connect(ui->SsXJ, &QLineEdit::textChanged, this, &TFrm_HyXF1::SsXJChange);
+    connect(ui->btnUp1Up, &QToolButton::clicked, this, &TFrm_HyXF1::btnUp1UpClick);
+    connect(ui->btnUp1Down, &QToolButton::clicked, this, &TFrm_HyXF1::btnUp1DownClick);
+    connect(ui->Btn_OK, &QPushButton::clicked, this, &TFrm_HyXF1::Btn_OKClick);
+    connect(ui->Btn_SK, &QPushButton::clicked, this, &TFrm_HyXF1::Btn_SKClick);
+    connect(ui->BtnExit, &QPushButton::clicked, this, &QDialog::accept);
+    btn_CSHClick();
+}
+
+TFrm_HyXF1::~TFrm_HyXF1() = default;
+
+bool TFrm_HyXF1::load() {
+    bool loaded = false;
+    ui::guarded(this, [this, &loaded] {
+        fillGuideList(db_, ui->Dgy, DgyID);
+        settings_ = readSaleSettings(db_);
+        ui->Lb2->setText(settings_.pointsRatio != QLatin1String("0")
+                             ? QStringLiteral("提示:会员持卡消费每") + settings_.pointsRatio +
+                                   QStringLiteral("元,获得1个积分。")
+                             : QStringLiteral("提示：本系统没有设置会员消费积分。"));
+        if (settings_.discountEditable) {
+            ui->btnUp1->show();
+            // The arrow keys step the discount, so the field is reachable from the keyboard.
+            ui->ZK->setFocusPolicy(Qt::StrongFocus);
+        }
+        loaded = true;
+    });
+    return loaded;
+}
+
+bool TFrm_HyXF1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui->YSje && event->type() == QEvent::KeyRelease)
+        btnBtnYsjeClick();
+    else if ((watched == ui->SSJe || watched == ui->SsXJ) && event->type() == QEvent::FocusOut)
+        ui::zeroIfEmpty(static_cast<QLineEdit*>(watched)); // SSJeExit, SsXJExit
+    else if (watched == ui->ZK && event->type() == QEvent::KeyPress && settings_.discountEditable) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            stepDiscount(key == Qt::Key_Up);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFrm_HyXF1::BtnFindHyClick() {
+    ui::guarded(this, [this] { showMember(member_.lookUp()); });
+}
+
+void TFrm_HyXF1::BtnOpenListClick() {
+    ui::guarded(this, [this] { showMember(member_.pick(this)); });
+}
+
+void TFrm_HyXF1::showMember(const std::optional<SaleMember>& member) {
+    if (!member)
+        return;
+    // The category's discount applies; the amount charged follows at the next key in the amount due.
+    if (const std::optional<double> factor = categoryDiscount(db_, member->category))
+        ui->ZK->setText(core::formatGeneral(*factor));
+    // Typed points go to a member only: a sale without a card earns none.
+    setEditable(ui->HDJf, settings_.pointsEditable);
+    ui->YSje->setFocus();
+}
+
+void TFrm_HyXF1::btnBtnYsjeClick() {
+    if (nothingDue(ui->YSje->text())) {
+        ui->SSJe->setText(QStringLiteral("0"));
+        for (QLineEdit* e : {ui->KIDJe, ui->SsXJ, ui->HDJf})
+            e->setText(QStringLiteral("0"));
+        ui->LbYhJE->setText(QStringLiteral("0"));
+        ui->LbZLJe->setText(QStringLiteral("0"));
+        return;
+    }
+    // A half-typed amount ("12.3.") leaves the sums as they were; the payment names the field.
+    try {
+        ui->SSJe->setText(chargedFor(ui->YSje->text(), ui->ZK->text()));
+    } catch (const core::ConversionError&) {
+    }
+}
+
+void TFrm_HyXF1::SSJeChange() {
+    ChargeSplit split;
+    try {
+        split = splitCharge(ui->SSJe->text(), ui->YSje->text(), ui->HYYe->text(), settings_.pointsRatio,
+                            member_.loaded());
+    } catch (const core::ConversionError&) {
+        return;
+    }
+    ui->HDJf->setText(split.points);
+    ui->LbYhJE->setText(split.discount);
+    ui->KIDJe->setText(split.card);
+    ui->SsXJ->setText(split.cash);
+    // The change follows even when the cash text stayed the same.
+    SsXJChange();
+}
+
+void TFrm_HyXF1::SsXJChange() {
+    for (QLineEdit* e : {ui->SsXJ, ui->KIDJe, ui->SSJe})
+        ui::zeroIfEmpty(e);
+    try {
+        ui->LbZLJe->setText(changeFor(ui->SsXJ->text(), ui->KIDJe->text(), ui->SSJe->text()));
+    } catch (const core::ConversionError&) {
+    }
+}
+
+void TFrm_HyXF1::stepDiscount(bool up) {
+    ui->ZK->setText(consumption::stepDiscount(ui->ZK->text(), up));
+    btnBtnYsjeClick();
+}
+
+void TFrm_HyXF1::btnUp1UpClick() {
+    stepDiscount(true);
+}
+
+void TFrm_HyXF1::btnUp1DownClick() {
+    stepDiscount(false);
+}
+
+bool TFrm_HyXF1::refuse(const QString& text, QWidget* field) {
+    ui::notice(text);
+    field->setFocus();
+    return false;
+}
+
+bool TFrm_HyXF1::readSale(AmountSale& sale) {
+    const QString dueMissing = QStringLiteral("应收金额不能为空或0值，请重新输入 。");
+    if (ui->YSje->text().trimmed().isEmpty())
+        return refuse(dueMissing, ui->YSje);
+    if (!ui::readNumber(ui->YSje, QStringLiteral("本次应收金额"), sale.due))
+        return false;
+    if (sale.due == 0)
+        return refuse(dueMissing, ui->YSje);
+    double points = 0;
+    if (!ui::readNumber(ui->SSJe, QStringLiteral("实收金额"), sale.charged) ||
+        !ui::readNumber(ui->KIDJe, QStringLiteral("扣除会员卡内金额"), sale.cardDeduction) ||
+        !ui::readNumber(ui->SsXJ, QStringLiteral("实收现金"), sale.cash) ||
+        !ui::readNumber(ui->HDJf, QStringLiteral("消费获得积分"), points))
+        return false;
+    // A paste can bring a "-" past the key filter: money and points are never taken back here.
+    const auto negative = [this](QLineEdit* field, const QString& caption) {
+        ui::warning(caption + QStringLiteral("不能是负数，请重新输入 。"));
+        field->setFocus();
+        return false;
+    };
+    if (sale.due < 0)
+        return negative(ui->YSje, QStringLiteral("本次应收金额"));
+    if (sale.charged < 0)
+        return negative(ui->SSJe, QStringLiteral("实收金额"));
+    if (sale.cash < 0)
+        return negative(ui->SsXJ, QStringLiteral("实收现金"));
+    if (points < 0)
+        return negative(ui->HDJf, QStringLiteral("消费获得积分"));
+    // The record holds whole points: a fraction would be cut off without a word.
+    if (points != std::floor(points)) {
+        ui::warning(QStringLiteral("消费获得积分必须是整数，请核对。"));
+        ui->HDJf->setFocus();
+        return false;
+    }
+    sale.points = static_cast<qlonglong>(points);
+    sale.discount = sale.due - sale.charged;
+    return true;
+}
+
+void TFrm_HyXF1::Btn_OKClick() {
+    ui::guarded(this, [this] {
+        for (QLineEdit* e : {ui->SSJe, ui->SsXJ, ui->HDJf})
+            ui::zeroIfEmpty(e);
+        AmountSale sale;
+        if (!readSale(sale))
+            return;
+        const bool withMember = member_.loaded();
+        if (withMember && !consumptionPasswordMatches(ui->XFMm->text(), member_.member().passwordHash)) {
+            refuse(QStringLiteral("消费密码不正确，请重新输入 。"), ui->XFMm);
+            return;
+        }
+        if (!paymentCovers(ui->SsXJ->text(), ui->KIDJe->text(), ui->SSJe->text())) {
+            refuse(QStringLiteral("[实收现金]+[扣除卡内金额]小于[实收金额]\r\r收款错误，请检查。"), ui->SsXJ);
+            return;
+        }
+        const QString question =
+            QStringLiteral("消费信息：\r实收金额：") + ui->SSJe->text() +
+            QStringLiteral("元\r扣除卡内金额：") + ui->KIDJe->text() + QStringLiteral("元\r实收现金：") +
+            ui->SsXJ->text() + QStringLiteral("元\r找零金额：") + ui->LbZLJe->text() +
+            QStringLiteral("元\r\r请确认以上消费信息，确定要支付请点[是]，放弃支付请点[否]");
+        if (!ui::ask(QStringLiteral("提示"), question))
+            return;
+        if (withMember) {
+            sale.card = ui->HyIDedt->text();
+        } else {
+            sale.cardDeduction = 0;
+            sale.points = 0;
+        }
+        sale.operatorName = operatorName_;
+        sale.guide = ui->Dgy->currentText();
+        sale.memo = ui->XFBz->toPlainText();
+        if (recordAmountSale(db_, sale) == AmountSaleResult::BalanceShort) {
+            refuse(QStringLiteral("支付失败\r\r会员卡内余额已变动，不足以扣除本次金额，请重新刷卡。"),
+                   ui->Btn_SK);
+            return;
+        }
+        if (ui->Print_FLag2->isChecked())
+            btn_PrintClick(sale);
+        ui::notice(QStringLiteral("支付成功。\r\r点击【确定】进行下一位会员操作。"));
+        btn_CSHClick();
+    });
+}
+
+void TFrm_HyXF1::btn_PrintClick(const AmountSale& sale) {
+    // The sale is stored: a receipt that fails is reported and does not undo it.
+    ui::guarded(this, [this, &sale] {
+        const core::ReceiptPrinter& print = core::Subsystems::receiptPrinter();
+        if (!print)
+            return;
+        const bool withMember = !sale.card.isEmpty();
+        const QString balanceLeft =
+            withMember ? core::formatGeneral(core::toNumber(ui->HYYe->text()) - sale.cardDeduction)
+                       : kNoCardSale;
+        print(db_, core::ReceiptKind::ByAmount,
+              {{QStringLiteral("Kid"), withMember ? sale.card : kNoCardSale},
+               {QStringLiteral("KidJe"), withMember ? ui->KIDJe->text() : kNoCardSale},
+               {QStringLiteral("Knye"), balanceLeft},
+               {QStringLiteral("name"), ui->HyName->text()},
+               {QStringLiteral("YsJe"), ui->YSje->text()},
+               {QStringLiteral("Ssje"), ui->SSJe->text()},
+               {QStringLiteral("Yhje"), ui->LbYhJE->text()},
+               {QStringLiteral("ssxj"), ui->SsXJ->text()},
+               {QStringLiteral("zl"), ui->LbZLJe->text()},
+               {QStringLiteral("jf"), ui->HDJf->text()},
+               {QStringLiteral("op"), operatorName_},
+               {QStringLiteral("date"), core::formatDateTime(core::Clock::now())},
+               {QStringLiteral("bz"), ui->XFBz->toPlainText()}},
+              {});
+    });
+}
+
+void TFrm_HyXF1::btn_CSHClick() {
+    member_.reset();
+    setEditable(ui->HDJf, false);
+    ui->XFBz->clear();
+    ui->YSje->clear();
+    ui->ZK->setText(QStringLiteral("1"));
+    for (QLineEdit* e : {ui->SSJe, ui->KIDJe, ui->SsXJ, ui->HDJf})
+        e->setText(QStringLiteral("0"));
+    ui->LbZLJe->setText(QStringLiteral("0"));
+    ui->LbYhJE->setText(QStringLiteral("0"));
+    ui->HyIDedt->setFocus();
+}
+
+void TFrm_HyXF1::Btn_SKClick() {
+    if (ui::ask(QStringLiteral("询问"), QStringLiteral("确定要重新刷卡吗？ ")))
+        btn_CSHClick();
+}
+
+void TFrm_HyXF1::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        Btn_SKClick();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+} // namespace consumption
