@@ -185,8 +185,8 @@ void TestAmountSale::memberSaleWithDiscountCardAndCash() {
     // The receipt: the balance left after the card paid its part.
     const QString receipt = onlyReceiptText();
     for (const char* line : {"会员卡号0012", "会员姓名张三", "应收金额100", "优惠金额25", "实收金额75",
-                                "卡内扣款50", "卡内余额0", "现金25", "找零0", "本次积分7", "备注：理发",
-                                "操作员：系统管理员", "时间：2024-03-05 14:07:09"})
+                             "卡内扣款50", "卡内余额0", "现金25", "找零0", "本次积分7", "备注：理发",
+                             "操作员：系统管理员", "时间：2024-03-05 14:07:09"})
         QVERIFY2(receipt.contains(QString(line).normalized(QString::NormalizationForm_KC).remove(' ')), line);
 }
 
