@@ -79,20 +79,25 @@ QString newTransactionId() {
 AmountSaleResult recordAmountSale(core::Database& db, const AmountSale& sale, QString* id) {
     core::Transaction t(db);
     if (!sale.card.isEmpty()) {
-        const core::RecordSet rs =
-            core::Query(db, QStringLiteral("select 余额 from Member where 会员卡号=:kh"))
+        // The balance stored now decides, not the one shown at the lookup: another till may have
+        // spent it meanwhile. One statement checks and writes.
+        const int changed =
+            core::Query(db, QStringLiteral("update Member set 余额=余额-:je, 积分=积分+:jf "
+                                           "where 会员卡号=:kh and (:je<=0 or 余额>=:je-:eps)"))
+                .bind(QStringLiteral(":je"), sale.cardDeduction)
+                .bind(QStringLiteral(":jf"), sale.points)
                 .bind(QStringLiteral(":kh"), sale.card)
-                .open();
-        if (rs.isEmpty())
-            throw core::DbError(QStringLiteral("会员卡号【%1】已不存在。").arg(sale.card), kNotFound);
-        // Another till may have spent the balance since the lookup.
-        if (sale.cardDeduction > 0 && core::moneyLess(rs.value(0, 0).toDouble(), sale.cardDeduction))
+                .bind(QStringLiteral(":eps"), core::kMoneyEpsilon)
+                .exec();
+        if (changed == 0) {
+            const bool exists = !core::Query(db, QStringLiteral("select 1 from Member where 会员卡号=:kh"))
+                                     .bind(QStringLiteral(":kh"), sale.card)
+                                     .open()
+                                     .isEmpty();
+            if (!exists)
+                throw core::DbError(QStringLiteral("会员卡号【%1】已不存在。").arg(sale.card), kNotFound);
             return AmountSaleResult::BalanceShort;
-        core::Query(db, QStringLiteral("update Member set 余额=余额-:je, 积分=积分+:jf where 会员卡号=:kh"))
-            .bind(QStringLiteral(":je"), sale.cardDeduction)
-            .bind(QStringLiteral(":jf"), sale.points)
-            .bind(QStringLiteral(":kh"), sale.card)
-            .exec();
+        }
     }
     const QDateTime now = core::Clock::now();
     const QString saleId =
