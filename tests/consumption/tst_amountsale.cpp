@@ -1,11 +1,7 @@
-#include "consumption/Install.h"
+#include "SaleFixture.h"
 #include "consumption/Receipts.h"
 #include "consumption/SaleStore.h"
 #include "core/Password.h"
-#include "core/Subsystems.h"
-#include "core/TFrm_Main.h"
-#include "support/Fixture.h"
-#include "support/Receipts.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -19,17 +15,10 @@ using namespace test;
 
 namespace {
 
-const QDateTime kNow(QDate(2024, 3, 5), QTime(14, 7, 9));
-
-// The consumption page of a logged-in main window with a few members; receipts go to PDF files.
-struct Counter {
-    Fixture f;
-    FixedClock clock{kNow};
-    std::unique_ptr<core::TFrm_Main> main;
-
+// Members of several categories and states, two guides, points at 10 yuan each unless settings
+// say otherwise.
+struct Counter : SaleFixture {
     explicit Counter(const QString& settings = "积分比率=10") {
-        consumption::install();
-        deliverReceipts(f);
         core::Query(f.db(), "update Sys_Info set " + settings).exec();
         core::Query(f.db(), "insert into MemberFlb (分类名称, 折扣率) values ('金卡', 0.75), ('银卡', 0.88)")
             .exec();
@@ -40,11 +29,8 @@ struct Counter {
         addMember("0015", "赵六", "无此分类", 80, "X", "");
         core::Query(f.db(), "update Member set 有效期='2001-01-01' where 会员卡号='0015'").exec();
         core::Query(f.db(), "insert into Dgyb (编号, 姓名) values ('G1', '小李'), ('G2', '小王')").exec();
-        main = f.loginAs("系统管理员", "888");
-        main->setCurrentPage(core::Page::Consumption);
+        logIn();
     }
-    ~Counter() { core::Subsystems::clear(); }
-
     void addMember(const QString& card, const QString& name, const QString& category, double balance,
                    const QString& state, const QString& password) {
         test::addMember(f.db(), {{"会员卡号", card},
@@ -55,20 +41,9 @@ struct Counter {
                                  {"会员状态", state},
                                  {"密码", password}});
     }
-    void sell(std::function<void(QDialog&)> step) {
-        f.modals().then(std::move(step));
-        child<QPushButton>(main.get(), "BtnXFfs1")->click();
-        QVERIFY(f.modals().finished());
-    }
-    core::RecordSet member(const QString& card) {
-        return core::Query(f.db(), "select * from Member where 会员卡号=:k").bind(":k", card).open();
-    }
-    core::RecordSet sales() { return core::Query(f.db(), "select * from DealJlb").open(); }
+    void sell(std::function<void(QDialog&)> step) { open("BtnXFfs1", std::move(step)); }
 };
 
-QLineEdit* field(QDialog& dlg, const char* name) {
-    return child<QLineEdit>(&dlg, name);
-}
 QString text(QDialog& dlg, const char* name) {
     if (QLabel* label = dlg.findChild<QLabel*>(name))
         return label->text();
@@ -82,13 +57,6 @@ void type(QDialog& dlg, const char* name, const QString& text) {
     QTest::keyClick(e, Qt::Key_Backspace);
     QCoreApplication::processEvents();
     QTest::keyClicks(e, text);
-}
-void find(QDialog& dlg, const QString& card) {
-    QTest::keyClicks(field(dlg, "HyIDedt"), card);
-    QTest::keyClick(field(dlg, "HyIDedt"), Qt::Key_Return);
-}
-void pay(QDialog& dlg) {
-    child<QPushButton>(&dlg, "Btn_OK")->click();
 }
 // charged, card, cash, discount, points, change as the dialog shows them.
 QStringList sums(QDialog& dlg) {

@@ -1,12 +1,8 @@
-#include "consumption/Install.h"
+#include "SaleFixture.h"
 #include "consumption/Receipts.h"
 #include "consumption/SaleStore.h"
 #include "core/Password.h"
 #include "core/Settings.h"
-#include "core/Subsystems.h"
-#include "core/TFrm_Main.h"
-#include "support/Fixture.h"
-#include "support/Receipts.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -19,26 +15,15 @@ using namespace test;
 
 namespace {
 
-const QDateTime kNow(QDate(2024, 3, 5), QTime(14, 7, 9));
-
-// The consumption page of a logged-in main window; receipts go to PDF files.
-struct UsesSale {
-    Fixture f;
-    FixedClock clock{kNow};
-    std::unique_ptr<core::TFrm_Main> main;
-
+// Members with and without uses, password and lost card, and two guides.
+struct UsesSale : SaleFixture {
     UsesSale() {
-        consumption::install();
-        deliverReceipts(f);
         addMember("0012", "张三", 10, 100, "Y", "");
         addMember("0013", "李四", 2, 0, "Y", core::hashPassword("123"));
         addMember("0014", "王五", 5, 0, "L", "");
         core::Query(f.db(), "insert into Dgyb (编号, 姓名) values ('G1', '小李'), ('G2', '小王')").exec();
-        main = f.loginAs("系统管理员", "888");
-        main->setCurrentPage(core::Page::Consumption);
+        logIn();
     }
-    ~UsesSale() { core::Subsystems::clear(); }
-
     void addMember(const QString& card, const QString& name, double uses, double points, const QString& state,
                    const QString& password) {
         test::addMember(f.db(), {{"会员卡号", card},
@@ -49,33 +34,13 @@ struct UsesSale {
                                  {"会员状态", state},
                                  {"密码", password}});
     }
-    void sell(std::function<void(QDialog&)> step) {
-        f.modals().then(std::move(step));
-        child<QPushButton>(main.get(), "BtnXFFs3")->click();
-        QVERIFY(f.modals().finished());
-    }
-    core::RecordSet member(const QString& card) {
-        return core::Query(f.db(), "select * from Member where 会员卡号=:k").bind(":k", card).open();
-    }
-    core::RecordSet sales() { return core::Query(f.db(), "select * from DealJlb").open(); }
+    void sell(std::function<void(QDialog&)> step) { open("BtnXFFs3", std::move(step)); }
 };
 
-QLineEdit* field(QDialog& dlg, const char* name) {
-    return child<QLineEdit>(&dlg, name);
-}
 void type(QDialog& dlg, const char* name, const QString& text) {
     field(dlg, name)->clear();
     QTest::keyClicks(field(dlg, name), text);
 }
-void find(QDialog& dlg, const QString& card) {
-    field(dlg, "HyIDedt")->setEnabled(true);
-    field(dlg, "HyIDedt")->setText(card);
-    QTest::keyClick(field(dlg, "HyIDedt"), Qt::Key_Return);
-}
-void pay(QDialog& dlg) {
-    child<QPushButton>(&dlg, "Btn_OK")->click();
-}
-
 } // namespace
 
 class TestUsesSale : public QObject {
@@ -241,7 +206,7 @@ void TestUsesSale::failedRecordLeavesMemberUnchanged() {
 
 void TestUsesSale::transactionIdsAreUnique() {
     Fixture f;
-    FixedClock clock{kNow};
+    FixedClock clock{SaleFixture::kNow};
     core::Query(f.db(), "insert into Member (会员卡号, 次数) values ('1', 1000)").exec();
     // Many sales in one second: every id differs, none is lost.
     for (int i = 0; i < 300; ++i) {
