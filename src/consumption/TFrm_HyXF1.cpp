@@ -111,7 +111,14 @@ void TFrm_HyXF1::BtnFindHyClick() {
 }
 
 void TFrm_HyXF1::BtnOpenListClick() {
-    ui::guarded(this, [this] { showMember(member_.pick(this)); });
+    ui::guarded(this, [this] {
+        const bool replacing = member_.loaded();
+        const std::optional<SaleMember> picked = member_.pick(this);
+        // The member picked in place of another does not keep the other's discount.
+        if (picked && replacing)
+            ui->ZK->setText(QStringLiteral("1"));
+        showMember(picked);
+    });
 }
 
 void TFrm_HyXF1::showMember(const std::optional<SaleMember>& member) {

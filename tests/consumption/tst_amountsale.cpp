@@ -334,7 +334,11 @@ void TestAmountSale::lookupRefusesLostThenMissing() {
         QCOMPARE(dlg.focusWidget(), field(dlg, "HyIDedt"));
         find(dlg, "9999");
         // Another status, a date long past and a category without a row: sold at factor 1.
-        find(dlg, "0015");
+        find(dlg, "0012");
+        QCOMPARE(text(dlg, "ZK"), QString("0.75"));
+        // Picked in place of that member: the category without a row sells at factor 1, not 0.75.
+        core::Subsystems::setMemberPicker([](core::Database&, QWidget*) { return QString("0015"); });
+        child<QToolButton>(&dlg, "BtnOpenList")->click();
         QCOMPARE(text(dlg, "HyName"), QString("赵六"));
         QCOMPARE(text(dlg, "ZK"), QString("1"));
         dlg.accept();
