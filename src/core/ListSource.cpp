@@ -1,10 +1,69 @@
 #include "core/ListSource.h"
 
+#include <QHash>
+#include <algorithm>
+
 namespace core {
 
 namespace {
+
 const QString kRowKey = QStringLiteral("RowKey");
-}
+
+// The rows of given keys in the given order: a picker's matches.
+class KeyedRows : public ListSource {
+public:
+    KeyedRows(Database& db, QString table, QVector<qlonglong> keys)
+        : db_(db)
+        , table_(std::move(table))
+        , keys_(std::move(keys)) {}
+
+    RecordSet next(int count) override {
+        QStringList columns;
+        QVector<QVector<QVariant>> rows;
+        // A row deleted meanwhile is left out; the page is filled up from the keys after it,
+        // as a short page reads as the end of the list.
+        while (rows.size() < count && next_ < keys_.size()) {
+            const int end = std::min<qlonglong>(keys_.size(), next_ + (count - rows.size()));
+            const RecordSet found = readKeys(next_, end);
+            if (columns.isEmpty())
+                columns = found.columns();
+            QHash<qlonglong, int> rowOf;
+            for (int r = 0; r < found.rowCount(); ++r)
+                rowOf.insert(found.value(r, 0).toLongLong(), r);
+            for (int i = next_; i < end; ++i)
+                if (const auto it = rowOf.constFind(keys_.at(i)); it != rowOf.constEnd())
+                    rows << found.row(*it);
+            next_ = end;
+        }
+        return RecordSet(columns, std::move(rows));
+    }
+    qlonglong total() override { return keys_.size(); }
+    bool sortBy(const QString& column, bool) override {
+        if (!column.isEmpty())
+            return false;
+        next_ = 0;
+        return true;
+    }
+
+private:
+    RecordSet readKeys(int from, int end) {
+        QStringList params;
+        for (int i = from; i < end; ++i)
+            params << QStringLiteral(":k%1").arg(i - from);
+        Query q(db_, QStringLiteral("select rowid as RowKey, * from %1 where rowid in (%2)")
+                         .arg(quoteIdentifier(table_), params.join(QLatin1Char(','))));
+        for (int i = from; i < end; ++i)
+            q.bind(QStringLiteral(":k%1").arg(i - from), keys_.at(i));
+        return q.open();
+    }
+
+    Database& db_;
+    QString table_;
+    QVector<qlonglong> keys_;
+    int next_ = 0;
+};
+
+} // namespace
 
 PagedQuery::PagedQuery(Database& db, ListQuery query)
     : db_(db)
@@ -12,6 +71,10 @@ PagedQuery::PagedQuery(Database& db, ListQuery query)
 
 std::unique_ptr<ListSource> pagedList(Database& db, ListQuery query) {
     return std::make_unique<PagedQuery>(db, std::move(query));
+}
+
+std::unique_ptr<ListSource> rowsByKey(Database& db, const QString& table, QVector<qlonglong> keys) {
+    return std::make_unique<KeyedRows>(db, table, std::move(keys));
 }
 
 bool PagedQuery::sortBy(const QString& column, bool descending) {

@@ -57,5 +57,8 @@ private:
 };
 
 std::unique_ptr<ListSource> pagedList(Database& db, ListQuery query);
+// The rows of table (from a fixed list in the code) with these row keys, in this order; rows
+// deleted meanwhile are left out.
+std::unique_ptr<ListSource> rowsByKey(Database& db, const QString& table, QVector<qlonglong> keys);
 
 } // namespace core

@@ -25,7 +25,6 @@ QString PyHeadOf(const QString& text) {
     return head;
 }
 
-
 QString HzSpellOf(const QString& text) {
     QString spell;
     // A reading has at most six letters, plus the blank before it.

@@ -32,57 +32,6 @@ core::ListQuery memberQuery() {
 }
 
 // Given members, a page at a time, in the order of their keys.
-class MembersByKey : public core::ListSource {
-public:
-    MembersByKey(core::Database& db, QVector<qlonglong> keys)
-        : db_(db)
-        , keys_(std::move(keys)) {}
-
-    core::RecordSet next(int count) override {
-        QStringList columns;
-        QVector<QVector<QVariant>> rows;
-        // A member deleted meanwhile is left out; the page is filled up from the keys after it,
-        // as a short page reads as the end of the list.
-        while (rows.size() < count && next_ < keys_.size()) {
-            const int end = std::min<qlonglong>(keys_.size(), next_ + (count - rows.size()));
-            const core::RecordSet found = readKeys(next_, end);
-            if (columns.isEmpty())
-                columns = found.columns();
-            QHash<qlonglong, int> rowOf;
-            for (int r = 0; r < found.rowCount(); ++r)
-                rowOf.insert(found.value(r, 0).toLongLong(), r);
-            for (int i = next_; i < end; ++i)
-                if (const auto it = rowOf.constFind(keys_.at(i)); it != rowOf.constEnd())
-                    rows << found.row(*it);
-            next_ = end;
-        }
-        return core::RecordSet(columns, std::move(rows));
-    }
-    qlonglong total() override { return keys_.size(); }
-    bool sortBy(const QString& column, bool) override {
-        if (!column.isEmpty())
-            return false;
-        next_ = 0;
-        return true;
-    }
-
-private:
-    core::RecordSet readKeys(int from, int end) {
-        QStringList params;
-        for (int i = from; i < end; ++i)
-            params << QStringLiteral(":k%1").arg(i - from);
-        core::Query q(db_, QStringLiteral("select rowid as RowKey, * from Member where rowid in (%1)")
-                               .arg(params.join(QLatin1Char(','))));
-        for (int i = from; i < end; ++i)
-            q.bind(QStringLiteral(":k%1").arg(i - from), keys_.at(i));
-        return q.open();
-    }
-
-    core::Database& db_;
-    QVector<qlonglong> keys_;
-    int next_ = 0;
-};
-
 // What both saves write, each value beside its column. The accounts are never part of it.
 core::ColumnValues memberColumns(const MemberFields& m) {
     return {{QStringLiteral("分类名称"), m.category}, {QStringLiteral("姓名"), m.name},
@@ -140,7 +89,7 @@ std::unique_ptr<core::ListSource> memberSearch(core::Database& db, int column, M
 }
 
 std::unique_ptr<core::ListSource> membersByKey(core::Database& db, QVector<qlonglong> keys) {
-    return std::make_unique<MembersByKey>(db, std::move(keys));
+    return core::rowsByKey(db, QStringLiteral("Member"), std::move(keys));
 }
 
 void forEachMemberSearchText(core::Database& db,

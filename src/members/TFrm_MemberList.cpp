@@ -29,7 +29,7 @@ TFrm_MemberList::TFrm_MemberList(core::Database& db, QWidget* parent)
     connect(ui->DgList, &QTableView::doubleClicked, this, &TFrm_MemberList::DgListDblClick);
 
     ui::guarded(this, [this] {
-        index_.load(db_);
+        index_.load([this](const auto& visit) { forEachMemberSearchText(db_, visit); });
         model_->setSource(membersByKey(db_, index_.matching(QString())));
         listChanged();
     });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "members/MemberSearchIndex.h"
+#include "core/TextSearchIndex.h"
 
 #include <QDialog>
 #include <memory>
@@ -41,7 +41,7 @@ private:
     const std::unique_ptr<Ui::TFrm_MemberList> ui;
     core::Database& db_;
     ui::RecordModel* model_;
-    MemberSearchIndex index_;
+    core::TextSearchIndex index_;
     QString shownFor_; // the search text the list shows; empty: every member
 };
 

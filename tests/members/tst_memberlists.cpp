@@ -1,5 +1,5 @@
 #include "MemberFixture.h"
-#include "members/MemberSearchIndex.h"
+#include "core/TextSearchIndex.h"
 #include "members/MemberStore.h"
 #include "ui/RecordModel.h"
 
@@ -174,8 +174,8 @@ void TestMemberLists::pageKeepsPlaceAfterDelete() {
 void TestMemberLists::pickerMatchesInMemory() {
     Fixture f;
     addManyMembers(f.db());
-    members::MemberSearchIndex index;
-    index.load(f.db());
+    core::TextSearchIndex index;
+    index.load([&](const auto& visit) { members::forEachMemberSearchText(f.db(), visit); });
     // The same members, in the same order, as the engine's like over the three columns.
     for (const QString needle : {"1", "12", "0012", "b", "BO", "p1", "张", "三", "五p", "qq", ""}) {
         QList<qlonglong> expected;

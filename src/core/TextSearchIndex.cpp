@@ -1,12 +1,10 @@
-#include "members/MemberSearchIndex.h"
-
-#include "members/MemberStore.h"
+#include "core/TextSearchIndex.h"
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
-namespace members {
+namespace core {
 
 namespace {
 
@@ -17,27 +15,27 @@ void foldAsciiCase(QString& s) {
             c = QChar(c.unicode() + ('a' - 'A'));
 }
 
-// Typed into a single-line field, the needle never holds one: it cannot match across members.
+// Typed into a single-line field, the needle never holds one: it cannot match across rows.
 constexpr QChar kEnd = QLatin1Char('\n');
 
 } // namespace
 
-void MemberSearchIndex::load(core::Database& db) {
-    std::vector<std::pair<qlonglong, QString>> members;
+void TextSearchIndex::load(const Source& source) {
+    std::vector<std::pair<qlonglong, QString>> rows;
     qsizetype length = 0;
-    forEachMemberSearchText(db, [&](qlonglong key, const QString& text) {
-        members.emplace_back(key, text);
+    source([&](qlonglong key, const QString& text) {
+        rows.emplace_back(key, text);
         length += text.size() + 1;
     });
     // Matches are listed in table order, so the text is laid out in that order.
-    std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     text_.clear();
     text_.reserve(length);
     starts_.clear();
-    starts_.reserve(qsizetype(members.size()));
+    starts_.reserve(qsizetype(rows.size()));
     keys_.clear();
-    keys_.reserve(qsizetype(members.size()));
-    for (const auto& [key, text] : members) {
+    keys_.reserve(qsizetype(rows.size()));
+    for (const auto& [key, text] : rows) {
         starts_ << text_.size();
         keys_ << key;
         text_ += text;
@@ -46,7 +44,7 @@ void MemberSearchIndex::load(core::Database& db) {
     foldAsciiCase(text_);
 }
 
-QVector<qlonglong> MemberSearchIndex::matching(const QString& needle) const {
+QVector<qlonglong> TextSearchIndex::matching(const QString& needle) const {
     if (needle.isEmpty())
         return keys_;
     QString folded = needle;
@@ -60,12 +58,12 @@ QVector<qlonglong> MemberSearchIndex::matching(const QString& needle) const {
         const qsizetype at = text.indexOf(folded, from);
         if (at < 0)
             break;
-        // The member whose text holds the match; the search goes on after that member.
-        const auto member = std::upper_bound(starts_.cbegin(), starts_.cend(), at) - starts_.cbegin() - 1;
-        found << keys_.at(member);
-        from = member + 1 < starts_.size() ? starts_.at(member + 1) : text_.size();
+        // The row whose text holds the match; the search goes on after that row.
+        const auto row = std::upper_bound(starts_.cbegin(), starts_.cend(), at) - starts_.cbegin() - 1;
+        found << keys_.at(row);
+        from = row + 1 < starts_.size() ? starts_.at(row + 1) : text_.size();
     }
     return found;
 }
 
-} // namespace members
+} // namespace core
