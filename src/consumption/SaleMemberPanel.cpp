@@ -31,9 +31,19 @@ std::optional<SaleMember> SaleMemberPanel::lookUp() {
         ui::notice(QStringLiteral("会员卡号【") + card +
                    (found == LookupResult::Lost ? QStringLiteral("】处于挂失状态，不可用。")
                                                 : QStringLiteral("】不存在，请重新输入 ！")));
+        // A card refused in place of a loaded member (picked again) leaves no member: the sale
+        // must not go on under the other member's fields.
+        if (loaded())
+            reset();
         f_.card->clear();
         f_.card->setFocus();
         return std::nullopt;
+    }
+    if (f_.discount) {
+        if (const std::optional<double> factor = categoryDiscount(db_, m.category))
+            f_.discount->setText(core::formatGeneral(*factor));
+        else if (loaded())
+            f_.discount->setText(QStringLiteral("1"));
     }
     member_ = m;
     f_.name->setText(m.name);
@@ -44,8 +54,7 @@ std::optional<SaleMember> SaleMemberPanel::lookUp() {
     f_.points->setText(core::formatGeneral(m.points));
     f_.card->setEnabled(false);
     f_.find->setEnabled(false);
-    f_.password->show();
-    f_.passwordLabel->show();
+    showPassword(true);
     return m;
 }
 
@@ -65,13 +74,23 @@ void SaleMemberPanel::reset() {
     member_ = SaleMember();
     f_.card->setEnabled(true);
     f_.find->setEnabled(true);
-    for (QLineEdit* e : {f_.card, f_.name, f_.category, f_.state, f_.password})
+    for (QLineEdit* e : {f_.card, f_.name, f_.category, f_.state})
         e->clear();
     for (QLineEdit* e : {f_.balance, f_.uses, f_.points})
         e->setText(emptyNumber_);
-    f_.password->hide();
-    f_.passwordLabel->hide();
+    if (f_.password)
+        f_.password->clear();
+    if (f_.discount)
+        f_.discount->setText(QStringLiteral("1"));
+    showPassword(false);
     f_.card->setFocus();
+}
+
+void SaleMemberPanel::showPassword(bool shown) {
+    if (f_.password)
+        f_.password->setVisible(shown);
+    if (f_.passwordLabel)
+        f_.passwordLabel->setVisible(shown);
 }
 
 void fillGuideList(core::Database& db, QComboBox* list, QStringList& numbers) {

@@ -27,25 +27,31 @@ public:
         QLineEdit* balance;
         QLineEdit* uses;
         QLineEdit* points;
-        QLineEdit* password;
-        QWidget* passwordLabel;
+        QLineEdit* password;    // none where the payment window asks for it
+        QWidget* passwordLabel; // none with it
+        QLineEdit* discount;    // the factor the member's category gives; none where no discount applies
     };
     // emptyNumber is what the balance, uses and points show without a member ("0" or "").
     SaleMemberPanel(core::Database& db, Fields fields, QString emptyNumber);
 
     // Looks the typed card up. A lost or unknown card is told to the operator and the card field
     // cleared and focused; a found member fills the fields, locks the card field and shows the
-    // password. An empty card field only gets the focus. Throws core::DbError.
+    // password. The member's category sets the discount factor when it has one; a member found
+    // in place of another does not keep the other's factor. An empty card field only gets the
+    // focus. Throws core::DbError.
     std::optional<SaleMember> lookUp();
     // The member picker over dialog; a picked card replaces the one typed. Then the lookup runs.
     std::optional<SaleMember> pick(QWidget* dialog);
-    // Back to no member: fields cleared, card field open and focused, password hidden.
+    // Back to no member: fields cleared, discount factor 1, card field open and focused, password
+    // hidden.
     void reset();
 
     bool loaded() const;
     const SaleMember& member() const { return member_; }
 
 private:
+    void showPassword(bool shown);
+
     core::Database& db_;
     Fields f_;
     QString emptyNumber_;

@@ -76,29 +76,31 @@ QString newTransactionId() {
            QStringLiteral("%1").arg(QRandomGenerator::global()->bounded(99999), 5, 10, QLatin1Char('0'));
 }
 
+bool chargeMember(core::Database& db, const QString& card, double cardDeduction, qlonglong points) {
+    // The balance stored now decides, not the one shown at the lookup: another till may have
+    // spent it meanwhile. One statement checks and writes.
+    const int changed = core::Query(db, QStringLiteral("update Member set 余额=余额-:je, 积分=积分+:jf "
+                                                       "where 会员卡号=:kh and (:je<=0 or 余额>=:je-:eps)"))
+                            .bind(QStringLiteral(":je"), cardDeduction)
+                            .bind(QStringLiteral(":jf"), points)
+                            .bind(QStringLiteral(":kh"), card)
+                            .bind(QStringLiteral(":eps"), core::kMoneyEpsilon)
+                            .exec();
+    if (changed > 0)
+        return true;
+    const bool exists = !core::Query(db, QStringLiteral("select 1 from Member where 会员卡号=:kh"))
+                             .bind(QStringLiteral(":kh"), card)
+                             .open()
+                             .isEmpty();
+    if (!exists)
+        throw core::DbError(QStringLiteral("会员卡号【%1】已不存在。").arg(card), kNotFound);
+    return false;
+}
+
 AmountSaleResult recordAmountSale(core::Database& db, const AmountSale& sale, QString* id) {
     core::Transaction t(db);
-    if (!sale.card.isEmpty()) {
-        // The balance stored now decides, not the one shown at the lookup: another till may have
-        // spent it meanwhile. One statement checks and writes.
-        const int changed =
-            core::Query(db, QStringLiteral("update Member set 余额=余额-:je, 积分=积分+:jf "
-                                           "where 会员卡号=:kh and (:je<=0 or 余额>=:je-:eps)"))
-                .bind(QStringLiteral(":je"), sale.cardDeduction)
-                .bind(QStringLiteral(":jf"), sale.points)
-                .bind(QStringLiteral(":kh"), sale.card)
-                .bind(QStringLiteral(":eps"), core::kMoneyEpsilon)
-                .exec();
-        if (changed == 0) {
-            const bool exists = !core::Query(db, QStringLiteral("select 1 from Member where 会员卡号=:kh"))
-                                     .bind(QStringLiteral(":kh"), sale.card)
-                                     .open()
-                                     .isEmpty();
-            if (!exists)
-                throw core::DbError(QStringLiteral("会员卡号【%1】已不存在。").arg(sale.card), kNotFound);
-            return AmountSaleResult::BalanceShort;
-        }
-    }
+    if (!sale.card.isEmpty() && !chargeMember(db, sale.card, sale.cardDeduction, sale.points))
+        return AmountSaleResult::BalanceShort;
     const QDateTime now = core::Clock::now();
     const QString saleId =
         appendSale(db, {{QStringLiteral("会员卡号"), sale.card.isEmpty() ? kNoCardSale : sale.card},

@@ -95,6 +95,11 @@ enum class AmountSaleResult { Recorded, BalanceShort };
 // row, under kNoCardSale. Throws core::DbError when the member is gone or a write fails.
 AmountSaleResult recordAmountSale(core::Database& db, const AmountSale& sale, QString* id = nullptr);
 
+// Takes the card deduction off the member's balance and adds the points, in the caller's
+// transaction. False, writing nothing, when the balance stored now is below the deduction (spent
+// at another till since the lookup). Throws core::DbError when the member is gone.
+bool chargeMember(core::Database& db, const QString& card, double cardDeduction, qlonglong points);
+
 // Appends a DealJlb row under a fresh transaction id, drawing the random part again when the id
 // is taken (two sales in one second). Returns the id. Runs inside the caller's transaction.
 QString appendSale(core::Database& db, core::ColumnValues row);

@@ -16,8 +16,8 @@ namespace consumption {
 
 namespace {
 SaleMemberPanel::Fields memberFields(Ui::TFrm_HYXf3& ui) {
-    return {ui.HyIDedt, ui.BtnFindHy, ui.HyName, ui.HYFL, ui.HYZt,
-            ui.HYYe,    ui.XfTimes,   ui.HYJf,   ui.XFMm, ui.LbXFMm};
+    return {ui.HyIDedt, ui.BtnFindHy, ui.HyName, ui.HYFL,   ui.HYZt, ui.HYYe,
+            ui.XfTimes, ui.HYJf,      ui.XFMm,   ui.LbXFMm, nullptr};
 }
 } // namespace
 
@@ -140,7 +140,7 @@ void TFrm_HYXf3::Btn_OKClick() {
                          QStringLiteral("次\r\r请确认以上消费信息，确定要支付请点[是]，"
                                         "放弃支付请点[否]")))
             return;
-        sale.card = ui->HyIDedt->text();
+        sale.card = member_.member().card;
         sale.operatorName = operatorName_;
         sale.guide = ui->Dgy->currentText();
         sale.memo = ui->XFBz->toPlainText();

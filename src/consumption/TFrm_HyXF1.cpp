@@ -19,8 +19,8 @@ namespace consumption {
 namespace {
 
 SaleMemberPanel::Fields memberFields(Ui::TFrm_HyXF1& ui) {
-    return {ui.HyIDedt, ui.BtnFindHy, ui.HyName, ui.HYFL, ui.HYZt,
-            ui.HYYe,    ui.XfTimes,   ui.HYJf,   ui.XFMm, ui.LbXFMm};
+    return {ui.HyIDedt, ui.BtnFindHy, ui.HyName, ui.HYFL,   ui.HYZt, ui.HYYe,
+            ui.XfTimes, ui.HYJf,      ui.XFMm,   ui.LbXFMm, ui.ZK};
 }
 
 bool nothingDue(const QString& text) {
@@ -111,22 +111,13 @@ void TFrm_HyXF1::BtnFindHyClick() {
 }
 
 void TFrm_HyXF1::BtnOpenListClick() {
-    ui::guarded(this, [this] {
-        const bool replacing = member_.loaded();
-        const std::optional<SaleMember> picked = member_.pick(this);
-        // The member picked in place of another does not keep the other's discount.
-        if (picked && replacing)
-            ui->ZK->setText(QStringLiteral("1"));
-        showMember(picked);
-    });
+    ui::guarded(this, [this] { showMember(member_.pick(this)); });
 }
 
 void TFrm_HyXF1::showMember(const std::optional<SaleMember>& member) {
     if (!member)
         return;
-    // The category's discount applies; the amount charged follows at the next key in the amount due.
-    if (const std::optional<double> factor = categoryDiscount(db_, member->category))
-        ui->ZK->setText(core::formatGeneral(*factor));
+    // The amount charged follows the new discount at the next key in the amount due.
     // Typed points go to a member only: a sale without a card earns none.
     setEditable(ui->HDJf, settings_.pointsEditable);
     ui->YSje->setFocus();
@@ -255,7 +246,7 @@ void TFrm_HyXF1::Btn_OKClick() {
         if (!ui::ask(QStringLiteral("提示"), question))
             return;
         if (withMember) {
-            sale.card = ui->HyIDedt->text();
+            sale.card = member_.member().card;
         } else {
             sale.cardDeduction = 0;
             sale.points = 0;
@@ -308,7 +299,6 @@ void TFrm_HyXF1::btn_CSHClick() {
     setEditable(ui->HDJf, false);
     ui->XFBz->clear();
     ui->YSje->clear();
-    ui->ZK->setText(QStringLiteral("1"));
     for (QLineEdit* e : {ui->SSJe, ui->KIDJe, ui->SsXJ, ui->HDJf})
         e->setText(QStringLiteral("0"));
     ui->LbZLJe->setText(QStringLiteral("0"));

@@ -341,10 +341,16 @@ void TestAmountSale::lookupRefusesLostThenMissing() {
         child<QToolButton>(&dlg, "BtnOpenList")->click();
         QCOMPARE(text(dlg, "HyName"), QString("赵六"));
         QCOMPARE(text(dlg, "ZK"), QString("1"));
+        // A lost card picked in place of a member leaves no member, not the other's fields.
+        core::Subsystems::setMemberPicker([](core::Database&, QWidget*) { return QString("0014"); });
+        child<QToolButton>(&dlg, "BtnOpenList")->click();
+        QVERIFY(text(dlg, "HyName").isEmpty());
+        QVERIFY(field(dlg, "HyIDedt")->isEnabled());
         dlg.accept();
     });
-    QCOMPARE(c.f.messages().texts(), (QStringList{"会员卡号【0014】处于挂失状态，不可用。",
-                                                  "会员卡号【9999】不存在，请重新输入 ！"}));
+    QCOMPARE(c.f.messages().texts(),
+             (QStringList{"会员卡号【0014】处于挂失状态，不可用。", "会员卡号【9999】不存在，请重新输入 ！",
+                          "会员卡号【0014】处于挂失状态，不可用。"}));
 }
 
 void TestAmountSale::settingsOfTheShop() {

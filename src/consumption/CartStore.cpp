@@ -1,0 +1,176 @@
+#include "consumption/CartStore.h"
+
+#include "consumption/SaleStore.h"
+#include "core/Clock.h"
+#include "core/Database.h"
+#include "core/Numbers.h"
+
+#include <QHash>
+
+namespace consumption {
+
+namespace {
+
+constexpr int kNotFound = 12;
+
+std::optional<SaleGoods> readGoods(core::Query&& q) {
+    const core::RecordSet rs = q.open();
+    if (rs.isEmpty())
+        return std::nullopt;
+    SaleGoods g;
+    g.code = rs.text(0, QStringLiteral("编码"));
+    g.barcode = rs.text(0, QStringLiteral("条码"));
+    g.name = rs.text(0, QStringLiteral("名称"));
+    g.unit = rs.text(0, QStringLiteral("单位"));
+    g.category = rs.text(0, QStringLiteral("分类名称"));
+    g.price = rs.value(0, QStringLiteral("售价")).toDouble();
+    g.stock = rs.value(0, QStringLiteral("库存")).toDouble();
+    return g;
+}
+
+const QString kGoodsColumns = QStringLiteral("编码, 条码, 名称, 单位, 分类名称, 售价, 库存");
+
+core::ListQuery goodsQuery() {
+    core::ListQuery q;
+    q.table = QStringLiteral("Spb");
+    q.columns = QStringLiteral("*");
+    return q;
+}
+
+// The cart's quantity of each goods item, in the order the items first appear.
+QVector<CartLine> quantitiesByGoods(const QVector<CartLine>& lines) {
+    QVector<CartLine> goods;
+    QHash<QString, int> at;
+    for (const CartLine& l : lines) {
+        const QString key = l.code.toCaseFolded();
+        if (const auto it = at.constFind(key); it != at.constEnd()) {
+            goods[*it].quantity += l.quantity;
+        } else {
+            at.insert(key, int(goods.size()));
+            goods << l;
+        }
+    }
+    return goods;
+}
+
+} // namespace
+
+std::optional<SaleGoods> findSaleGoods(core::Database& db, GoodsKey key, const QString& text) {
+    const QString column = key == GoodsKey::Code ? QStringLiteral("编码") : QStringLiteral("条码");
+    return readGoods(std::move(
+        core::Query(db, QStringLiteral("select %1 from Spb where %2=:bm").arg(kGoodsColumns, column))
+            .bind(QStringLiteral(":bm"), text.trimmed())));
+}
+
+std::optional<SaleGoods> saleGoodsByKey(core::Database& db, qlonglong key) {
+    return readGoods(
+        std::move(core::Query(db, QStringLiteral("select %1 from Spb where rowid=:k").arg(kGoodsColumns))
+                      .bind(QStringLiteral(":k"), key)));
+}
+
+std::unique_ptr<core::ListSource> allGoods(core::Database& db) {
+    return core::pagedList(db, goodsQuery());
+}
+
+std::unique_ptr<core::ListSource> goodsOfCategory(core::Database& db, const QString& category) {
+    core::ListQuery q = goodsQuery();
+    q.where = QStringLiteral("分类名称 like :Py");
+    q.parameters.append({QStringLiteral(":Py"), category});
+    return core::pagedList(db, q);
+}
+
+std::unique_ptr<core::ListSource> goodsByKey(core::Database& db, QVector<qlonglong> keys) {
+    return core::rowsByKey(db, QStringLiteral("Spb"), std::move(keys));
+}
+
+void forEachGoodsSearchText(core::Database& db,
+                            const std::function<void(qlonglong key, const QString& text)>& visit) {
+    core::Query(db, QStringLiteral("select rowid, 拼音, 名称, 编码 from Spb"))
+        .forEachRow([&visit](const QVector<QVariant>& row) {
+            visit(row.at(0).toLongLong(), row.at(1).toString() + row.at(2).toString() + row.at(3).toString());
+        });
+}
+
+QStringList goodsCategories(core::Database& db) {
+    QStringList names;
+    core::Query(db, QStringLiteral("select 分类名称 from SpFlb order by rowid"))
+        .forEachRow([&names](const QVector<QVariant>& row) { names << row.at(0).toString(); });
+    return names;
+}
+
+CartSaleOutcome recordCartSale(core::Database& db, const CartSale& sale, const QVector<CartLine>& lines) {
+    CartSaleOutcome outcome;
+    core::Transaction t(db);
+    if (!sale.card.isEmpty() && !chargeMember(db, sale.card, sale.cardDeduction, sale.points)) {
+        outcome.result = CartSaleOutcome::BalanceShort;
+        return outcome;
+    }
+    // The stock stored now must cover what the cart asks for each goods item in all.
+    for (const CartLine& goods : quantitiesByGoods(lines)) {
+        const int changed =
+            core::Query(db, QStringLiteral("update Spb set 库存=库存-:sl where 编码=:bm and 库存>=:sl-:eps"))
+                .bind(QStringLiteral(":sl"), goods.quantity)
+                .bind(QStringLiteral(":bm"), goods.code)
+                .bind(QStringLiteral(":eps"), core::kMoneyEpsilon)
+                .exec();
+        if (changed > 0)
+            continue;
+        const core::RecordSet rs = core::Query(db, QStringLiteral("select 库存 from Spb where 编码=:bm"))
+                                       .bind(QStringLiteral(":bm"), goods.code)
+                                       .open();
+        if (rs.isEmpty())
+            throw core::DbError(
+                QStringLiteral("商品【%1】（编码：%2）已被删除，本次收款没有完成。请从列表中删除该商品。")
+                    .arg(goods.name, goods.code),
+                kNotFound);
+        outcome.result = CartSaleOutcome::StockShort;
+        outcome.shortLine = goods;
+        outcome.stock = rs.value(0, 0).toDouble();
+        return outcome;
+    }
+    const QDateTime now = core::Clock::now();
+    outcome.id = appendSale(db, {{QStringLiteral("会员卡号"), sale.card.isEmpty() ? kNoCardSale : sale.card},
+                                 {QStringLiteral("操作员"), sale.operatorName},
+                                 {QStringLiteral("交易时间"), now},
+                                 {QStringLiteral("交易日期"), now.date()},
+                                 {QStringLiteral("应收金额"), sale.due},
+                                 {QStringLiteral("实收金额"), sale.charged},
+                                 {QStringLiteral("实收现金"), sale.cash},
+                                 {QStringLiteral("优惠金额"), sale.discount},
+                                 {QStringLiteral("扣卡金额"), sale.cardDeduction},
+                                 {QStringLiteral("获得积分"), sale.points},
+                                 {QStringLiteral("交易类型"), QStringLiteral("商品结算")},
+                                 {QStringLiteral("导购员"), sale.guide},
+                                 {QStringLiteral("备注"), sale.memo}});
+    core::Query line(
+        db, QStringLiteral("insert into DealMxb (交易ID, 商品编码, 商品名称, 分类名称, 单位, 操作员, "
+                           "导购员, 售价, 优惠价, 数量, 金额) values (:id, :bm, :mc, :fl, :dw, :op, "
+                           ":dg, :sj, :yh, :sl, :je)"));
+    for (const CartLine& l : lines) {
+        line.bind(QStringLiteral(":id"), outcome.id)
+            .bind(QStringLiteral(":bm"), l.code)
+            .bind(QStringLiteral(":mc"), l.name)
+            .bind(QStringLiteral(":fl"), l.category)
+            .bind(QStringLiteral(":dw"), l.unit)
+            .bind(QStringLiteral(":op"), sale.operatorName)
+            .bind(QStringLiteral(":dg"), sale.guide)
+            .bind(QStringLiteral(":sj"), l.listPrice)
+            .bind(QStringLiteral(":yh"), l.finalPrice)
+            .bind(QStringLiteral(":sl"), l.quantity)
+            .bind(QStringLiteral(":je"), l.amount)
+            .exec();
+    }
+    t.commit();
+    return outcome;
+}
+
+std::unique_ptr<core::ListSource> saleLines(core::Database& db, const QString& id) {
+    core::ListQuery q;
+    q.table = QStringLiteral("DealMxb");
+    q.columns = QStringLiteral("*");
+    q.where = QStringLiteral("交易ID=:ID");
+    q.parameters.append({QStringLiteral(":ID"), id});
+    return core::pagedList(db, q);
+}
+
+} // namespace consumption
