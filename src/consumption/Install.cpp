@@ -3,6 +3,7 @@
 #include "consumption/Receipts.h"
 #include "consumption/TFrm_ConsumptionPage.h"
 #include "consumption/TFrm_ReportDesigner.h"
+#include "consumption/TFrm_SpMxList.h"
 #include "core/Subsystems.h"
 
 namespace consumption {
@@ -12,6 +13,7 @@ void install() {
         [](core::Database& db, ReceiptKind kind, const ReceiptVariables& variables,
            const QVector<ReceiptLine>& lines) { printReceipt(db, kind, variables, lines); });
     core::Subsystems::setTemplateDesigner(&designTemplate);
+    core::Subsystems::setSaleLinesViewer(&showSaleLines);
     core::Subsystems::setPage(core::Page::Consumption,
                               [](core::TFrm_Main& main) { return new TFrm_ConsumptionPage(main); });
 }

@@ -65,6 +65,13 @@ bool paymentCovers(const QString& cash, const QString& card, const QString& char
     return core::moneyLessOrEqual(numberOr0(charged), numberOr0(cash) + numberOr0(card));
 }
 
+QString paymentQuestion(const QString& charged, const QString& card, const QString& cash,
+                        const QString& change) {
+    return QStringLiteral("消费信息：\r实收金额：") + charged + QStringLiteral("元\r扣除卡内金额：") + card +
+           QStringLiteral("元\r实收现金：") + cash + QStringLiteral("元\r找零金额：") + change +
+           QStringLiteral("元\r\r请确认以上消费信息，确定要支付请点[是]，放弃支付请点[否]");
+}
+
 QString stepDiscount(const QString& factor, bool up) {
     const double value = core::toNumber(factor);
     if (up ? !core::moneyLess(value, 1) : !core::moneyLess(0, value))

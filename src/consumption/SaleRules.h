@@ -32,6 +32,10 @@ QString changeFor(const QString& cash, const QString& card, const QString& charg
 // Whether cash and card together cover the amount charged, to the cent's noise.
 bool paymentCovers(const QString& cash, const QString& card, const QString& charged);
 
+// The question before a payment is recorded, from the amounts as the operator sees them.
+QString paymentQuestion(const QString& charged, const QString& card, const QString& cash,
+                        const QString& change);
+
 // The discount factor one step up or down (0.01), within 0 … 1, kept to whole hundredths.
 QString stepDiscount(const QString& factor, bool up);
 

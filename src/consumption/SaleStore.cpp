@@ -48,12 +48,14 @@ Guides listGuides(core::Database& db) {
 SaleSettings readSaleSettings(core::Database& db) {
     SaleSettings settings;
     const core::RecordSet rs =
-        core::Query(db, QStringLiteral("select 积分比率, ModiFy_Jf, ModiFy_Zk from Sys_Info")).open();
+        core::Query(db, QStringLiteral("select 积分比率, ModiFy_Jf, ModiFy_Zk, ModiFy_Jg from Sys_Info"))
+            .open();
     if (rs.isEmpty())
         return settings;
     settings.pointsRatio = core::formatGeneral(rs.value(0, 0).toDouble());
     settings.pointsEditable = rs.value(0, 1).toBool();
     settings.discountEditable = rs.value(0, 2).toBool();
+    settings.priceEditable = rs.value(0, 3).toBool();
     return settings;
 }
 

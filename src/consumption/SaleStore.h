@@ -40,6 +40,7 @@ struct SaleSettings {
     QString pointsRatio = QStringLiteral("0"); // money per point as text; "0": no points
     bool pointsEditable = false;               // ModiFy_Jf
     bool discountEditable = false;             // ModiFy_Zk
+    bool priceEditable = false;                // ModiFy_Jg: the cart's final unit price
 };
 SaleSettings readSaleSettings(core::Database& db);
 
@@ -94,6 +95,10 @@ enum class AmountSaleResult { Recorded, BalanceShort };
 // balance spent meanwhile (BalanceShort) writes nothing. A sale without a member writes only the
 // row, under kNoCardSale. Throws core::DbError when the member is gone or a write fails.
 AmountSaleResult recordAmountSale(core::Database& db, const AmountSale& sale, QString* id = nullptr);
+
+// What the operator is told when chargeMember finds the balance spent.
+inline const QString kBalanceSpentText =
+    QStringLiteral("支付失败\r\r会员卡内余额已变动，不足以扣除本次金额，请重新刷卡。");
 
 // Takes the card deduction off the member's balance and adds the points, in the caller's
 // transaction. False, writing nothing, when the balance stored now is below the deduction (spent

@@ -2,6 +2,7 @@
 
 #include "consumption/TFrm_HYXf3.h"
 #include "consumption/TFrm_HyXF1.h"
+#include "consumption/TFrm_HyXF2.h"
 #include "core/TDM.h"
 #include "core/TFrm_Main.h"
 #include "ui/ErrorBox.h"
@@ -62,8 +63,11 @@ void TFrm_ConsumptionPage::BtnXFfs1Click() {
 
 void TFrm_ConsumptionPage::BtnXfFs2Click() {
     ui::guarded(this, [this] {
-        if (main_.checkPermission(24))
-            ui::notice(QStringLiteral("消费方式二：此功能尚未提供。"));
+        if (!main_.checkPermission(24))
+            return;
+        TFrm_HyXF2 dlg(main_.dm().db(), main_.op(), &main_);
+        if (dlg.load())
+            ui::execModal(dlg);
     });
 }
 

@@ -239,10 +239,7 @@ void TFrm_HyXF1::Btn_OKClick() {
             return;
         }
         const QString question =
-            QStringLiteral("消费信息：\r实收金额：") + ui->SSJe->text() +
-            QStringLiteral("元\r扣除卡内金额：") + ui->KIDJe->text() + QStringLiteral("元\r实收现金：") +
-            ui->SsXJ->text() + QStringLiteral("元\r找零金额：") + ui->LbZLJe->text() +
-            QStringLiteral("元\r\r请确认以上消费信息，确定要支付请点[是]，放弃支付请点[否]");
+            paymentQuestion(ui->SSJe->text(), ui->KIDJe->text(), ui->SsXJ->text(), ui->LbZLJe->text());
         if (!ui::ask(QStringLiteral("提示"), question))
             return;
         if (withMember) {
@@ -255,8 +252,7 @@ void TFrm_HyXF1::Btn_OKClick() {
         sale.guide = ui->Dgy->currentText();
         sale.memo = ui->XFBz->toPlainText();
         if (recordAmountSale(db_, sale) == AmountSaleResult::BalanceShort) {
-            refuse(QStringLiteral("支付失败\r\r会员卡内余额已变动，不足以扣除本次金额，请重新刷卡。"),
-                   ui->Btn_SK);
+            refuse(kBalanceSpentText, ui->Btn_SK);
             return;
         }
         if (ui->Print_FLag2->isChecked())

@@ -21,6 +21,10 @@ MemberPicker& picker() {
     static MemberPicker p;
     return p;
 }
+SaleLinesViewer& linesViewer() {
+    static SaleLinesViewer v;
+    return v;
+}
 TemplateDesigner& designer() {
     static TemplateDesigner d;
     return d;
@@ -33,6 +37,14 @@ void Subsystems::setMemberPicker(MemberPicker p) {
 
 const MemberPicker& Subsystems::memberPicker() {
     return picker();
+}
+
+void Subsystems::setSaleLinesViewer(SaleLinesViewer v) {
+    linesViewer() = std::move(v);
+}
+
+const SaleLinesViewer& Subsystems::saleLinesViewer() {
+    return linesViewer();
 }
 
 void Subsystems::setTemplateDesigner(TemplateDesigner d) {
@@ -73,6 +85,7 @@ void Subsystems::clear() {
     printer() = nullptr;
     designer() = nullptr;
     picker() = nullptr;
+    linesViewer() = nullptr;
 }
 
 } // namespace core

@@ -52,6 +52,9 @@ using PageFactory = std::function<PageContent*(TFrm_Main&)>;
 // Lets the operator pick a member; returns the card number, or an empty text.
 using MemberPicker = std::function<QString(Database&, QWidget* caller)>;
 using ActionHandler = std::function<void(TFrm_Main&)>;
+// Shows the goods lines of a recorded cart sale (transaction id and time), over parent.
+using SaleLinesViewer =
+    std::function<void(Database&, const QString& id, const QString& time, QWidget* parent)>;
 
 // Where subsystems plug their pages and dialogs into the main window, so that the core never
 // depends on them. Unregistered pages show their title; unregistered actions a notice.
@@ -69,6 +72,9 @@ public:
     static void setMemberPicker(MemberPicker picker);
     static const MemberPicker& memberPicker();
     static const TemplateDesigner& templateDesigner();
+    // The consumption subsystem's window of a cart sale's lines, for the sales records.
+    static void setSaleLinesViewer(SaleLinesViewer viewer);
+    static const SaleLinesViewer& saleLinesViewer();
     static void clear();
 };
 

@@ -1,0 +1,108 @@
+#include "consumption/TFrm_Xf3SK.h"
+
+#include "consumption/SaleRules.h"
+#include "consumption/SaleStore.h"
+#include "core/Numbers.h"
+#include "ui/ErrorBox.h"
+#include "ui/KeyFilters.h"
+#include "ui/Messages.h"
+#include "ui/NumberEntry.h"
+#include "ui_TFrm_Xf3SK.h"
+
+namespace consumption {
+
+TFrm_Xf3SK::TFrm_Xf3SK(const Charge& charge, std::function<bool(const Payment&)> record,
+                       std::function<void()> abandon, QWidget* parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::TFrm_Xf3SK>())
+    , charge_(charge)
+    , record_(std::move(record))
+    , abandon_(std::move(abandon)) {
+    ui->setupUi(this);
+    // No title-bar buttons: the window ends through its two buttons.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(size());
+    ui::installCharFilter(ui->SsXj, QStringLiteral("0123456789."));
+    ui::installEnterToNext(ui->XFMm);
+    QWidget::setTabOrder(ui->SsXj, ui->XFMm);
+    QWidget::setTabOrder(ui->XFMm, ui->Btn_OK);
+
+    ui->LBSSje->setText(charge_.charged);
+    // The card pays first; what it cannot cover is cash.
+    const ChargeSplit split = splitCharge(charge_.charged, charge_.charged,
+                                          charge_.withMember ? charge_.balance : QStringLiteral("0"),
+                                          QStringLiteral("0"), charge_.withMember);
+    ui->KIDJe->setText(split.card);
+    ui->SsXj->setText(split.cash);
+    ui->XFMm->setVisible(charge_.withMember);
+    ui->LbXFMm->setVisible(charge_.withMember);
+    SsXjChange();
+
+    connect(ui->SsXj, &QLineEdit::textChanged, this, &TFrm_Xf3SK::SsXjChange);
+    connect(ui->Btn_OK, &QPushButton::clicked, this, &TFrm_Xf3SK::Btn_OKClick);
+    connect(ui->Btn_SK, &QPushButton::clicked, this, &TFrm_Xf3SK::Btn_SKClick);
+    ui->SsXj->setFocus();
+    ui->SsXj->selectAll();
+}
+
+TFrm_Xf3SK::~TFrm_Xf3SK() = default;
+
+void TFrm_Xf3SK::SsXjChange() {
+    // An empty cash field counts as no cash. A half-typed text leaves the change as it was.
+    try {
+        ui->LbZLJe->setText(changeFor(ui->SsXj->text(), ui->KIDJe->text(), ui->LBSSje->text()));
+    } catch (const core::ConversionError&) {
+    }
+}
+
+bool TFrm_Xf3SK::refuse(const QString& text, QWidget* field) {
+    ui::notice(text);
+    field->setFocus();
+    return false;
+}
+
+void TFrm_Xf3SK::Btn_OKClick() {
+    ui::guarded(this, [this] {
+        Payment p;
+        const QString cash = ui->SsXj->text().trimmed();
+        p.cashText = cash.isEmpty() ? QStringLiteral("0") : ui->SsXj->text();
+        if (!cash.isEmpty() && !ui::readNumber(ui->SsXj, QStringLiteral("实收现金"), p.cash))
+            return;
+        if (p.cash < 0) {
+            ui::warning(QStringLiteral("实收现金不能是负数，请重新输入 。"));
+            ui->SsXj->setFocus();
+            return;
+        }
+        SsXjChange();
+        if (!paymentCovers(p.cashText, ui->KIDJe->text(), ui->LBSSje->text())) {
+            refuse(QStringLiteral("[实收现金]+[扣除卡内金额]小于[应收金额]\r\r收款错误，请检查。"), ui->SsXj);
+            return;
+        }
+        if (charge_.withMember && !consumptionPasswordMatches(ui->XFMm->text(), charge_.passwordHash)) {
+            refuse(QStringLiteral("消费密码不正确，请重新输入 。"), ui->XFMm);
+            return;
+        }
+        if (!ui::ask(QStringLiteral("提示"),
+                     paymentQuestion(ui->LBSSje->text(), ui->KIDJe->text(), p.cashText, ui->LbZLJe->text())))
+            return;
+        p.card = core::toNumber(ui->KIDJe->text());
+        p.cardText = ui->KIDJe->text();
+        p.changeText = ui->LbZLJe->text();
+        p.print = ui->Print_FLag2->isChecked();
+        if (record_(p))
+            accept();
+    });
+}
+
+void TFrm_Xf3SK::Btn_SKClick() {
+    if (!ui::ask(QStringLiteral("询问"), QStringLiteral("确定要放弃本次购买吗？ ")))
+        return;
+    abandon_();
+    QDialog::reject();
+}
+
+void TFrm_Xf3SK::reject() {
+    Btn_SKClick();
+}
+
+} // namespace consumption

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class TFrm_Xf3SK;
+}
+
+namespace consumption {
+
+// The payment window of the cart sale: the card pays first, the operator types the cash tendered
+// and reads the change. It ends only through its two buttons (Esc abandons, after asking).
+class TFrm_Xf3SK : public QDialog {
+    Q_OBJECT
+public:
+    // What the window starts from: the amount charged ("%.2f" as the cart shows it) and, with a
+    // member, the balance shown and the stored password hash.
+    struct Charge {
+        QString charged;
+        bool withMember = false;
+        QString balance = QStringLiteral("0");
+        QString passwordHash;
+    };
+    // What the operator confirmed.
+    struct Payment {
+        double card = 0;
+        double cash = 0;
+        QString cardText;
+        QString cashText;
+        QString changeText;
+        bool print = true;
+    };
+    // record stores the sale (and prints, tells, resets the sale dialog); true closes the window.
+    // abandon resets the sale dialog.
+    TFrm_Xf3SK(const Charge& charge, std::function<bool(const Payment&)> record,
+               std::function<void()> abandon, QWidget* parent = nullptr);
+    ~TFrm_Xf3SK() override;
+
+    void reject() override; // Esc and the window's close: 放弃购买, after asking
+
+private slots:
+    void SsXjChange();
+    void Btn_OKClick();
+    void Btn_SKClick();
+
+private:
+    bool refuse(const QString& text, QWidget* field);
+
+    const std::unique_ptr<Ui::TFrm_Xf3SK> ui;
+    Charge charge_;
+    std::function<bool(const Payment&)> record_;
+    std::function<void()> abandon_;
+};
+
+} // namespace consumption
