@@ -1,6 +1,6 @@
-#include "members/HzSpell.h"
+#include "core/HzSpell.h"
 
-namespace members {
+namespace core {
 
 namespace {
 
@@ -24,7 +24,6 @@ QString PyHeadOf(const QString& text) {
     head.truncate(writePyHead(text, head.data()));
     return head;
 }
-
 
 QString HzSpellOf(const QString& text) {
     QString spell;
@@ -64,4 +63,4 @@ QString THzSpell::PyHead() const {
     return m_head;
 }
 
-} // namespace members
+} // namespace core
