@@ -1,4 +1,5 @@
 #include "GoodsFixture.h"
+#include "core/DatabaseSetup.h"
 #include "goods/GoodsStore.h"
 #include "ui/RecordModel.h"
 
@@ -82,6 +83,7 @@ private slots:
     void exportIsNotYetThere();
     void keyboardAlone();
     void searchesUseAnIndex();
+    void aShopOfTheLastVersionGetsTheIndexes();
 };
 
 void TestGoodsPage::gridColumnsAndCount() {
@@ -463,6 +465,29 @@ void TestGoodsPage::searchesUseAnIndex() {
         for (const QString& step : plan)
             QVERIFY2(!step.startsWith("SCAN TABLE"), qPrintable(sql + "\n  " + plan.join("\n  ")));
     }
+}
+
+void TestGoodsPage::aShopOfTheLastVersionGetsTheIndexes() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Kvdata.db");
+    const QString indexes =
+        "select name from sqlite_master where type='index' and name like 'Sp%' order by name";
+    const QStringList expected{"SpFlb_分类名称", "Spb_分类名称", "Spb_名称", "Spb_拼音", "Spb_条码"};
+    {
+        core::createDatabase(path, Fixture::kKey);
+        core::Database db;
+        db.open(path, Fixture::kKey);
+        QCOMPARE(column(db, indexes), expected);
+        // A file of the version before, holding a category name twice.
+        db.execScript(
+            "drop index Spb_拼音; drop index Spb_名称; drop index Spb_分类名称; drop index Spb_条码; "
+            "drop index SpFlb_分类名称; insert into SpFlb values ('饮料'); insert into SpFlb values "
+            "('饮料'); PRAGMA user_version=2;");
+    }
+    core::TDM dm(path, Fixture::kKey);
+    QCOMPARE(column(dm.db(), "PRAGMA user_version"), QStringList{QString::number(core::kSchemaVersion)});
+    QCOMPARE(column(dm.db(), indexes), expected);
+    QCOMPARE(column(dm.db(), "select count(*) from SpFlb"), QStringList{"2"});
 }
 
 QTEST_MAIN(TestGoodsPage)
