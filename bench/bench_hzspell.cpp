@@ -1,5 +1,5 @@
 #include "BenchSupport.h"
-#include "members/HzSpell.h"
+#include "core/HzSpell.h"
 
 #include <benchmark/benchmark.h>
 
@@ -7,7 +7,7 @@
 static void BM_PyHeadOf_MemberName(benchmark::State& state) {
     const QString name = QStringLiteral("张三丰");
     for (auto _ : state)
-        benchmark::DoNotOptimize(members::PyHeadOf(name));
+        benchmark::DoNotOptimize(core::PyHeadOf(name));
 }
 BENCHMARK(BM_PyHeadOf_MemberName);
 
@@ -15,7 +15,7 @@ BENCHMARK(BM_PyHeadOf_MemberName);
 static void BM_PyHeadOf_MixedText(benchmark::State& state) {
     const QString text = QStringLiteral("康师傅红烧牛肉面 Classic 108g×24袋（整箱）ＶＩＰ会员价￥36.5元");
     for (auto _ : state)
-        benchmark::DoNotOptimize(members::PyHeadOf(text));
+        benchmark::DoNotOptimize(core::PyHeadOf(text));
     state.counters["chars"] = double(text.size());
 }
 BENCHMARK(BM_PyHeadOf_MixedText);
@@ -23,7 +23,7 @@ BENCHMARK(BM_PyHeadOf_MixedText);
 static void BM_HzSpellOf_MixedText(benchmark::State& state) {
     const QString text = QStringLiteral("康师傅红烧牛肉面 Classic 108g×24袋（整箱）ＶＩＰ会员价￥36.5元");
     for (auto _ : state)
-        benchmark::DoNotOptimize(members::HzSpellOf(text));
+        benchmark::DoNotOptimize(core::HzSpellOf(text));
 }
 BENCHMARK(BM_HzSpellOf_MixedText);
 
@@ -32,7 +32,7 @@ static void BM_BareLookup(benchmark::State& state, const QString& text) {
     for (auto _ : state) {
         unsigned sum = 0;
         for (const QChar c : text)
-            sum += members::hzdata::kPages[members::hzdata::kPageOf[c.unicode() >> 8]][c.unicode() & 0xFF];
+            sum += core::hzdata::kPages[core::hzdata::kPageOf[c.unicode() >> 8]][c.unicode() & 0xFF];
         benchmark::DoNotOptimize(sum);
     }
 }
@@ -41,7 +41,7 @@ static void BM_BareLookup(benchmark::State& state, const QString& text) {
 static void BM_WritePyHead(benchmark::State& state, const QString& text) {
     QChar out[64];
     for (auto _ : state) {
-        benchmark::DoNotOptimize(members::writePyHead(text, out));
+        benchmark::DoNotOptimize(core::writePyHead(text, out));
         benchmark::ClobberMemory();
     }
 }

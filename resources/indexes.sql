@@ -17,3 +17,14 @@ CREATE INDEX IF NOT EXISTS Member_QQ ON Member(QQ);
 -- The member picker reads these three columns of every member when it opens: from this index
 -- that is a third of the reading of the whole table.
 CREATE INDEX IF NOT EXISTS Member_picker ON Member(会员卡号, 拼音, 姓名);
+
+-- Goods searches: prefix (like 'x%') on each column the goods page searches (编码 has its own
+-- index as a unique column). The columns compare without letter case, and so do these indexes.
+CREATE INDEX IF NOT EXISTS Spb_拼音 ON Spb(拼音);
+CREATE INDEX IF NOT EXISTS Spb_名称 ON Spb(名称);
+CREATE INDEX IF NOT EXISTS Spb_分类名称 ON Spb(分类名称);
+CREATE INDEX IF NOT EXISTS Spb_条码 ON Spb(条码);
+
+-- A new or renamed goods category is checked against the names already there. Not unique: a
+-- shop whose file already holds a name twice must still get every other index.
+CREATE INDEX IF NOT EXISTS SpFlb_分类名称 ON SpFlb(分类名称);

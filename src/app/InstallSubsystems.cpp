@@ -1,6 +1,7 @@
 #include "app/InstallSubsystems.h"
 
 #include "consumption/Install.h"
+#include "goods/Install.h"
 #include "members/Install.h"
 #include "settings/Install.h"
 #include "storedvalue/Install.h"
@@ -8,6 +9,7 @@
 void installSubsystems() {
     members::install();
     consumption::install();
+    goods::install();
     settings::install();
     storedvalue::install();
 }

@@ -1,8 +1,8 @@
 #include "members/TFrmAdd_Member.h"
 
 #include "core/Clock.h"
+#include "core/HzSpell.h"
 #include "core/Numbers.h"
-#include "members/HzSpell.h"
 #include "members/MemberCategoryPage.h"
 #include "members/MemberRules.h"
 #include "ui/Choices.h"
@@ -159,7 +159,7 @@ bool TFrmAdd_Member::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFrmAdd_Member::HyNameKeyUp() {
-    ui->HyPy->setText(PyHeadOf(ui->HyName->text()));
+    ui->HyPy->setText(core::PyHeadOf(ui->HyName->text()));
 }
 
 void TFrmAdd_Member::CbClearPassClick() {

@@ -1,6 +1,6 @@
 #include "core/Database.h"
+#include "core/HzSpell.h"
 #include "gen/ShopGenerator.h"
-#include "members/HzSpell.h"
 #include "support/Fixture.h"
 
 #include <QCryptographicHash>
@@ -89,7 +89,7 @@ void TestShopGen::recordsAddUp() {
         QCOMPARE(members.value(i, 3).toLongLong(), a.points);
         // Every character of a name has a reading, so the initials are as long as the name.
         const QString name = members.value(i, 4).toString();
-        QCOMPARE(members.value(i, 5).toString(), members::PyHeadOf(name));
+        QCOMPARE(members.value(i, 5).toString(), core::PyHeadOf(name));
         QCOMPARE(members.value(i, 5).toString().size(), name.size());
     }
     for (auto it = accounts.cbegin(); it != accounts.cend(); ++it)
@@ -104,7 +104,7 @@ void TestShopGen::recordsAddUp() {
         const qint64 stock = goods.value(i, 1).toLongLong();
         QVERIFY2(stock >= 0, qPrintable(code));
         QCOMPARE(stock + goods.value(i, 4).toLongLong(), report.openingStock.value(code, -1));
-        QCOMPARE(goods.value(i, 3).toString(), members::PyHeadOf(goods.value(i, 2).toString()));
+        QCOMPARE(goods.value(i, 3).toString(), core::PyHeadOf(goods.value(i, 2).toString()));
     }
 
     // Each sale on its own: amounts that fit together, ids made from the sale's time, points by

@@ -1,7 +1,7 @@
 #include "gen/ShopGenerator.h"
 
 #include "core/Database.h"
-#include "members/HzSpell.h"
+#include "core/HzSpell.h"
 
 #include <QSet>
 #include <QStringList>
@@ -795,7 +795,7 @@ private:
             report_.openingStock.insert(g.code, g.sold + left);
             q.bind(QStringLiteral(":code"), g.code)
                 .bind(QStringLiteral(":name"), g.name)
-                .bind(QStringLiteral(":pinyin"), members::PyHeadOf(g.name))
+                .bind(QStringLiteral(":pinyin"), core::PyHeadOf(g.name))
                 .bind(QStringLiteral(":category"), g.category)
                 .bind(QStringLiteral(":unit"), g.unit)
                 .bind(QStringLiteral(":barcode"), g.barcode)
@@ -902,7 +902,7 @@ private:
             q.bind(QStringLiteral(":card"), m.card)
                 .bind(QStringLiteral(":state"), m.lost ? QStringLiteral("L") : QStringLiteral("Y"))
                 .bind(QStringLiteral(":name"), name)
-                .bind(QStringLiteral(":pinyin"), members::PyHeadOf(name))
+                .bind(QStringLiteral(":pinyin"), core::PyHeadOf(name))
                 .bind(QStringLiteral(":sex"), male ? QStringLiteral("男") : QStringLiteral("女"))
                 .bind(QStringLiteral(":category"), memberCategories()[size_t(m.category)].name)
                 .bind(QStringLiteral(":balance"), yuan(m.balance))

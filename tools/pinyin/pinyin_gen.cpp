@@ -1,4 +1,4 @@
-// kavelo-pinyin-gen: writes the pinyin lookup tables of members/HzSpell (src/members/HzSpellTable.cpp).
+// kavelo-pinyin-gen: writes the pinyin lookup tables of core/HzSpell (src/core/HzSpellTable.cpp).
 //
 // Usage: kavelo-pinyin-gen <Unihan_Readings.txt> <output.cpp>
 //
@@ -416,7 +416,7 @@ int main(int argc, char** argv) {
          QByteArray::number(counts.syllables.size()) + " syllables; " +
          QByteArray::number(readings.size() - 1) +
          " readings in all\n// with numbers, Greek transcriptions and passing ASCII characters.\n\n";
-    o += "#include \"members/HzSpell.h\"\n\nnamespace members::hzdata {\n\n// clang-format off\n";
+    o += "#include \"core/HzSpell.h\"\n\nnamespace core::hzdata {\n\n// clang-format off\n";
     o += "const char kText[] =\n";
     for (qsizetype i = 0; i < text.size(); i += 96)
         o += "    \"" + cString(text.mid(i, 96)) + "\"" + (i + 96 >= text.size() ? ";\n" : "\n");
@@ -436,7 +436,7 @@ int main(int argc, char** argv) {
             o += QByteArray(lo % 16 == 0 ? "\n        " : " ") + QByteArray::number(pages[p][lo]) + ",";
         o += "\n    },";
     }
-    o += "\n};\n// clang-format on\n\n} // namespace members::hzdata\n";
+    o += "\n};\n// clang-format on\n\n} // namespace core::hzdata\n";
 
     QSaveFile out(args[2]);
     if (!out.open(QIODevice::WriteOnly) || out.write(o) != o.size() || !out.commit())

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Rebuilds src/members/HzSpellTable.cpp from Debian's Unihan data (package unicode-data) and glibc's GBK
+# Rebuilds src/core/HzSpellTable.cpp from Debian's Unihan data (package unicode-data) and glibc's GBK
 # converter. Usage: tools/pinyin/regenerate.sh [Unihan_Readings.txt.bz2]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -11,4 +11,4 @@ trap 'rm -rf "$work"' EXIT
 cmake -S "$here" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$work/build" >/dev/null
 bzcat "$readings" >"$work/Unihan_Readings.txt"
-"$work/build/kavelo-pinyin-gen" "$work/Unihan_Readings.txt" "$root/src/members/HzSpellTable.cpp"
+"$work/build/kavelo-pinyin-gen" "$work/Unihan_Readings.txt" "$root/src/core/HzSpellTable.cpp"

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
-namespace members {
+namespace core {
 
 // Pinyin of Chinese names, so that members and goods can be found by typing a few Latin letters.
 //
@@ -52,4 +52,4 @@ extern const quint8 kPageOf[256];
 extern const quint16 kPages[][256];
 } // namespace hzdata
 
-} // namespace members
+} // namespace core

@@ -1,13 +1,13 @@
-#include "members/HzSpell.h"
+#include "core/HzSpell.h"
 
 #include <QRegularExpression>
 #include <QtTest>
 
 #include <iconv.h>
 
-using members::HzSpellOf;
-using members::PyHeadOf;
-using members::THzSpell;
+using core::HzSpellOf;
+using core::PyHeadOf;
+using core::THzSpell;
 using namespace Qt::StringLiterals;
 
 namespace {

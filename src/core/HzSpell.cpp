@@ -1,6 +1,6 @@
-#include "members/HzSpell.h"
+#include "core/HzSpell.h"
 
-namespace members {
+namespace core {
 
 namespace {
 
@@ -63,4 +63,4 @@ QString THzSpell::PyHead() const {
     return m_head;
 }
 
-} // namespace members
+} // namespace core

@@ -4,9 +4,9 @@
 // 20923 Chinese characters read as one of 424 syllables; 516 readings in all
 // with numbers, Greek transcriptions and passing ASCII characters.
 
-#include "members/HzSpell.h"
+#include "core/HzSpell.h"
 
-namespace members::hzdata {
+namespace core::hzdata {
 
 // clang-format off
 const char kText[] =
@@ -1815,4 +1815,4 @@ const quint16 kPages[][256] = {
 };
 // clang-format on
 
-} // namespace members::hzdata
+} // namespace core::hzdata

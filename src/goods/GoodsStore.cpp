@@ -1,0 +1,131 @@
+#include "goods/GoodsStore.h"
+
+#include "core/HzSpell.h"
+#include "core/RowWriter.h"
+
+#include <stdexcept>
+
+namespace goods {
+
+namespace {
+
+const QString kGoods = QStringLiteral("Spb");
+const QString kCategories = QStringLiteral("SpFlb");
+
+core::ListQuery goodsQuery() {
+    core::ListQuery q;
+    q.table = kGoods;
+    q.columns = QStringLiteral("*");
+    q.sortable = {QStringLiteral("编码"), QStringLiteral("分类名称"), QStringLiteral("名称"),
+                  QStringLiteral("单位"), QStringLiteral("进价"),     QStringLiteral("售价"),
+                  QStringLiteral("库存"), QStringLiteral("条码"),     QStringLiteral("备注")};
+    return q;
+}
+
+core::ColumnValues goodsColumns(const GoodsFields& g) {
+    return {{QStringLiteral("编码"), g.code.trimmed()},
+            {QStringLiteral("名称"), g.name},
+            {QStringLiteral("拼音"), core::PyHeadOf(g.name)},
+            {QStringLiteral("分类名称"), g.category},
+            {QStringLiteral("单位"), g.unit},
+            {QStringLiteral("条码"), g.barcode.trimmed()},
+            {QStringLiteral("进价"), g.purchasePrice},
+            {QStringLiteral("售价"), g.salePrice},
+            {QStringLiteral("库存"), g.stock},
+            {QStringLiteral("备注"), g.remark}};
+}
+
+} // namespace
+
+const QStringList& searchColumns() {
+    static const QStringList columns{QStringLiteral("编码"), QStringLiteral("拼音"), QStringLiteral("名称"),
+                                     QStringLiteral("分类名称"), QStringLiteral("条码")};
+    return columns;
+}
+
+std::unique_ptr<core::ListSource> categoryList(core::Database& db) {
+    core::ListQuery q;
+    q.table = kCategories;
+    q.columns = QStringLiteral("*");
+    q.sortable = {QStringLiteral("分类名称")};
+    return core::pagedList(db, q);
+}
+
+QStringList categoryNames(core::Database& db) {
+    QStringList names;
+    core::Query(db, QStringLiteral("select 分类名称 from SpFlb order by rowid"))
+        .forEachRow([&names](const QVector<QVariant>& row) { names << row.at(0).toString(); });
+    return names;
+}
+
+bool categoryNameTaken(core::Database& db, const QString& name, qlonglong exceptKey) {
+    return !core::Query(db, QStringLiteral("select rowid from SpFlb where 分类名称=:mc and rowid<>:id"))
+                .bind(QStringLiteral(":mc"), name)
+                .bind(QStringLiteral(":id"), exceptKey)
+                .open()
+                .isEmpty();
+}
+
+qlonglong insertCategory(core::Database& db, const QString& name) {
+    core::insertRow(db, kCategories, {{QStringLiteral("分类名称"), name}});
+    return db.lastInsertKey();
+}
+
+void updateCategory(core::Database& db, qlonglong rowKey, const QString& name) {
+    core::updateRows(db, kCategories, {{QStringLiteral("分类名称"), name}}, QStringLiteral("rowid=:wid"),
+                     {{QStringLiteral(":wid"), rowKey}});
+}
+
+void deleteCategory(core::Database& db, qlonglong rowKey) {
+    core::Query(db, QStringLiteral("delete from SpFlb where rowid=:id"))
+        .bind(QStringLiteral(":id"), rowKey)
+        .exec();
+}
+
+std::unique_ptr<core::ListSource> goodsList(core::Database& db) {
+    return core::pagedList(db, goodsQuery());
+}
+
+std::unique_ptr<core::ListSource> goodsSearch(core::Database& db, int column, const QString& text) {
+    const QString name = searchColumns().value(column);
+    if (name.isEmpty())
+        throw std::out_of_range("goods search column");
+    if (text.isEmpty())
+        return goodsList(db);
+    // A prefix match: like ignores ASCII letter case as the NOCASE columns and their indexes do,
+    // so an index serves it. A "%" or "_" the operator types stays a wildcard.
+    core::ListQuery q = goodsQuery();
+    q.where = QStringLiteral("Spb.") + name + QStringLiteral(" like :Py");
+    q.parameters = {{QStringLiteral(":Py"), text + QLatin1Char('%')}};
+    return core::pagedList(db, q);
+}
+
+std::optional<QString> codeOwner(core::Database& db, const QString& code, qlonglong exceptKey) {
+    const core::RecordSet rs =
+        core::Query(db, QStringLiteral("select 名称 from Spb where 编码=:bm and rowid<>:id"))
+            .bind(QStringLiteral(":bm"), code.trimmed())
+            .bind(QStringLiteral(":id"), exceptKey)
+            .open();
+    if (rs.isEmpty())
+        return std::nullopt;
+    return rs.text(0, QStringLiteral("名称"));
+}
+
+qlonglong insertGoods(core::Database& db, const GoodsFields& goods) {
+    core::insertRow(db, kGoods, goodsColumns(goods));
+    return db.lastInsertKey();
+}
+
+void updateGoods(core::Database& db, qlonglong rowKey, const GoodsFields& goods) {
+    if (core::updateRows(db, kGoods, goodsColumns(goods), QStringLiteral("rowid=:wid"),
+                         {{QStringLiteral(":wid"), rowKey}}) != 1)
+        throw core::DbError(QStringLiteral("商品【%1】已经不在商品表中。").arg(goods.name), 0);
+}
+
+void deleteGoods(core::Database& db, qlonglong rowKey) {
+    core::Query(db, QStringLiteral("delete from Spb where rowid=:id"))
+        .bind(QStringLiteral(":id"), rowKey)
+        .exec();
+}
+
+} // namespace goods

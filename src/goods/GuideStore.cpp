@@ -1,0 +1,55 @@
+#include "goods/GuideStore.h"
+
+#include "core/RowWriter.h"
+
+namespace goods {
+
+namespace {
+
+const QString kGuides = QStringLiteral("Dgyb");
+
+core::ColumnValues guideColumns(const GuideFields& g) {
+    return {{QStringLiteral("姓名"), g.name},  {QStringLiteral("性别"), g.sex},
+            {QStringLiteral("电话"), g.phone}, {QStringLiteral("提成率"), g.rate},
+            {QStringLiteral("工资"), g.wage},  {QStringLiteral("其它"), g.other},
+            {QStringLiteral("备注"), g.remark}};
+}
+
+} // namespace
+
+std::unique_ptr<core::ListSource> guideList(core::Database& db) {
+    core::ListQuery q;
+    q.table = kGuides;
+    q.columns = QStringLiteral("*");
+    q.sortable = {QStringLiteral("编号"), QStringLiteral("姓名"),   QStringLiteral("性别"),
+                  QStringLiteral("电话"), QStringLiteral("提成率"), QStringLiteral("工资"),
+                  QStringLiteral("其它"), QStringLiteral("备注")};
+    return core::pagedList(db, q);
+}
+
+bool guideNumberTaken(core::Database& db, const QString& number) {
+    return !core::Query(db, QStringLiteral("select 编号 from Dgyb where 编号=:bh"))
+                .bind(QStringLiteral(":bh"), number.trimmed())
+                .open()
+                .isEmpty();
+}
+
+void insertGuide(core::Database& db, const GuideFields& guide) {
+    core::ColumnValues row = guideColumns(guide);
+    row.prepend({QStringLiteral("编号"), guide.number.trimmed()});
+    core::insertRow(db, kGuides, row);
+}
+
+void updateGuide(core::Database& db, qlonglong rowKey, const GuideFields& guide) {
+    if (core::updateRows(db, kGuides, guideColumns(guide), QStringLiteral("rowid=:wid"),
+                         {{QStringLiteral(":wid"), rowKey}}) != 1)
+        throw core::DbError(QStringLiteral("导购【%1】已经不在导购员表中。").arg(guide.number), 0);
+}
+
+void deleteGuide(core::Database& db, qlonglong rowKey) {
+    core::Query(db, QStringLiteral("delete from Dgyb where rowid=:id"))
+        .bind(QStringLiteral(":id"), rowKey)
+        .exec();
+}
+
+} // namespace goods

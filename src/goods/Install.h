@@ -1,0 +1,8 @@
+#pragma once
+
+namespace goods {
+
+// Plugs the goods page and the shopping guides dialog into the main window.
+void install();
+
+} // namespace goods

@@ -1,0 +1,306 @@
+#include "goods/TFrm_GoodsPage.h"
+
+#include "core/Numbers.h"
+#include "core/TDM.h"
+#include "core/TFrm_Main.h"
+#include "goods/GoodsCategoryPage.h"
+#include "ui/EditableList.h"
+#include "ui/ErrorBox.h"
+#include "ui/KeyFilters.h"
+#include "ui/Messages.h"
+#include "ui/NumberEntry.h"
+#include "ui/RecordModel.h"
+#include "ui_TFrm_GoodsPage.h"
+
+#include <QShortcut>
+
+namespace goods {
+
+namespace {
+
+constexpr int kRemarkLength = 200;
+
+QVector<ui::Column> goodsColumns() {
+    using ui::DisplayFormat;
+    return {
+        {QStringLiteral("编码"), QStringLiteral("商品编码"), DisplayFormat::Plain, false, 100},
+        {QStringLiteral("分类名称"), QStringLiteral("商品分类"), DisplayFormat::Plain, false, 90},
+        {QStringLiteral("名称"), QStringLiteral("商品名称"), DisplayFormat::Plain, false, 140},
+        {QStringLiteral("单位"), QStringLiteral("单位"), DisplayFormat::Plain, false, 50},
+        {QStringLiteral("进价"), QStringLiteral("商品进价"), DisplayFormat::Money, false, 80},
+        {QStringLiteral("售价"), QStringLiteral("商品售价"), DisplayFormat::Money, false, 80},
+        {QStringLiteral("库存"), QStringLiteral("库存数量"), DisplayFormat::General, false, 70},
+        {QStringLiteral("条码"), QStringLiteral("条码"), DisplayFormat::Plain, false, 110},
+        {QStringLiteral("备注"), QStringLiteral("备注"), DisplayFormat::Plain, false, 120},
+    };
+}
+
+} // namespace
+
+TFrm_GoodsPage::TFrm_GoodsPage(core::TFrm_Main& main, QWidget* parent)
+    : core::PageContent(parent)
+    , ui(std::make_unique<Ui::TFrm_GoodsPage>())
+    , main_(main)
+    , model_(new ui::RecordModel(goodsColumns(), this)) {
+    ui->setupUi(this);
+    categories_ = new GoodsCategoryPage(
+        main_.dm().db(), [this](int id) { return main_.checkPermission(id); }, ui->Tbs1);
+    ui->Tbs1->layout()->addWidget(categories_);
+    ui::bindGrid(ui->DbGSpb, model_);
+    list_ = new ui::EditableList(ui->DbGSpb, model_, ui->GrpSp);
+    list_->setRowButtons({ui->BtnEdit_Sp, ui->BtnDel_Sp, ui->BtnDc_Sp});
+    list_->setBrowseOnly({ui->DbGSpb});
+    ui->SpDw->lineEdit()->setMaxLength(50);
+
+    ui::installEnterToNext(ui->Sp_CbList);
+    ui::installEnterRuns(ui->SpEdt1, [this] { Btn_SpcxClick(); });
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ui->SpID, ui->SpMc, ui->SpFL, ui->SpDw, ui->SpTm, ui->SpBz})
+        ui::installEnterToNext(w);
+    for (QWidget* w : std::initializer_list<QWidget*>{ui->SpJJ, ui->SpSj, ui->SpKc})
+        ui::installNumericFilter(w);
+    // Esc leaves the edit group as the cancel button does.
+    auto* leave = new QShortcut(QKeySequence(Qt::Key_Escape), ui->GrpSp);
+    leave->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(leave, &QShortcut::activated, this, &TFrm_GoodsPage::btbtn1Click);
+
+    connect(ui->PgSp, &QTabWidget::currentChanged, this, &TFrm_GoodsPage::PgSpChange);
+    connect(ui->btnListAll_Sp, &QPushButton::clicked, this, &TFrm_GoodsPage::btnListAll_SpClick);
+    connect(ui->Btn_Spcx, &QPushButton::clicked, this, &TFrm_GoodsPage::Btn_SpcxClick);
+    connect(ui->Btn_Spsz, &QPushButton::clicked, this, &TFrm_GoodsPage::Btn_SpszClick);
+    connect(ui->BtnAdd_Sp, &QPushButton::clicked, this, &TFrm_GoodsPage::BtnAdd_SpClick);
+    connect(ui->BtnEdit_Sp, &QPushButton::clicked, this, &TFrm_GoodsPage::BtnEdit_SpClick);
+    connect(ui->DbGSpb, &QTableView::doubleClicked, this, &TFrm_GoodsPage::BtnEdit_SpClick);
+    connect(ui->BtnDel_Sp, &QPushButton::clicked, this, &TFrm_GoodsPage::BtnDel_SpClick);
+    connect(ui->BtnSave_Sp, &QPushButton::clicked, this, &TFrm_GoodsPage::BtnSave_SpClick);
+    connect(ui->btbtn1, &QPushButton::clicked, this, &TFrm_GoodsPage::btbtn1Click);
+    connect(ui->BtnDc_Sp, &QPushButton::clicked, this, &TFrm_GoodsPage::BtnDc_SpClick);
+    connect(ui->BtnSetFL, &QPushButton::clicked, this, &TFrm_GoodsPage::BtnSetFLClick);
+    connect(list_, &ui::EditableList::currentChanged, this, &TFrm_GoodsPage::dsSpDataChange);
+}
+
+TFrm_GoodsPage::~TFrm_GoodsPage() = default;
+
+core::Database& TFrm_GoodsPage::db() {
+    return main_.dm().db();
+}
+
+void TFrm_GoodsPage::activate() {
+    Btn_SpszClick();
+    btnListAll_SpClick();
+}
+
+void TFrm_GoodsPage::PgSpChange(int index) {
+    if (ui->PgSp->widget(index) == ui->Tbs1)
+        categories_->Tbs1Show();
+    else
+        Tbs2Show();
+}
+
+void TFrm_GoodsPage::Tbs2Show() {
+    list_->finish();
+    BtnSetFLClick();
+}
+
+std::unique_ptr<core::ListSource> TFrm_GoodsPage::shownRows() {
+    return shown_.all ? goodsList(db()) : goodsSearch(db(), shown_.column, shown_.text);
+}
+
+void TFrm_GoodsPage::showList(const QVariant& selectKey) {
+    list_->reload(shownRows(), selectKey);
+}
+
+void TFrm_GoodsPage::dsSpDataChange() {
+    ui->SpList->setText(QStringLiteral("共有商品记录：%1").arg(model_->totalRows()));
+}
+
+void TFrm_GoodsPage::btnListAll_SpClick() {
+    ui::guarded(this, [this] {
+        shown_ = ShownList{};
+        showList({});
+    });
+}
+
+void TFrm_GoodsPage::Btn_SpcxClick() {
+    ui::guarded(this, [this] {
+        shown_.all = false;
+        shown_.column = ui->Sp_CbList->currentIndex();
+        shown_.text = ui->SpEdt1->text();
+        showList({});
+    });
+}
+
+void TFrm_GoodsPage::Btn_SpszClick() {
+    ui::guarded(this, [this] {
+        {
+            // Shown below, after the list is closed.
+            const QSignalBlocker block(ui->PgSp);
+            ui->PgSp->setCurrentWidget(ui->Tbs2);
+        }
+        model_->close();
+        ui->Sp_CbList->setCurrentIndex(0);
+        Tbs2Show();
+        ui->SpEdt1->clear();
+        ui->SpEdt1->setFocus();
+        dsSpDataChange();
+    });
+}
+
+void TFrm_GoodsPage::BtnSetFLClick() {
+    ui::guarded(this, [this] {
+        ui->SpFL->clear();
+        ui->SpFL->addItems(categoryNames(db()));
+        ui->SpFL->setCurrentIndex(ui->SpFL->count() > 0 ? 0 : -1);
+    });
+}
+
+void TFrm_GoodsPage::BtnAdd_SpClick() {
+    ui::guarded(this, [this] {
+        if (!main_.checkPermission(37))
+            return;
+        // Unit, bar code and category stay as they were: the next item is often of the same kind.
+        for (QLineEdit* e : {ui->SpID, ui->SpMc, ui->SpJJ, ui->SpSj, ui->SpKc})
+            e->clear();
+        ui->SpBz->clear();
+        ui->GrpSp->setTitle(QStringLiteral("添加商品："));
+        ui->BtnSave_Sp->setText(QStringLiteral("添加商品(&S)"));
+        list_->beginNew();
+        ui->SpID->setFocus();
+    });
+}
+
+void TFrm_GoodsPage::BtnEdit_SpClick() {
+    ui::guarded(this, [this] {
+        if (list_->currentRow() < 0)
+            return;
+        if (!main_.checkPermission(38))
+            return;
+        ui->GrpSp->setTitle(QStringLiteral("修改商品："));
+        ui->BtnSave_Sp->setText(QStringLiteral("修改商品(&S)"));
+        auto text = [this](const char* field) { return list_->current(QString::fromUtf8(field)).toString(); };
+        auto number = [this](const char* field) {
+            return core::formatGeneral(list_->current(QString::fromUtf8(field)).toDouble());
+        };
+        Spbm = text("编码");
+        ui->SpID->setText(Spbm);
+        ui->SpMc->setText(text("名称"));
+        ui->SpDw->setCurrentText(text("单位"));
+        ui->SpTm->setText(text("条码"));
+        ui->SpJJ->setText(number("进价"));
+        ui->SpSj->setText(number("售价"));
+        ui->SpKc->setText(number("库存"));
+        ui->SpBz->setPlainText(text("备注"));
+        // A category deleted since is not offered: the operator sees that none is chosen.
+        ui->SpFL->setCurrentIndex(ui->SpFL->findText(text("分类名称"), Qt::MatchFixedString));
+        list_->beginEdit();
+        ui->SpMc->setFocus();
+    });
+}
+
+void TFrm_GoodsPage::BtnDel_SpClick() {
+    ui::guarded(this, [this] {
+        if (list_->currentRow() < 0)
+            return;
+        if (!main_.checkPermission(39))
+            return;
+        const QString name = list_->current(QStringLiteral("名称")).toString();
+        if (!ui::ask(QStringLiteral("询问"),
+                     QStringLiteral("确实要删除商品【") + name + QStringLiteral("】吗？ ")))
+            return;
+        const int row = list_->currentRow();
+        deleteGoods(db(), list_->currentKey().toLongLong());
+        // The row that took the deleted one's place, or the new last row.
+        showList({});
+        if (model_->rowCount() > 0) {
+            model_->ensureRow(row);
+            ui->DbGSpb->setCurrentIndex(model_->index(std::min(row, model_->rowCount() - 1), 0));
+        }
+        ui::notice(QStringLiteral("商品删除成功 ！"));
+    });
+}
+
+bool TFrm_GoodsPage::refuse(const QString& text, QWidget* field) {
+    ui::warning(text);
+    field->setFocus();
+    return false;
+}
+
+bool TFrm_GoodsPage::readFields(GoodsFields& g) {
+    g.code = ui->SpID->text().trimmed();
+    g.name = ui->SpMc->text().trimmed();
+    g.category = ui->SpFL->currentText();
+    g.unit = ui->SpDw->currentText().trimmed();
+    g.barcode = ui->SpTm->text().trimmed();
+    g.remark = ui->SpBz->toPlainText().left(kRemarkLength);
+    const struct {
+        QString text;
+        QWidget* field;
+        const char* message;
+    } required[] = {
+        {g.code, ui->SpID, "商品编码不能为空。"},
+        {g.name, ui->SpMc, "商品名称不能为空。"},
+        {g.unit, ui->SpDw, "商品单位不能为空。"},
+        {ui->SpJJ->text().trimmed(), ui->SpJJ, "商品进价不能为空。"},
+        {ui->SpSj->text().trimmed(), ui->SpSj, "商品售价不能为空。"},
+        {ui->SpKc->text().trimmed(), ui->SpKc, "商品库存不能为空。"},
+    };
+    for (const auto& r : required)
+        if (r.text.isEmpty())
+            return refuse(QString::fromUtf8(r.message), r.field);
+    const bool adding = list_->mode() == ui::EditableList::Mode::New;
+    // A code changed only in letter case or blanks is still the item's own.
+    if (adding || g.code != Spbm.trimmed()) {
+        const qlonglong self = adding ? -1 : list_->editingKey().toLongLong();
+        if (const std::optional<QString> owner = codeOwner(db(), g.code, self))
+            return refuse(QStringLiteral("商品编码：") + g.code +
+                              QStringLiteral(" 在商品表中已经被使用，请重新输入。\r原商品名称:") + *owner,
+                          ui->SpID);
+    }
+    // Every number is read before anything is written.
+    return ui::readNumber(ui->SpJJ, QStringLiteral("商品进价"), g.purchasePrice) &&
+           ui::readNumber(ui->SpSj, QStringLiteral("商品售价"), g.salePrice) &&
+           ui::readNumber(ui->SpKc, QStringLiteral("库存数量"), g.stock);
+}
+
+void TFrm_GoodsPage::BtnSave_SpClick() {
+    ui::guarded(this, [this] {
+        if (list_->mode() == ui::EditableList::Mode::Browse)
+            return;
+        GoodsFields g;
+        if (!readFields(g))
+            return;
+        const bool adding = list_->mode() == ui::EditableList::Mode::New;
+        qlonglong saved = list_->editingKey().toLongLong();
+        if (adding)
+            saved = insertGoods(db(), g);
+        else
+            updateGoods(db(), saved, g);
+        list_->finish();
+        showList(saved);
+        if (!adding) {
+            ui::notice(QStringLiteral("商品【") + g.name + QStringLiteral("】修改成功 ！"));
+            return;
+        }
+        if (ui::ask(QStringLiteral("询问"),
+                    QStringLiteral("商品【") + g.name + QStringLiteral("】添加成功，继续添加新商品吗？")))
+            BtnAdd_SpClick();
+    });
+}
+
+void TFrm_GoodsPage::btbtn1Click() {
+    list_->finish();
+    ui->DbGSpb->setFocus();
+}
+
+void TFrm_GoodsPage::BtnDc_SpClick() {
+    ui::guarded(this, [this] {
+        if (!model_->isOpen() || model_->rowCount() == 0)
+            return;
+        if (!main_.checkPermission(40))
+            return;
+        // The spreadsheet writer is not part of this version yet.
+        ui::notice(QStringLiteral("导出功能尚未提供。"));
+    });
+}
+
+} // namespace goods
