@@ -72,11 +72,4 @@ QString paymentQuestion(const QString& charged, const QString& card, const QStri
            QStringLiteral("元\r\r请确认以上消费信息，确定要支付请点[是]，放弃支付请点[否]");
 }
 
-QString stepDiscount(const QString& factor, bool up) {
-    const double value = core::toNumber(factor);
-    if (up ? !core::moneyLess(value, 1) : !core::moneyLess(0, value))
-        return factor;
-    return core::formatGeneral(std::round((value + (up ? 0.01 : -0.01)) * 100) / 100);
-}
-
 } // namespace consumption

@@ -36,7 +36,4 @@ bool paymentCovers(const QString& cash, const QString& card, const QString& char
 QString paymentQuestion(const QString& charged, const QString& card, const QString& cash,
                         const QString& change);
 
-// The discount factor one step up or down (0.01), within 0 … 1, kept to whole hundredths.
-QString stepDiscount(const QString& factor, bool up);
-
 } // namespace consumption

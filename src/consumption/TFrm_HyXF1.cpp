@@ -165,7 +165,7 @@ void TFrm_HyXF1::SsXJChange() {
 }
 
 void TFrm_HyXF1::stepDiscount(bool up) {
-    ui->ZK->setText(consumption::stepDiscount(ui->ZK->text(), up));
+    ui->ZK->setText(core::stepHundredth(ui->ZK->text(), up));
     btnBtnYsjeClick();
 }
 

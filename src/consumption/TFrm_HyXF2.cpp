@@ -172,7 +172,7 @@ void TFrm_HyXF2::clearGoods() {
 
 void TFrm_HyXF2::stepDiscount(bool up) {
     ui::guarded(this, [this, up] {
-        ui->Zk->setText(consumption::stepDiscount(ui->Zk->text(), up));
+        ui->Zk->setText(core::stepHundredth(ui->Zk->text(), up));
         // The item on screen follows; lines already in the cart keep their prices.
         if (!ui->SpSJ->text().isEmpty())
             ui->ZZDJ->setText(

@@ -79,4 +79,11 @@ QString formatTwoDecimals(double value) {
     return s == QLatin1String("-0.00") ? QStringLiteral("0.00") : s;
 }
 
+QString stepHundredth(const QString& value, bool up) {
+    const double v = toNumber(value);
+    if (up ? !moneyLess(v, 1) : !moneyLess(0, v))
+        return value;
+    return formatGeneral(std::clamp(std::round((v + (up ? 0.01 : -0.01)) * 100) / 100, 0.0, 1.0));
+}
+
 } // namespace core

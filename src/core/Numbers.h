@@ -26,6 +26,11 @@ QString formatGeneral(double value);
 QString formatMoney(double value);       // ￥12.50, for totals under lists
 QString formatTwoDecimals(double value); // 12.50, cart totals
 
+// A factor or rate one step (0.01) up or down within 0 … 1, in the general number format. Steps
+// land on whole hundredths, so a hundred steps from 0 reach exactly 1; a value at a bound stays.
+// Throws ConversionError when the text is no number.
+QString stepHundredth(const QString& value, bool up);
+
 // Money compares with a tolerance so that computed noise (29.304000000000002) does not count.
 constexpr double kMoneyEpsilon = 1e-6;
 inline bool moneyLess(double a, double b) {

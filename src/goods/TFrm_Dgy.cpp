@@ -1,7 +1,6 @@
 #include "goods/TFrm_Dgy.h"
 
 #include "core/Numbers.h"
-#include "goods/GuideRules.h"
 #include "ui/EditableList.h"
 #include "ui/ErrorBox.h"
 #include "ui/KeyFilters.h"
@@ -213,7 +212,7 @@ void TFrm_Dgy::BtnSave_DgClick() {
 }
 
 void TFrm_Dgy::stepRate(bool up) {
-    ui::guarded(this, [this, up] { ui->DgTcL->setText(goods::stepRate(ui->DgTcL->text(), up)); });
+    ui::guarded(this, [this, up] { ui->DgTcL->setText(core::stepHundredth(ui->DgTcL->text(), up)); });
 }
 
 void TFrm_Dgy::btnUp1UpClick() {

@@ -12,7 +12,6 @@ private slots:
     void nothingDueIsAllZero();
     void pointsWithoutNoise();
     void paymentCoverageIgnoresNoise();
-    void discountSteps();
 };
 
 void TestSaleRules::workedExamples_data() {
@@ -94,17 +93,6 @@ void TestSaleRules::paymentCoverageIgnoresNoise() {
     QCOMPARE(changeFor("10.1", "19.204", "29.304"), QString("0"));
     QVERIFY(!paymentCovers("29.30", "0", "29.304"));
     QCOMPARE(changeFor("", "", ""), QString("0"));
-}
-
-void TestSaleRules::discountSteps() {
-    QCOMPARE(stepDiscount("0.75", true), QString("0.76"));
-    QCOMPARE(stepDiscount("1", true), QString("1"));
-    QCOMPARE(stepDiscount("0", false), QString("0"));
-    QCOMPARE(stepDiscount("0.1", false), QString("0.09"));
-    QString f = "0";
-    for (int i = 0; i < 120; ++i)
-        f = stepDiscount(f, true);
-    QCOMPARE(f, QString("1"));
 }
 
 QTEST_APPLESS_MAIN(TestSaleRules)

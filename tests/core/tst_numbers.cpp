@@ -12,6 +12,7 @@ private slots:
     void general_data();
     void general();
     void moneyComparisonsIgnoreNoise();
+    void stepsOfAHundredth();
 };
 
 void TestNumbers::conversion_data() {
@@ -86,6 +87,17 @@ void TestNumbers::moneyComparisonsIgnoreNoise() {
     QVERIFY(moneyLessOrEqual(charged, cash));
     QCOMPARE(formatMoney(12.5), QString("￥12.50"));
     QCOMPARE(formatMoney(-0.001), QString("￥0.00"));
+}
+
+void TestNumbers::stepsOfAHundredth() {
+    QCOMPARE(core::stepHundredth("0.75", true), QString("0.76"));
+    QCOMPARE(core::stepHundredth("1", true), QString("1"));
+    QCOMPARE(core::stepHundredth("0", false), QString("0"));
+    QCOMPARE(core::stepHundredth("0.1", false), QString("0.09"));
+    QString f = "0";
+    for (int i = 0; i < 120; ++i)
+        f = core::stepHundredth(f, true);
+    QCOMPARE(f, QString("1"));
 }
 
 QTEST_APPLESS_MAIN(TestNumbers)
