@@ -96,6 +96,7 @@ private slots:
     void goodsChangedSinceAddedLeaveNothing();
     void pickerNarrows();
     void detailWindowListsTheLines();
+    void lookupsAndCheckoutUseIndexes();
 };
 
 void TestCartSale::workedExamples_data() {
@@ -464,6 +465,41 @@ void TestCartSale::detailWindowListsTheLines() {
     QCOMPARE((QStringList{model->headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(),
                           model->displayText(0, 4), model->displayText(0, 5), model->displayText(0, 7)}),
              (QStringList{"原始价格", "￥10.00", "￥9.00", "￥18.00"}));
+}
+
+void TestCartSale::lookupsAndCheckoutUseIndexes() {
+    Shop s;
+    for (int i = 0; i < 300; ++i)
+        core::Query(s.f.db(), "insert into Spb (编码, 条码, 分类名称) values (:b, :t, '饮料')")
+            .bind(":b", QString("D%1").arg(i))
+            .bind(":t", QString("69%1").arg(i))
+            .exec();
+    QStringList statements;
+    s.f.db().setStatementObserver([&](const QString& sql) { statements << sql; });
+    QVERIFY(consumption::findSaleGoods(s.f.db(), consumption::GoodsKey::Code, "D7"));
+    QVERIFY(consumption::findSaleGoods(s.f.db(), consumption::GoodsKey::Barcode, "697"));
+    ui::RecordModel model(QVector<ui::Column>{{"编码", "编码"}});
+    model.setSource(consumption::goodsOfCategory(s.f.db(), "饮料"));
+    QCOMPARE(model.totalRows(), 301);
+    model.fetchMore({});
+    model.setSource(consumption::saleLines(s.f.db(), "T1"));
+    QCOMPARE(model.totalRows(), 0);
+    consumption::CartLine line;
+    line.code = "A001";
+    line.quantity = 1;
+    consumption::CartSale sale;
+    sale.card = "0012";
+    sale.cardDeduction = 1;
+    QCOMPARE(consumption::recordCartSale(s.f.db(), sale, {line}).result,
+             consumption::CartSaleOutcome::Recorded);
+    const int checked = statements.size();
+    // The picker's search text is read whole, once per opening: the check sees that scan.
+    consumption::forEachGoodsSearchText(s.f.db(), [](qlonglong, const QString&) {});
+    s.f.db().setStatementObserver({});
+    const QStringList tables{"Spb", "SpFlb", "DealJlb", "DealMxb", "Member"};
+    const QStringList scans = fullScans(s.f.db(), statements.mid(0, checked), tables);
+    QVERIFY2(scans.isEmpty(), qPrintable(scans.join('\n')));
+    QCOMPARE(fullScans(s.f.db(), statements.mid(checked), tables).size(), 1);
 }
 
 QTEST_MAIN(TestCartSale)

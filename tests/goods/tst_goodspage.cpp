@@ -457,14 +457,8 @@ void TestGoodsPage::searchesUseAnIndex() {
     goods::categoryNameTaken(f.db(), "分类1", 2);
     f.db().setStatementObserver({});
     QCOMPARE(statements.size(), 5 * 3 + 2);
-    for (const QString& sql : statements) {
-        QStringList plan;
-        core::Query(f.db(), "EXPLAIN QUERY PLAN " + sql).forEachRow([&](const QVector<QVariant>& r) {
-            plan << r.last().toString();
-        });
-        for (const QString& step : plan)
-            QVERIFY2(!step.startsWith("SCAN TABLE"), qPrintable(sql + "\n  " + plan.join("\n  ")));
-    }
+    const QStringList scans = fullScans(f.db(), statements);
+    QVERIFY2(scans.isEmpty(), qPrintable(scans.join('\n')));
 }
 
 void TestGoodsPage::aShopOfTheLastVersionGetsTheIndexes() {

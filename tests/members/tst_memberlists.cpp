@@ -206,17 +206,8 @@ void TestMemberLists::searchesUseAnIndex() {
     members::deleteMember(f.db(), "20000");
     f.db().setStatementObserver({});
     QVERIFY(statements.size() > 30);
-    for (const QString& sql : statements) {
-        if (!sql.contains("Member", Qt::CaseInsensitive) || sql.startsWith("BEGIN") ||
-            sql.startsWith("COMMIT"))
-            continue;
-        QStringList plan;
-        core::Query(f.db(), "EXPLAIN QUERY PLAN " + sql).forEachRow([&](const QVector<QVariant>& r) {
-            plan << r.last().toString();
-        });
-        for (const QString& step : plan)
-            QVERIFY2(!step.startsWith("SCAN TABLE Member"), qPrintable(sql + "\n  " + plan.join("\n  ")));
-    }
+    const QStringList scans = fullScans(f.db(), statements, {"Member"});
+    QVERIFY2(scans.isEmpty(), qPrintable(scans.join('\n')));
 }
 
 QTEST_MAIN(TestMemberLists)

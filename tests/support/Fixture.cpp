@@ -123,4 +123,25 @@ std::unique_ptr<core::TFrm_Main> Fixture::loginAs(const QString& userName, const
     return main;
 }
 
+QStringList fullScans(core::Database& db, const QStringList& sql, const QStringList& tables) {
+    QStringList found;
+    for (const QString& statement : sql) {
+        if (statement.startsWith(QLatin1String("BEGIN")) || statement.startsWith(QLatin1String("COMMIT")))
+            continue;
+        QStringList plan;
+        core::Query(db, QStringLiteral("EXPLAIN QUERY PLAN ") + statement)
+            .forEachRow([&plan](const QVector<QVariant>& r) { plan << r.last().toString(); });
+        for (const QString& step : plan) {
+            const QStringList words = step.split(QLatin1Char(' '));
+            // "SCAN TABLE T" or, in newer engines, "SCAN T".
+            const QString table = words.value(words.value(1) == QLatin1String("TABLE") ? 2 : 1);
+            if (words.value(0) == QLatin1String("SCAN") && (tables.isEmpty() || tables.contains(table))) {
+                found << statement + QStringLiteral("\n  ") + plan.join(QStringLiteral("\n  "));
+                break;
+            }
+        }
+    }
+    return found;
+}
+
 } // namespace test

@@ -83,6 +83,10 @@ void addMember(core::Database& db, const QVariantMap& columns);
 // Types text key by key as a keyboard would, Chinese included (QTest::keyClicks takes ASCII only).
 void typeText(QWidget* widget, const QString& text);
 
+// The statements among sql whose query plan scans a whole table named in tables (any table when
+// tables is empty), each with its plan: what an index should serve instead.
+QStringList fullScans(core::Database& db, const QStringList& sql, const QStringList& tables = {});
+
 // The named child, failing the test run when it is missing.
 template <class T> T* child(const QObject* parent, const QString& name) {
     T* c = parent->findChild<T*>(name);
