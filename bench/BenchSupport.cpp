@@ -23,10 +23,13 @@ int shopMembers() {
     return n > 0 ? n : 100000;
 }
 
-QString shopDatabase(int members) {
+QString shopDatabase(int members, int goods) {
     const QString dir = QStringLiteral(KAVELO_BENCH_DATA_DIR);
     QDir().mkpath(dir);
-    const QString path = QStringLiteral("%1/shop-%2.db").arg(dir).arg(members);
+    // The shops made before goods were a size of their own keep their names.
+    const QString path = goods == 2000
+                             ? QStringLiteral("%1/shop-%2.db").arg(dir).arg(members)
+                             : QStringLiteral("%1/shop-%2-goods-%3.db").arg(dir).arg(members).arg(goods);
     if (QFileInfo::exists(path))
         return path;
     std::fprintf(stderr, "generating %s ...\n", qPrintable(path));
@@ -38,7 +41,7 @@ QString shopDatabase(int members) {
     {
         core::Database db;
         db.open(partial, QString::fromLatin1(kKey));
-        gen::generateShop(db, {members, std::min(members * 10, 1000000), 2000}, 1, QDate(2026, 11, 30));
+        gen::generateShop(db, {members, std::min(members * 10, 1000000), goods}, 1, QDate(2026, 11, 30));
     }
     QFile::rename(partial, path);
     std::fprintf(stderr, "generated in %.1f s\n", timer.elapsed() / 1000.0);

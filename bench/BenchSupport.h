@@ -8,10 +8,9 @@
 
 namespace bench {
 
-// The path of a generated shop with this many members (ten sales per member, a million at most),
-// made on first use
-// in the build folder's bench-data/.
-QString shopDatabase(int members);
+// The path of a generated shop with this many members (ten sales per member, a million at most)
+// and goods, made on first use in the build folder's bench-data/.
+QString shopDatabase(int members, int goods = 2000);
 // The number of members the shop benchmarks run on: 100,000, or KAVELO_BENCH_MEMBERS.
 int shopMembers();
 

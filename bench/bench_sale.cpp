@@ -1,16 +1,21 @@
-// One sale by amount committed through the code the sale dialog runs (member re-read and updated,
-// DealJlb row with a fresh transaction id, one transaction), beside a bare one-row insert
-// transaction, both on a copy of the generated shop opened as the program opens it (WAL,
-// synchronous=FULL, the schema's indexes).
+// Sales committed through the code the sale dialogs run, each beside the same rows written by bare
+// statements, on a copy of the generated shop opened as the program opens it (WAL,
+// synchronous=FULL, the schema's indexes); and the goods picker's narrowing per key beside the
+// engine's scan of the same predicate.
 #include "BenchSupport.h"
+#include "consumption/CartStore.h"
 #include "consumption/SaleStore.h"
+#include "consumption/TFrmSpList.h"
 #include "core/Database.h"
 #include "core/TDM.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QStringList>
+#include <QTableView>
 
 namespace {
 
@@ -99,9 +104,180 @@ void BM_AmountSale_baseline(benchmark::State& state) {
 }
 BENCHMARK(BM_AmountSale_baseline)->Name("BM_AmountSale/baseline")->Unit(benchmark::kMillisecond);
 
+// Ten goods spread over the shop's goods, as a cart holds them.
+QVector<consumption::CartLine> cartOfTen(int round) {
+    static QVector<consumption::CartLine> goods;
+    if (goods.isEmpty())
+        core::Query(shopCopy(),
+                    QStringLiteral("select 编码, 名称, 单位, 分类名称, 售价 from Spb where rowid % 7 = 0 "
+                                   "limit 200"))
+            .forEachRow([](const QVector<QVariant>& row) {
+                consumption::CartLine l;
+                l.code = row.at(0).toString();
+                l.name = row.at(1).toString();
+                l.unit = row.at(2).toString();
+                l.category = row.at(3).toString();
+                l.listPrice = row.at(4).toDouble();
+                l.finalPrice = l.listPrice;
+                l.quantity = 1;
+                l.amount = l.listPrice;
+                goods << l;
+            });
+    QVector<consumption::CartLine> cart;
+    for (int i = 0; i < 10; ++i)
+        cart << goods.at((round * 10 + i) % goods.size());
+    return cart;
+}
+
+void BM_CartCheckout(benchmark::State& state) {
+    core::Database& db = shopCopy();
+    // Stock enough for every round: the checkout refuses to oversell.
+    core::Query(db, QStringLiteral("update Spb set 库存=1e9")).exec();
+    const QStringList& members = cards();
+    int i = 0;
+    for (auto _ : state) {
+        const QVector<consumption::CartLine> cart = cartOfTen(i);
+        consumption::CartSale sale;
+        sale.card = members.at(i++ % members.size());
+        sale.due = sale.charged = sale.cash = consumption::cartTotals(cart).charged;
+        sale.points = 3;
+        sale.operatorName = QStringLiteral("系统管理员");
+        benchmark::DoNotOptimize(consumption::recordCartSale(db, sale, cart));
+    }
+}
+BENCHMARK(BM_CartCheckout)->Unit(benchmark::kMillisecond);
+
+// Baseline: the same writes by bare statements in one transaction: the member, the record, ten
+// lines and ten stock decrements, with nothing read or checked.
+void BM_CartCheckout_baseline(benchmark::State& state) {
+    core::Database& db = shopCopy();
+    const QStringList& members = cards();
+    static qlonglong n = 0;
+    int i = 0;
+    for (auto _ : state) {
+        const QVector<consumption::CartLine> cart = cartOfTen(i);
+        const QString card = members.at(i++ % members.size());
+        const QString id = QStringLiteral("cart-%1").arg(++n);
+        core::Transaction t(db);
+        core::Query(db, QStringLiteral("update Member set 余额=余额-0, 积分=积分+3 where 会员卡号=:kh"))
+            .bind(QStringLiteral(":kh"), card)
+            .exec();
+        core::Query(
+            db, QStringLiteral("insert into DealJlb (会员卡号, 交易ID, 操作员, 交易时间, 交易日期, 应收金额, "
+                               "实收金额, 实收现金, 获得积分, 交易类型) values (:kh, :id, '系统管理员', "
+                               "'2026-12-13 10:00:00', '2026-12-13', 100, 100, 100, 3, '商品结算')"))
+            .bind(QStringLiteral(":kh"), card)
+            .bind(QStringLiteral(":id"), id)
+            .exec();
+        core::Query line(
+            db, QStringLiteral("insert into DealMxb (交易ID, 商品编码, 商品名称, 分类名称, 单位, 操作员, "
+                               "售价, 优惠价, 数量, 金额) values (:id, :bm, :mc, :fl, :dw, '系统管理员', "
+                               ":sj, :sj, 1, :sj)"));
+        core::Query stock(db, QStringLiteral("update Spb set 库存=库存-1 where 编码=:bm"));
+        for (const consumption::CartLine& l : cart) {
+            line.bind(QStringLiteral(":id"), id)
+                .bind(QStringLiteral(":bm"), l.code)
+                .bind(QStringLiteral(":mc"), l.name)
+                .bind(QStringLiteral(":fl"), l.category)
+                .bind(QStringLiteral(":dw"), l.unit)
+                .bind(QStringLiteral(":sj"), l.listPrice)
+                .exec();
+            stock.bind(QStringLiteral(":bm"), l.code).exec();
+        }
+        t.commit();
+    }
+}
+BENCHMARK(BM_CartCheckout_baseline)->Name("BM_CartCheckout/baseline")->Unit(benchmark::kMillisecond);
+
+// The goods picker on a shop of 20,000 goods.
+core::Database& goodsShop() {
+    static core::Database db;
+    if (!db.isOpen()) {
+        db.open(bench::shopDatabase(2000, 20000), kKey);
+        core::TDM::verify(db);
+    }
+    return db;
+}
+
+// Opening the picker: every goods item's search text read into memory, the categories, the first
+// screen.
+void BM_GoodsPickerOpen(benchmark::State& state) {
+    for (auto _ : state) {
+        consumption::TFrmSpList picker(goodsShop());
+        benchmark::DoNotOptimize(
+            picker.findChild<QTableView*>(QStringLiteral("DbGSpb"))->model()->rowCount());
+    }
+}
+BENCHMARK(BM_GoodsPickerOpen)->Unit(benchmark::kMillisecond);
+
+// Baseline: the engine reading the same three columns of every goods item.
+void BM_GoodsPickerOpen_baseline(benchmark::State& state) {
+    for (auto _ : state) {
+        qlonglong n = 0;
+        core::Query(goodsShop(), QStringLiteral("select rowid, 拼音, 名称, 编码 from Spb"))
+            .forEachRow([&n](const QVector<QVariant>&) { ++n; });
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_GoodsPickerOpen_baseline)->Name("BM_GoodsPickerOpen/baseline")->Unit(benchmark::kMillisecond);
+
+// What an operator types into the picker, one key after the other; each benchmark measures the
+// last key: initials, a name's first character, a code's digits.
+const QStringList kPickerTyped{"k", "kl", "可", "00", "0012"};
+
+void pressKey(QLineEdit* field, int key, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(field, &press);
+    QApplication::sendEvent(field, &release);
+}
+
+void BM_GoodsPickerKey(benchmark::State& state) {
+    const QString typed = kPickerTyped.at(state.range(0));
+    consumption::TFrmSpList picker(goodsShop());
+    auto* search = picker.findChild<QLineEdit*>(QStringLiteral("SpEdt1"));
+    auto* grid = picker.findChild<QTableView*>(QStringLiteral("DbGSpb"));
+    search->setText(typed);
+    search->end(false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        pressKey(search, Qt::Key_Backspace, QString());
+        state.ResumeTiming();
+        pressKey(search, Qt::Key_unknown, typed.back());
+        benchmark::DoNotOptimize(grid->model()->rowCount());
+    }
+    state.counters["rows"] = grid->model()->rowCount();
+    state.SetLabel(typed.toStdString());
+}
+BENCHMARK(BM_GoodsPickerKey)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// Baseline: the engine scanning the same predicate over initials, name and code, reading the
+// rows of the first screen (200) and counting all that match, as the picker shows both.
+void BM_GoodsPickerKey_baseline(benchmark::State& state) {
+    const QString pattern = QLatin1Char('%') + kPickerTyped.at(state.range(0)) + QLatin1Char('%');
+    for (auto _ : state) {
+        int rows = 0;
+        core::Query(goodsShop(),
+                    QStringLiteral("select rowid, * from Spb where 拼音||名称||编码 like :p limit 200"))
+            .bind(QStringLiteral(":p"), pattern)
+            .forEachRow([&rows](const QVector<QVariant>&) { ++rows; });
+        const core::RecordSet count =
+            core::Query(goodsShop(),
+                        QStringLiteral("select count(*) from Spb where 拼音||名称||编码 like :p"))
+                .bind(QStringLiteral(":p"), pattern)
+                .open();
+        benchmark::DoNotOptimize(rows + count.value(0, 0).toInt());
+    }
+}
+BENCHMARK(BM_GoodsPickerKey_baseline)
+    ->Name("BM_GoodsPickerKey/baseline")
+    ->DenseRange(0, 4)
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     return bench::runWithRatios(argc, argv);
 }
