@@ -49,7 +49,10 @@ TFrm_HyXF2::TFrm_HyXF2(core::Database& db, QString operatorName, QWidget* parent
     , cart_(new CartModel(this)) {
     setFixedSize(size());
     ui->dbgrdh1->setModel(cart_);
-    ui->dbgrdh1->horizontalHeader()->setStretchLastSection(true);
+    ui->dbgrdh1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    ui->dbgrdh1->verticalHeader()->hide();
+    // Compact rows: the cart shows as many lines as the dialog has room for.
+    ui->dbgrdh1->verticalHeader()->setDefaultSectionSize(ui->dbgrdh1->fontMetrics().height() + 6);
     // A card reader and a barcode scanner type the number and Enter: that looks it up.
     ui::installEnterRuns(ui->HyIDedt, [this] { BtnFindHyClick(); });
     ui::installEnterRuns(ui->SpID, [this] { BtnFindSPbmClick(); });
