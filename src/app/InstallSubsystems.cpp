@@ -3,6 +3,7 @@
 #include "consumption/Install.h"
 #include "goods/Install.h"
 #include "members/Install.h"
+#include "queries/Install.h"
 #include "settings/Install.h"
 #include "storedvalue/Install.h"
 
@@ -10,6 +11,7 @@ void installSubsystems() {
     members::install();
     consumption::install();
     goods::install();
+    queries::install();
     settings::install();
     storedvalue::install();
 }

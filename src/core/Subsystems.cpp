@@ -21,6 +21,10 @@ MemberPicker& picker() {
     static MemberPicker p;
     return p;
 }
+ListExporter& exporter() {
+    static ListExporter e;
+    return e;
+}
 SaleLinesViewer& linesViewer() {
     static SaleLinesViewer v;
     return v;
@@ -37,6 +41,14 @@ void Subsystems::setMemberPicker(MemberPicker p) {
 
 const MemberPicker& Subsystems::memberPicker() {
     return picker();
+}
+
+void Subsystems::setListExporter(ListExporter e) {
+    exporter() = std::move(e);
+}
+
+const ListExporter& Subsystems::listExporter() {
+    return exporter();
 }
 
 void Subsystems::setSaleLinesViewer(SaleLinesViewer v) {
@@ -86,6 +98,7 @@ void Subsystems::clear() {
     designer() = nullptr;
     picker() = nullptr;
     linesViewer() = nullptr;
+    exporter() = nullptr;
 }
 
 } // namespace core

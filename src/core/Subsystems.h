@@ -1,9 +1,14 @@
 #pragma once
 
+#include "core/ListSource.h"
 #include "core/Receipt.h"
 
 #include <QWidget>
 #include <functional>
+
+namespace ui {
+class RecordModel;
+}
 
 namespace core {
 
@@ -52,6 +57,10 @@ using PageFactory = std::function<PageContent*(TFrm_Main&)>;
 // Lets the operator pick a member; returns the card number, or an empty text.
 using MemberPicker = std::function<QString(Database&, QWidget* caller)>;
 using ActionHandler = std::function<void(TFrm_Main&)>;
+// Writes a list to a spreadsheet: the columns (titles, widths, formats) and the order of the grid
+// shown, and the rows read afresh from the database through rows, a page at a time.
+using ListExporter =
+    std::function<void(const ui::RecordModel& shown, std::unique_ptr<ListSource> rows, QWidget* parent)>;
 // Shows the goods lines of a recorded cart sale (transaction id and time), over parent.
 using SaleLinesViewer =
     std::function<void(Database&, const QString& id, const QString& time, QWidget* parent)>;
@@ -75,6 +84,9 @@ public:
     // The consumption subsystem's window of a cart sale's lines, for the sales records.
     static void setSaleLinesViewer(SaleLinesViewer viewer);
     static const SaleLinesViewer& saleLinesViewer();
+    // The spreadsheet exporter of the queries subsystem, for every page with an export button.
+    static void setListExporter(ListExporter exporter);
+    static const ListExporter& listExporter();
     static void clear();
 };
 

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace queries {
+
+// Plugs the record and statistics pages and the spreadsheet exporter into the main window.
+void install();
+
+// Each part registers itself; install() calls them all.
+void installExporter();
+void installRecordPages();
+void installStatisticsPages();
+
+} // namespace queries

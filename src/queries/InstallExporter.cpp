@@ -1,0 +1,7 @@
+#include "queries/Install.h"
+
+namespace queries {
+
+void installExporter() {}
+
+} // namespace queries

@@ -1,0 +1,7 @@
+#include "queries/Install.h"
+
+namespace queries {
+
+void installRecordPages() {}
+
+} // namespace queries
