@@ -1,8 +1,10 @@
 #include "core/Lifecycle.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace core {
 
@@ -28,6 +30,12 @@ bool Lifecycle::startDetached(const QString& program, const QStringList& argumen
     if (startHandler())
         return startHandler()(program, arguments);
     return QProcess::startDetached(program, arguments);
+}
+
+bool Lifecycle::openDocument(const QString& path) {
+    if (startHandler())
+        return startHandler()(path, {});
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 void Lifecycle::setQuitHandler(std::function<void()> handler) {

@@ -11,6 +11,10 @@ class Lifecycle {
 public:
     static void quit();
     static bool startDetached(const QString& program, const QStringList& arguments = {});
+    // Opens a file with the desktop's program for its kind; false when none could be started.
+    // It starts a program too, so a test's start handler receives it (the file as the program,
+    // no arguments) instead.
+    static bool openDocument(const QString& path);
 
     static void setQuitHandler(std::function<void()> handler);
     static void setStartHandler(std::function<bool(const QString&, const QStringList&)> handler);

@@ -43,6 +43,7 @@ TFrm_GoodsPage::TFrm_GoodsPage(core::TFrm_Main& main, QWidget* parent)
     , main_(main)
     , model_(new ui::RecordModel(goodsColumns(), this)) {
     ui->setupUi(this);
+    model_->setObjectName(QStringLiteral("商品列表")); // the name of its exported workbook
     categories_ = new GoodsCategoryPage(
         main_.dm().db(), [this](int id) { return main_.checkPermission(id); }, ui->Tbs1);
     ui->Tbs1->layout()->addWidget(categories_);
@@ -298,8 +299,12 @@ void TFrm_GoodsPage::BtnDc_SpClick() {
             return;
         if (!main_.checkPermission(40))
             return;
-        // The spreadsheet writer is not part of this version yet.
-        ui::notice(QStringLiteral("导出功能尚未提供。"));
+        const core::ListExporter& exporter = core::Subsystems::listExporter();
+        if (!exporter) {
+            ui::notice(QStringLiteral("导出功能尚未提供。"));
+            return;
+        }
+        exporter(*model_, shownRows(), this);
     });
 }
 

@@ -45,6 +45,7 @@ TFrm_MemberPage::TFrm_MemberPage(core::TFrm_Main& main, QWidget* parent)
     , main_(main)
     , model_(new ui::RecordModel(memberColumns(), this)) {
     ui->setupUi(this);
+    model_->setObjectName(QStringLiteral("会员列表")); // the name of its exported workbook
     ui::bindGrid(ui->Dg1, model_, ui::LastColumn::Fixed);
 
     ui::installEnterToNext(ui->HyGL_CbList);
@@ -97,11 +98,12 @@ void TFrm_MemberPage::showList(std::unique_ptr<core::ListSource> members, const 
     listChanged();
 }
 
+std::unique_ptr<core::ListSource> TFrm_MemberPage::shownRows() {
+    return shown_.all ? memberList(db()) : memberSearch(db(), shown_.column, shown_.match, shown_.text);
+}
+
 void TFrm_MemberPage::refreshShown(int row) {
-    if (shown_.all)
-        model_->setSource(memberList(db()));
-    else
-        model_->setSource(memberSearch(db(), shown_.column, shown_.match, shown_.text));
+    model_->setSource(shownRows());
     // The same place in the list, or its last row when the list got shorter.
     if (model_->rowCount() > 0) {
         model_->ensureRow(row);
@@ -135,8 +137,12 @@ void TFrm_MemberPage::Btn_HyGLDcClick() {
         }
         if (!main_.checkPermission(50))
             return;
-        // The spreadsheet writer is not part of this version yet.
-        ui::notice(QStringLiteral("导出功能尚未提供。"));
+        const core::ListExporter& exporter = core::Subsystems::listExporter();
+        if (!exporter) {
+            ui::notice(QStringLiteral("导出功能尚未提供。"));
+            return;
+        }
+        exporter(*model_, shownRows(), this);
     });
 }
 

@@ -58,6 +58,8 @@ private:
 
     core::Database& db();
     void showList(std::unique_ptr<core::ListSource> members, const QString& card);
+    // The list shown, read afresh from its first row.
+    std::unique_ptr<core::ListSource> shownRows();
     void refreshShown(int row);
     void listChanged();
     void changeState(int permission, const QString& state, QString (*question)(const QString&),

@@ -1,7 +1,15 @@
+#include "core/Subsystems.h"
 #include "queries/Install.h"
+#include "queries/ListExport.h"
 
 namespace queries {
 
-void installExporter() {}
+void installExporter() {
+    auto exporter = std::make_shared<ListExport>();
+    core::Subsystems::setListExporter(
+        [exporter](const ui::RecordModel& shown, std::unique_ptr<core::ListSource> rows, QWidget* parent) {
+            exporter->run(shown, std::move(rows), parent);
+        });
+}
 
 } // namespace queries

@@ -62,6 +62,10 @@ public:
     void sort(int column, Qt::SortOrder order) override;
     // Whether the last sort request could be honoured.
     bool sortedBy(int column) const { return sortColumn_ == column; }
+    // The field the list is ordered by (empty: the list's own order) and the direction, so that
+    // a fresh copy of the list can be read in the order shown.
+    QString sortField() const { return sortColumn_ < 0 ? QString() : columns_.at(sortColumn_).field; }
+    bool sortDescending() const { return sortColumn_ >= 0 && sortOrder_ == Qt::DescendingOrder; }
 
 private:
     void readPage();
