@@ -1,0 +1,126 @@
+// The sales record page on a generated shop (100,000 members and a million sales unless
+// KAVELO_BENCH_MEMBERS says otherwise): the first screen and the totals of a search, each beside
+// its baseline, the raw engine doing the join as first written.
+#include "BenchSupport.h"
+#include "core/TDM.h"
+#include "queries/RecordPageSetup.h"
+#include "queries/RecordStore.h"
+#include "ui/RecordModel.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+const QString kKey = QStringLiteral("QmzrTd");
+
+core::Database& shop() {
+    static core::Database db;
+    if (!db.isOpen()) {
+        db.open(bench::shopDatabase(bench::shopMembers()), kKey);
+        core::TDM::verify(db);
+    }
+    return db;
+}
+
+struct Search {
+    int column; // index into the page's column list: card number, initials, name
+    queries::Match match;
+    const char* text;
+};
+const Search kSearches[] = {
+    {0, queries::Match::Prefix, "8783"}, {0, queries::Match::Exact, "87830050"},
+    {1, queries::Match::Prefix, "zs"},   {2, queries::Match::Prefix, "张"},
+    {0, queries::Match::Prefix, ""},
+};
+
+queries::RecordSearch searchOf(const Search& s) {
+    return {queries::RecordKind::Sales, s.column, s.match, QString::fromUtf8(s.text)};
+}
+
+std::string labelOf(const Search& s) {
+    static const char* const columns[] = {"会员卡号", "拼音", "姓名"};
+    if (s.match == queries::Match::Prefix && !*s.text)
+        return "every sale";
+    return std::string(columns[s.column]) + (s.match == queries::Match::Prefix ? " like '" : " = '") +
+           s.text + (s.match == queries::Match::Prefix ? "%'" : "'");
+}
+
+// The join as first written, for the baselines: records and members joined in the where clause.
+QString joined(const Search& s, const QString& select) {
+    static const char* const columns[] = {"t.会员卡号", "w.拼音", "w.姓名"};
+    return QStringLiteral("select %1 from DealJlb t,Member w where (%2 %3 :bm)and(t.会员卡号=w.会员卡号)")
+        .arg(select, QString::fromUtf8(columns[s.column]),
+             s.match == queries::Match::Prefix ? QStringLiteral("like") : QStringLiteral("="));
+}
+
+QString parameterOf(const Search& s) {
+    return QString::fromUtf8(s.text) + (s.match == queries::Match::Prefix ? QStringLiteral("%") : QString());
+}
+
+// The page's list model opening a search, to its first screen.
+void BM_SalesFirstScreen(benchmark::State& state) {
+    const Search& s = kSearches[state.range(0)];
+    ui::RecordModel model(queries::recordPageSetup(queries::RecordKind::Sales).columns);
+    for (auto _ : state) {
+        model.setSource(queries::recordList(shop(), searchOf(s)));
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+    state.counters["rows"] = model.rowCount();
+    state.SetLabel(labelOf(s));
+}
+BENCHMARK(BM_SalesFirstScreen)->DenseRange(0, std::size(kSearches) - 1)->Unit(benchmark::kMillisecond);
+
+// Baseline: the join reading the same first 200 rows.
+void BM_SalesFirstScreen_baseline(benchmark::State& state) {
+    const Search& s = kSearches[state.range(0)];
+    const QString sql = joined(s, QStringLiteral("t.rowid,t.*,w.姓名,w.拼音")) +
+                        QStringLiteral(" order by t.rowid limit %1").arg(ui::RecordModel::kPageRows);
+    for (auto _ : state) {
+        const core::RecordSet rs =
+            core::Query(shop(), sql).bind(QStringLiteral(":bm"), parameterOf(s)).open();
+        benchmark::DoNotOptimize(rs.rowCount());
+    }
+}
+BENCHMARK(BM_SalesFirstScreen_baseline)
+    ->Name("BM_SalesFirstScreen/baseline")
+    ->DenseRange(0, std::size(kSearches) - 1)
+    ->Unit(benchmark::kMillisecond);
+
+// The totals under the list.
+void BM_SalesTotals(benchmark::State& state) {
+    const Search& s = kSearches[state.range(0)];
+    qlonglong found = 0;
+    for (auto _ : state) {
+        const core::RecordSet sums = queries::recordTotals(shop(), searchOf(s));
+        benchmark::DoNotOptimize(sums.rowCount());
+    }
+    found = queries::recordList(shop(), searchOf(s))->total();
+    state.counters["records"] = found;
+    state.SetLabel(labelOf(s));
+}
+BENCHMARK(BM_SalesTotals)->DenseRange(0, std::size(kSearches) - 1)->Unit(benchmark::kMillisecond);
+
+// Baseline: the join summing the same records.
+void BM_SalesTotals_baseline(benchmark::State& state) {
+    const Search& s = kSearches[state.range(0)];
+    const QString sql =
+        joined(s, QStringLiteral("sum(t.应收金额)as ysje,sum(t.实收金额)as Xfje,sum(t.实收现金)as ssxj,"
+                                 "sum(t.优惠金额)as yhje,sum(t.扣卡金额)as KKje,sum(t.获得积分)as HDJF,"
+                                 "sum(t.扣卡次数)as KKCS"));
+    for (auto _ : state) {
+        const core::RecordSet rs =
+            core::Query(shop(), sql).bind(QStringLiteral(":bm"), parameterOf(s)).open();
+        benchmark::DoNotOptimize(rs.rowCount());
+    }
+}
+BENCHMARK(BM_SalesTotals_baseline)
+    ->Name("BM_SalesTotals/baseline")
+    ->DenseRange(0, std::size(kSearches) - 1)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    return bench::runWithRatios(argc, argv);
+}

@@ -1,0 +1,139 @@
+#include "queries/RecordPageSetup.h"
+
+#include "core/Numbers.h"
+
+namespace queries {
+
+namespace {
+
+using ui::DisplayFormat;
+
+ui::Column plain(const char* field, const char* title, int width) {
+    return {QString::fromUtf8(field), QString::fromUtf8(title), DisplayFormat::Plain, false, width};
+}
+ui::Column money(const char* field, const char* title, int width) {
+    return {QString::fromUtf8(field), QString::fromUtf8(title), DisplayFormat::Money, false, width};
+}
+// The sales list leaves its zero amounts, points and uses empty, so that a sale shows only what
+// it moved.
+ui::Column zeroEmpty(ui::Column c) {
+    c.zeroShowsEmpty = true;
+    return c;
+}
+
+RecordPageSetup salesPage() {
+    RecordPageSetup s;
+    s.kind = RecordKind::Sales;
+    s.groupTitle = QStringLiteral("消费记录查询－查询条件：");
+    s.columnList = QStringLiteral("XfJLcx_CbList");
+    s.matchLabel = QStringLiteral("XfJLcx_Lsy");
+    s.searchText = QStringLiteral("XfJLcx_Hymc");
+    s.queryButton = QStringLiteral("Btn_XfJLcx");
+    s.matchGroup = QStringLiteral("XfJLcx_Rdg1");
+    s.exportButton = QStringLiteral("Btn_XfJLcxDc");
+    s.initButton = QStringLiteral("btnXfListCsh");
+    s.grid = QStringLiteral("DBg_XfJLcx");
+    s.exportPermission = 51;
+    s.noRowsClears = true;
+    s.showsSaleLines = true;
+    s.columns = {plain("交易ID", "消费ID", 150),
+                 plain("会员卡号", "会员卡号", 90),
+                 plain("姓名", "会员姓名", 75),
+                 plain("交易时间", "消费时间", 140),
+                 zeroEmpty(money("应收金额", "应收金额", 80)),
+                 zeroEmpty(money("实收金额", "实收金额", 80)),
+                 zeroEmpty(money("优惠金额", "优惠金额", 80)),
+                 zeroEmpty(money("扣卡金额", "扣除卡内金额", 90)),
+                 zeroEmpty(money("实收现金", "实收现金", 80)),
+                 zeroEmpty(plain("扣卡次数", "扣除消费次数", 90)),
+                 zeroEmpty(plain("获得积分", "获得积分", 65)),
+                 plain("交易类型", "支付方式", 70),
+                 plain("导购员", "导购员", 60),
+                 plain("备注", "备注", 100),
+                 plain("操作员", "操作员", 70)};
+    s.totals = {{QStringLiteral("LJxfje"), QStringLiteral("累积消费金额:"), QStringLiteral("Xfje"), true},
+                {QStringLiteral("LjYsje"), QStringLiteral("累积应收金额:"), QStringLiteral("ysje"), true},
+                {QStringLiteral("KIDje"), QStringLiteral("扣除卡内金额:"), QStringLiteral("KKje"), true},
+                {QStringLiteral("LjSsxj"), QStringLiteral("累积实收现金:"), QStringLiteral("ssxj"), true},
+                {QStringLiteral("LjYhje"), QStringLiteral("累积优惠金额:"), QStringLiteral("yhje"), true},
+                {QStringLiteral("KxfCs"), QStringLiteral("扣除消费次数:"), QStringLiteral("KKCS"), false},
+                {QStringLiteral("LjJF"), QStringLiteral("累积积分:"), QStringLiteral("HDJF"), false}};
+    return s;
+}
+
+RecordPageSetup rechargePage() {
+    RecordPageSetup s;
+    s.kind = RecordKind::Recharges;
+    s.groupTitle = QStringLiteral("充值记录查询－查询条件：");
+    s.columnList = QStringLiteral("CzJLcx_CbList");
+    s.matchLabel = QStringLiteral("CzJLcx_Lsy");
+    s.searchText = QStringLiteral("CzJLcx_Hymc");
+    s.queryButton = QStringLiteral("Btn_CzJLcx1");
+    s.matchGroup = QStringLiteral("CzJLcx_RDg1");
+    s.exportButton = QStringLiteral("Btn_CzJLcxDc");
+    s.initButton = QStringLiteral("Btn_CzJLcxCSh");
+    s.grid = QStringLiteral("Dbg_CzJLcx");
+    s.exportPermission = 52;
+    s.fitColumns = true;
+    s.resetsMatch = true;
+    s.noRowsClears = true;
+    s.columns = {plain("会员卡号", "会员卡号", 0), plain("姓名", "会员姓名", 0),
+                 plain("充值时间", "充值时间", 0), money("充值金额", "充值金额", 0),
+                 plain("积分", "充积分", 0),       plain("次数", "充消费次数", 0),
+                 money("实收金额", "实收金额", 0), plain("操作员", "操作员", 0)};
+    s.totals = {
+        {QStringLiteral("CzJLcx_Je"), QStringLiteral("总充值金额:"), QStringLiteral("Czje"), true},
+        {QStringLiteral("CzJLcx_JF"), QStringLiteral("合计充积分:"), QStringLiteral("Jf"), false},
+        {QStringLiteral("CzJLcx_Cs"), QStringLiteral("合计充消费次数:"), QStringLiteral("cs"), false},
+        {QStringLiteral("CzJLcx_Ssje"), QStringLiteral("合计实收金额:"), QStringLiteral("ssje"), true}};
+    return s;
+}
+
+RecordPageSetup conversionPage() {
+    RecordPageSetup s;
+    s.kind = RecordKind::Conversions;
+    s.groupTitle = QStringLiteral("积分兑换查询－查询条件：");
+    s.columnList = QStringLiteral("JFDhCx_CbList");
+    s.matchLabel = QStringLiteral("JFDhCx_Lsy");
+    s.searchText = QStringLiteral("JFDhCx_HyMc");
+    s.queryButton = QStringLiteral("Btn_JFDhCx2");
+    s.matchGroup = QStringLiteral("Jfdhcx_Rdg1");
+    s.exportButton = QStringLiteral("Btn_JFDhCxDc");
+    s.initButton = QStringLiteral("Btn_JFDhCxCsh");
+    s.grid = QStringLiteral("DBG_JFDhCx");
+    s.exportPermission = 53;
+    s.fitColumns = true;
+    s.columns = {plain("会员卡号", "会员卡号", 0), plain("姓名", "会员姓名", 0),
+                 plain("兑换时间", "兑换时间", 0), plain("积分", "扣除的积分数量", 0),
+                 money("金额", "获得金额", 0),     plain("操作员", "操作员", 0)};
+    s.totals = {{QStringLiteral("JFDhCx_ZJf"), QStringLiteral("累积兑换积分:"), QStringLiteral("ZJf"), false},
+                {QStringLiteral("JFDhCx_Zje"), QStringLiteral("积累获得金额:"), QStringLiteral("zje"), true}};
+    return s;
+}
+
+} // namespace
+
+const RecordPageSetup& recordPageSetup(RecordKind kind) {
+    static const RecordPageSetup sales = salesPage();
+    static const RecordPageSetup recharges = rechargePage();
+    static const RecordPageSetup conversions = conversionPage();
+    switch (kind) {
+    case RecordKind::Sales:
+        return sales;
+    case RecordKind::Recharges:
+        return recharges;
+    case RecordKind::Conversions:
+        break;
+    }
+    return conversions;
+}
+
+QString moneyTotal(const QVariant& sum) {
+    return core::formatMoney(sum.isNull() ? 0.0 : sum.toDouble());
+}
+
+QString countTotal(const QVariant& sum) {
+    return sum.isNull() ? QString() : core::formatGeneral(sum.toDouble());
+}
+
+} // namespace queries

@@ -1,0 +1,115 @@
+#include "queries/RecordStore.h"
+
+#include <stdexcept>
+
+namespace queries {
+
+namespace {
+
+// What differs between the three record tables; only these names reach the SQL text.
+struct RecordTable {
+    QString table;
+    QString columns;
+    QString sums;
+    QStringList sortable;
+};
+
+// The member's name and initials beside each record: read for the rows of one page only, each
+// by the member's card number index.
+QString memberColumns(const QString& table, const QStringList& names) {
+    QStringList out;
+    for (const QString& name : names)
+        out << QStringLiteral("(select w.%1 from Member w where w.会员卡号=%2.会员卡号) as %1")
+                   .arg(name, table);
+    return out.join(QLatin1Char(','));
+}
+
+const RecordTable& recordTable(RecordKind kind) {
+    static const RecordTable sales{
+        QStringLiteral("DealJlb"),
+        QStringLiteral("DealJlb.*,") + memberColumns(QStringLiteral("DealJlb"), {"姓名", "拼音"}),
+        QStringLiteral(
+            "sum(应收金额) as ysje,sum(实收金额) as Xfje,sum(实收现金) as ssxj,sum(优惠金额) as yhje,"
+            "sum(扣卡金额) as KKje,sum(获得积分) as HDJF,sum(扣卡次数) as KKCS"),
+        {"交易ID", "会员卡号", "交易时间", "应收金额", "实收金额", "优惠金额", "扣卡金额", "实收现金",
+         "扣卡次数", "获得积分", "交易类型", "导购员", "备注", "操作员"}};
+    static const RecordTable recharges{
+        QStringLiteral("ChargeJlb"),
+        QStringLiteral("ChargeJlb.ID,ChargeJlb.会员卡号,ChargeJlb.充值金额,ChargeJlb.充值时间,ChargeJlb.积分,"
+                       "ChargeJlb.次数,ChargeJlb.实收金额,ChargeJlb.操作员,") +
+            memberColumns(QStringLiteral("ChargeJlb"), {"拼音", "姓名"}),
+        QStringLiteral("sum(充值金额) as Czje,sum(积分) as Jf,sum(次数) as cs,sum(实收金额) as ssje"),
+        {"会员卡号", "充值时间", "充值金额", "积分", "次数", "实收金额", "操作员"}};
+    static const RecordTable conversions{QStringLiteral("BonusDhb"),
+                                         QStringLiteral("BonusDhb.*,") +
+                                             memberColumns(QStringLiteral("BonusDhb"), {"拼音", "姓名"}),
+                                         QStringLiteral("sum(积分) as ZJf,sum(金额) as zje"),
+                                         {"会员卡号", "兑换时间", "积分", "金额", "操作员"}};
+    switch (kind) {
+    case RecordKind::Sales:
+        return sales;
+    case RecordKind::Recharges:
+        return recharges;
+    case RecordKind::Conversions:
+        break;
+    }
+    return conversions;
+}
+
+// The member columns searched, in the order of the column list.
+const QStringList& searchColumns() {
+    static const QStringList columns{QStringLiteral("会员卡号"), QStringLiteral("拼音"),
+                                     QStringLiteral("姓名")};
+    return columns;
+}
+
+// The records of the members that match, as the inner join of a record with its member finds
+// them. The member is searched first, by the index on its column, and its records then by the
+// record table's card number index; joined the other way round the engine would read the whole
+// record table for a name. Joined records have the member's card number (both compare without
+// letter case), so the card number is searched in Member too. LIKE ignores ASCII letter case as
+// the columns do; a "%" or "_" the operator types stays a wildcard.
+QString filter(const QString& table, const RecordSearch& search, core::ColumnValues& parameters) {
+    const QString column = searchColumns().value(search.column);
+    if (column.isEmpty())
+        throw std::out_of_range("record query column");
+    const bool prefix = search.match == Match::Prefix;
+    if (prefix && search.text.isEmpty()) {
+        // Every value of these columns (none is null) starts with nothing: every record that has
+        // a member, read in table order so that the first page stops early.
+        return QStringLiteral("exists (select 1 from Member w where w.会员卡号=%1.会员卡号)").arg(table);
+    }
+    parameters.append({QStringLiteral(":bm"), prefix ? search.text + QLatin1Char('%') : search.text});
+    return QStringLiteral("%1.会员卡号 in (select w.会员卡号 from Member w where w.%2 %3 :bm)")
+        .arg(table, column, prefix ? QStringLiteral("like") : QStringLiteral("="));
+}
+
+} // namespace
+
+const QStringList& searchColumnCaptions() {
+    static const QStringList captions{QStringLiteral("会员卡号"), QStringLiteral("姓名拼音"),
+                                      QStringLiteral("会员姓名")};
+    return captions;
+}
+
+std::unique_ptr<core::ListSource> recordList(core::Database& db, const RecordSearch& search) {
+    const RecordTable& t = recordTable(search.kind);
+    core::ListQuery q;
+    q.table = t.table;
+    q.columns = t.columns;
+    q.where = filter(t.table, search, q.parameters);
+    q.sortable = t.sortable;
+    return core::pagedList(db, q);
+}
+
+core::RecordSet recordTotals(core::Database& db, const RecordSearch& search) {
+    const RecordTable& t = recordTable(search.kind);
+    core::ColumnValues parameters;
+    const QString where = filter(t.table, search, parameters);
+    core::Query q(db, QStringLiteral("select %1 from %2 where %3").arg(t.sums, t.table, where));
+    for (const core::ColumnValue& p : parameters)
+        q.bind(p.column, p.value);
+    return q.open();
+}
+
+} // namespace queries

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/Database.h"
+#include "core/ListSource.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace queries {
+
+// The record tables the record pages list: sales (DealJlb), recharges (ChargeJlb) and points
+// conversions (BonusDhb).
+enum class RecordKind { Sales, Recharges, Conversions };
+
+enum class Match { Prefix, Exact };
+
+// The captions of the search's column list, in order: card number, initials, name.
+const QStringList& searchColumnCaptions();
+
+// One search of a record page: the records of the members whose column (an index into
+// searchColumnCaptions) starts with or equals text, as typed. Records whose card has no member
+// are never found.
+struct RecordSearch {
+    RecordKind kind = RecordKind::Sales;
+    int column = 0;
+    Match match = Match::Prefix;
+    QString text;
+};
+
+// The records found, in table order, a page at a time: every column of the record (recharges:
+// the listed ones) and the member's 姓名 and 拼音.
+std::unique_ptr<core::ListSource> recordList(core::Database& db, const RecordSearch& search);
+
+// One row of the sums over the same records, named ysje, Xfje, ssxj, yhje, KKje, HDJF, KKCS
+// (sales), Czje, Jf, cs, ssje (recharges) or ZJf, zje (conversions); null where no value was
+// summed.
+core::RecordSet recordTotals(core::Database& db, const RecordSearch& search);
+
+} // namespace queries

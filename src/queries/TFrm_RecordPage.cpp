@@ -1,0 +1,199 @@
+#include "queries/TFrm_RecordPage.h"
+
+#include "core/TDM.h"
+#include "core/TFrm_Main.h"
+#include "ui/ErrorBox.h"
+#include "ui/KeyFilters.h"
+#include "ui/Messages.h"
+#include "ui/RecordModel.h"
+#include "ui_TFrm_RecordPage.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace queries {
+
+namespace {
+
+const QString kCartSale = QStringLiteral("商品结算");
+constexpr int kTotalsPerLine = 4;
+
+} // namespace
+
+TFrm_RecordPage::TFrm_RecordPage(core::TFrm_Main& main, RecordKind kind, QWidget* parent)
+    : core::PageContent(parent)
+    , setup_(recordPageSetup(kind))
+    , ui(std::make_unique<Ui::TFrm_RecordPage>())
+    , main_(main)
+    , model_(new ui::RecordModel(setup_.columns, this)) {
+    ui->setupUi(this);
+    nameControls();
+    ui->GbQuery->setTitle(setup_.groupTitle);
+    ui->CbList->addItems(searchColumnCaptions());
+    ui->BtnSaleLines->setVisible(setup_.showsSaleLines);
+    ui::bindGrid(ui->Grid, model_, setup_.fitColumns ? ui::LastColumn::Stretch : ui::LastColumn::Fixed);
+    if (setup_.fitColumns)
+        ui->Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    buildTotals();
+
+    ui::installEnterToNext(ui->CbList);
+    ui::installEnterRuns(ui->EdtSearch, [this] { queryClick(); });
+
+    connect(ui->BtnQuery, &QPushButton::clicked, this, &TFrm_RecordPage::queryClick);
+    connect(ui->RbExact, &QRadioButton::toggled, this, &TFrm_RecordPage::matchModeClick);
+    connect(ui->BtnExport, &QPushButton::clicked, this, &TFrm_RecordPage::exportClick);
+    connect(ui->BtnInit, &QPushButton::clicked, this, &TFrm_RecordPage::initialiseClick);
+    if (setup_.showsSaleLines) {
+        connect(ui->BtnSaleLines, &QPushButton::clicked, this, &TFrm_RecordPage::btnFindSpmxClick);
+        connect(ui->Grid, &QTableView::doubleClicked, this, &TFrm_RecordPage::btnFindSpmxClick);
+    }
+}
+
+TFrm_RecordPage::~TFrm_RecordPage() = default;
+
+core::Database& TFrm_RecordPage::db() {
+    return main_.dm().db();
+}
+
+// The form is shared; each page's controls carry that page's names.
+void TFrm_RecordPage::nameControls() {
+    ui->CbList->setObjectName(setup_.columnList);
+    ui->LbMatch->setObjectName(setup_.matchLabel);
+    ui->EdtSearch->setObjectName(setup_.searchText);
+    ui->BtnQuery->setObjectName(setup_.queryButton);
+    ui->RgMatch->setObjectName(setup_.matchGroup);
+    ui->RbPrefix->setObjectName(setup_.matchGroup + QStringLiteral("_Mh"));
+    ui->RbExact->setObjectName(setup_.matchGroup + QStringLiteral("_Jq"));
+    ui->BtnExport->setObjectName(setup_.exportButton);
+    ui->BtnInit->setObjectName(setup_.initButton);
+    ui->Grid->setObjectName(setup_.grid);
+    if (setup_.showsSaleLines)
+        ui->BtnSaleLines->setObjectName(QStringLiteral("btnFindSpmx"));
+}
+
+void TFrm_RecordPage::buildTotals() {
+    for (int i = 0; i < setup_.totals.size(); ++i) {
+        const TotalField& t = setup_.totals.at(i);
+        auto* label = new QLabel(t.label, ui->PnlTotals);
+        auto* field = new QLineEdit(ui->PnlTotals);
+        field->setObjectName(t.name);
+        field->setReadOnly(true);
+        field->setFocusPolicy(Qt::ClickFocus);
+        field->setFixedWidth(120);
+        label->setBuddy(field);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        ui->layoutTotals->addWidget(label, i / kTotalsPerLine, 2 * (i % kTotalsPerLine));
+        ui->layoutTotals->addWidget(field, i / kTotalsPerLine, 2 * (i % kTotalsPerLine) + 1);
+        totals_ << field;
+    }
+    ui->layoutTotals->setColumnStretch(2 * kTotalsPerLine, 1);
+}
+
+void TFrm_RecordPage::clearTotals() {
+    for (QLineEdit* field : totals_)
+        field->clear();
+}
+
+void TFrm_RecordPage::activate() {
+    initialiseClick();
+}
+
+void TFrm_RecordPage::initialiseClick() {
+    model_->close();
+    ui->CbList->setCurrentIndex(0);
+    if (setup_.resetsMatch) {
+        ui->RbPrefix->setChecked(true);
+        matchModeClick();
+    }
+    ui->EdtSearch->clear();
+    clearTotals();
+    ui->EdtSearch->setFocus();
+}
+
+void TFrm_RecordPage::matchModeClick() {
+    ui->LbMatch->setText(ui->RbExact->isChecked() ? QStringLiteral("等于") : QStringLiteral("类似"));
+}
+
+void TFrm_RecordPage::queryClick() {
+    ui::guarded(this, [this] {
+        RecordSearch search;
+        search.kind = setup_.kind;
+        search.column = ui->CbList->currentIndex();
+        search.match = ui->RbExact->isChecked() ? Match::Exact : Match::Prefix;
+        search.text = ui->EdtSearch->text();
+        // The list is bound to the search even when it finds nothing.
+        model_->setSource(recordList(db(), search));
+        shown_ = search;
+        if (model_->rowCount() == 0) {
+            if (setup_.noRowsClears)
+                ui->EdtSearch->clear();
+            clearTotals();
+            ui->EdtSearch->setFocus();
+            ui::notice(QStringLiteral("没有查询到指定的记录 ！"));
+            return;
+        }
+        ui->Grid->setCurrentIndex(model_->index(0, 0));
+        const core::RecordSet sums = recordTotals(db(), search);
+        for (int i = 0; i < setup_.totals.size(); ++i) {
+            const TotalField& t = setup_.totals.at(i);
+            const QVariant sum = sums.value(0, t.sum);
+            totals_.at(i)->setText(t.money ? moneyTotal(sum) : countTotal(sum));
+        }
+    });
+}
+
+// The records shown, read again from their first, in the order the grid shows them.
+std::unique_ptr<core::ListSource> TFrm_RecordPage::shownRowsAfresh() {
+    std::unique_ptr<core::ListSource> rows = recordList(db(), shown_);
+    const QHeaderView* header = ui->Grid->horizontalHeader();
+    const int section = header->sortIndicatorSection();
+    if (section >= 0 && section < setup_.columns.size() && model_->sortedBy(section))
+        rows->sortBy(setup_.columns.at(section).field, header->sortIndicatorOrder() == Qt::DescendingOrder);
+    return rows;
+}
+
+void TFrm_RecordPage::exportClick() {
+    ui::guarded(this, [this] {
+        if (!model_->isOpen()) {
+            ui::plain(QStringLiteral("列表中没有要导出的记录。"));
+            return;
+        }
+        if (!main_.checkPermission(setup_.exportPermission))
+            return;
+        const core::ListExporter& exporter = core::Subsystems::listExporter();
+        if (!exporter) {
+            ui::notice(QStringLiteral("导出功能尚未提供。"));
+            return;
+        }
+        // A list without rows goes to the exporter too, which then writes nothing.
+        exporter(*model_, shownRowsAfresh(), this);
+    });
+}
+
+void TFrm_RecordPage::btnFindSpmxClick() {
+    ui::guarded(this, [this] {
+        if (!model_->isOpen()) {
+            ui::notice(QStringLiteral("请选择交易记录后，再点击[查看商品消费明细]按钮。"));
+            return;
+        }
+        int row = ui->Grid->currentIndex().row();
+        if (row < 0 && model_->rowCount() > 0)
+            row = 0;
+        const QString kind =
+            row < 0 ? QString() : model_->fieldValue(row, QStringLiteral("交易类型")).toString();
+        if (kind != kCartSale) {
+            ui::notice(QStringLiteral("[支付方式]为商品结算的才有商品明细。"));
+            return;
+        }
+        const core::SaleLinesViewer& viewer = core::Subsystems::saleLinesViewer();
+        if (!viewer) {
+            ui::notice(QStringLiteral("商品消费明细尚未提供。"));
+            return;
+        }
+        viewer(db(), model_->fieldValue(row, QStringLiteral("交易ID")).toString(),
+               model_->fieldValue(row, QStringLiteral("交易时间")).toString(), this);
+    });
+}
+
+} // namespace queries

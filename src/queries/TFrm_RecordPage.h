@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/Subsystems.h"
+#include "queries/RecordPageSetup.h"
+
+#include <QVector>
+#include <memory>
+
+class QLineEdit;
+
+namespace Ui {
+class TFrm_RecordPage;
+}
+namespace ui {
+class RecordModel;
+}
+namespace core {
+class Database;
+}
+
+namespace queries {
+
+// A record query page of the main window (sales, recharges or points conversions): the search
+// above, the records found in the middle, their totals below. The three pages differ only in
+// their setup; the handlers below serve all three (the sales page's names first).
+class TFrm_RecordPage : public core::PageContent {
+    Q_OBJECT
+public:
+    TFrm_RecordPage(core::TFrm_Main& main, RecordKind kind, QWidget* parent = nullptr);
+    ~TFrm_RecordPage() override;
+
+    // The menu entry, after the main window's permission check: the page initialisation.
+    void activate() override;
+
+    const ui::RecordModel& model() const { return *model_; }
+
+private slots:
+    void queryClick();      // Btn_XfJLcxClick, Btn_CzJLcx1Click, Btn_JFDhCx2Click
+    void matchModeClick();  // XfJLcx_Rdg1Click, CzJLcx_RDg1Click, Jfdhcx_Rdg1Click
+    void exportClick();     // Btn_XfJLcxDcClick, Btn_CzJLcxDcClick, Btn_JFDhCxDcClick
+    void initialiseClick(); // btnXfListCshClick, Btn_CzJLcxCShClick, Btn_JFDhCxCshClick
+    void btnFindSpmxClick();
+
+private:
+    void nameControls();
+    void buildTotals();
+    void clearTotals();
+    std::unique_ptr<core::ListSource> shownRowsAfresh();
+    core::Database& db();
+
+    const RecordPageSetup& setup_;
+    const std::unique_ptr<Ui::TFrm_RecordPage> ui;
+    core::TFrm_Main& main_;
+    ui::RecordModel* model_;
+    QVector<QLineEdit*> totals_;
+    RecordSearch shown_; // the search whose records the list shows
+};
+
+} // namespace queries

@@ -1,0 +1,255 @@
+// The record searches find what the inner join of a record with its member finds, sum the same,
+// and are served by indexes.
+#include "RecordFixture.h"
+#include "consumption/Install.h"
+#include "core/TFrm_Main.h"
+#include "queries/RecordStore.h"
+#include "queries/TFrm_RecordPage.h"
+#include "ui/RecordModel.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+
+using namespace test;
+using queries::Match;
+using queries::RecordKind;
+
+namespace {
+
+const char* const kTables[] = {"DealJlb", "ChargeJlb", "BonusDhb"};
+
+// The join as first written: records and members joined in the where clause, the search on the
+// record's card number or on the member's initials or name.
+QString joinedRecords(RecordKind kind, int column, Match match) {
+    static const char* const columns[] = {"t.会员卡号", "w.拼音", "w.姓名"};
+    return QStringLiteral(
+               "select t.rowid as RowKey, t.会员卡号, w.姓名, w.拼音 from %1 t,Member w where (%2 %3 :bm)"
+               "and(t.会员卡号=w.会员卡号)")
+        .arg(QString::fromUtf8(kTables[static_cast<int>(kind)]), QString::fromUtf8(columns[column]),
+             match == Match::Prefix ? QStringLiteral("like") : QStringLiteral("="));
+}
+
+QString joinedTotals(RecordKind kind, int column, Match match) {
+    static const char* const sums[] = {
+        "sum(t.应收金额)as ysje,sum(t.实收金额)as Xfje,sum(t.实收现金)as ssxj,sum(t.优惠金额)as yhje,"
+        "sum(t.扣卡金额)as KKje,sum(t.获得积分)as HDJF,sum(t.扣卡次数)as KKCS",
+        "Sum(t.充值金额) as Czje,Sum(t.积分) as Jf,Sum(t.次数) as cs,Sum(t.实收金额) as ssje",
+        "sum(t.积分) as ZJf,sum(t.金额) as zje"};
+    QString sql = joinedRecords(kind, column, match);
+    return sql.replace(QStringLiteral("t.rowid as RowKey, t.会员卡号, w.姓名, w.拼音"),
+                       QString::fromUtf8(sums[static_cast<int>(kind)]));
+}
+
+// Each row as key → card, name, initials.
+QMap<qlonglong, QStringList> rowsOf(const core::RecordSet& rs) {
+    QMap<qlonglong, QStringList> rows;
+    for (int r = 0; r < rs.rowCount(); ++r)
+        rows.insert(rs.value(r, "RowKey").toLongLong(),
+                    {rs.text(r, "会员卡号"), rs.text(r, "姓名"), rs.text(r, "拼音")});
+    return rows;
+}
+
+QMap<qlonglong, QStringList> everyRow(core::ListSource& source) {
+    QMap<qlonglong, QStringList> rows;
+    for (;;) {
+        const core::RecordSet page = source.next(150);
+        rows.insert(rowsOf(page));
+        if (page.rowCount() < 150)
+            return rows;
+    }
+}
+
+// A shop with the cases a join decides: a record whose card differs from its member's in letter
+// case, a member with no initials, a member with no records, records without a member.
+void addSearchedShop(core::Database& db) {
+    addShop(db, 60);
+    addMember(db, "A100", "Alice", "alice");
+    addMember(db, "B200", "无名", "");
+    addMember(db, "C300", "陈七", "cq");
+    addRow(db, "DealJlb", {{"交易ID", "L1"}, {"会员卡号", "a100"}, {"实收金额", 3.25}});
+    addRow(db, "ChargeJlb", {{"会员卡号", "a100"}, {"充值金额", 7}});
+    addRow(db, "BonusDhb", {{"会员卡号", "a100"}, {"积分", 9}});
+    addRow(db, "DealJlb", {{"交易ID", "B1"}, {"会员卡号", "B200"}});
+    addRow(db, "ChargeJlb", {{"会员卡号", "B200"}});
+    addRow(db, "BonusDhb", {{"会员卡号", "B200"}});
+    addRow(db, "ChargeJlb", {{"会员卡号", "9999"}, {"充值金额", 1000}});
+    addRow(db, "BonusDhb", {{"会员卡号", "9999"}, {"积分", 1000}});
+}
+
+} // namespace
+
+class TestRecordSearch : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void sameRecordsAndSumsAsTheJoin_data();
+    void sameRecordsAndSumsAsTheJoin();
+    void searchesThroughThePagesUseIndexes();
+
+private:
+    std::unique_ptr<Fixture> searched_; // the shop every search case reads
+};
+
+void TestRecordSearch::initTestCase() {
+    searched_ = std::make_unique<Fixture>();
+    addSearchedShop(searched_->db());
+}
+
+void TestRecordSearch::cleanupTestCase() {
+    searched_.reset();
+}
+
+void TestRecordSearch::sameRecordsAndSumsAsTheJoin_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("match");
+    QTest::addColumn<QString>("text");
+    const struct {
+        int column;
+        Match match;
+        const char* text;
+    } cases[] = {{0, Match::Prefix, ""},
+                 {0, Match::Prefix, "80"},
+                 {0, Match::Prefix, "A"},
+                 {0, Match::Prefix, "a1"},
+                 {0, Match::Prefix, "_0"},
+                 {0, Match::Prefix, "%1"},
+                 {0, Match::Prefix, "无卡"},
+                 {0, Match::Prefix, " 80"},
+                 {0, Match::Exact, ""},
+                 {0, Match::Exact, "8005"},
+                 {0, Match::Exact, "a100"},
+                 {0, Match::Exact, "8005 "},
+                 {0, Match::Exact, "无卡会员消费"},
+                 {1, Match::Prefix, ""},
+                 {1, Match::Prefix, "z"},
+                 {1, Match::Prefix, "ZS"},
+                 {1, Match::Prefix, "%s"},
+                 {1, Match::Exact, ""},
+                 {1, Match::Exact, "Alice"},
+                 {1, Match::Exact, "zw"},
+                 {2, Match::Prefix, ""},
+                 {2, Match::Prefix, "张"},
+                 {2, Match::Prefix, "a"},
+                 {2, Match::Prefix, "五"},
+                 {2, Match::Exact, "赵五"},
+                 {2, Match::Exact, "陈七"},
+                 {2, Match::Exact, "无"}};
+    for (const auto& c : cases)
+        QTest::addRow("%d %s '%s'", c.column, c.match == Match::Prefix ? "like" : "=", c.text)
+            << c.column << static_cast<int>(c.match) << QString::fromUtf8(c.text);
+}
+
+void TestRecordSearch::sameRecordsAndSumsAsTheJoin() {
+    QFETCH(int, column);
+    QFETCH(int, match);
+    QFETCH(QString, text);
+    Fixture& f = *searched_;
+    const auto m = static_cast<Match>(match);
+    const QString bm = m == Match::Prefix ? text + "%" : text;
+    for (const RecordKind kind : {RecordKind::Sales, RecordKind::Recharges, RecordKind::Conversions}) {
+        const queries::RecordSearch search{kind, column, m, text};
+        const auto expected =
+            rowsOf(core::Query(f.db(), joinedRecords(kind, column, m)).bind(":bm", bm).open());
+        QCOMPARE(everyRow(*queries::recordList(f.db(), search)), expected);
+        QCOMPARE(queries::recordList(f.db(), search)->total(), expected.size());
+
+        const core::RecordSet sums = queries::recordTotals(f.db(), search);
+        const core::RecordSet joined =
+            core::Query(f.db(), joinedTotals(kind, column, m)).bind(":bm", bm).open();
+        QCOMPARE(sums.columns(), joined.columns());
+        for (int c = 0; c < joined.columns().size(); ++c) {
+            QCOMPARE(sums.value(0, c).isNull(), joined.value(0, c).isNull());
+            QCOMPARE(sums.value(0, c).toDouble(), joined.value(0, c).toDouble());
+        }
+    }
+}
+
+// Every search of the three pages, by each column in both modes, with its totals, every page of
+// its list, a list ordered by a title click, the goods lines of a cart sale and a fresh list for
+// the export: no statement reads a whole table. Only listing every record (a prefix of nothing)
+// reads the record table from its start: its first page stops early, its totals read it all.
+void TestRecordSearch::searchesThroughThePagesUseIndexes() {
+    searched_.reset(); // one fixture at a time: it installs the message boxes and the folder
+    Fixture f;
+    RecordPagesInstalled installed;
+    consumption::install();
+    addShop(f.db(), 120);
+    core::Query(f.db(), "insert into DealMxb (交易ID, 商品编码, 数量) values ('T000001', 'G1', 1)").exec();
+    auto main = f.loginAs("系统管理员", "888");
+    qlonglong exported = 0;
+    core::Subsystems::setListExporter(
+        [&](const ui::RecordModel&, std::unique_ptr<core::ListSource> rows, QWidget*) {
+            exported += rows->next(ui::RecordModel::kPageRows).rowCount();
+        });
+    QStringList statements;
+    f.db().setStatementObserver([&](const QString& sql) { statements << sql; });
+
+    // Each text finds more than a page of records in prefix mode, and some in exact mode.
+    const char* const texts[][2] = {{"80", "8005"}, {"z", "zs"}, {"张", "李四"}};
+    int searches = 0;
+    for (const RecordKind kind : kKinds) {
+        const PageNames& p = pageNames(kind);
+        child<QAction>(main.get(), p.menu)->trigger();
+        for (int column = 0; column < 3; ++column)
+            for (const bool exact : {false, true}) {
+                child<QComboBox>(main.get(), p.columnList)->setCurrentIndex(column);
+                child<QRadioButton>(main.get(), QString(p.matchGroup) + (exact ? "_Jq" : "_Mh"))->click();
+                auto* search = child<QLineEdit>(main.get(), p.search);
+                search->setText(QString::fromUtf8(texts[column][exact]));
+                child<QPushButton>(main.get(), p.query)->click();
+                auto* grid = child<QTableView>(main.get(), p.grid);
+                auto* model = static_cast<ui::RecordModel*>(grid->model());
+                QVERIFY(model->rowCount() > 0);
+                if (!exact && kind == RecordKind::Sales)
+                    QVERIFY(model->canFetchMore({}));
+                while (model->canFetchMore({}))
+                    model->fetchMore({});
+                grid->horizontalHeader()->setSortIndicator(0, Qt::DescendingOrder);
+                QVERIFY(model->sortedBy(0));
+                model->fetchMore({});
+                child<QPushButton>(main.get(), p.exporter)->click();
+                grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+                ++searches;
+            }
+    }
+    QVERIFY(exported > 0);
+    // A cart sale's lines.
+    f.modals().then([](QDialog& dlg) { dlg.accept(); });
+    child<QAction>(main.get(), "mniXfJLcx")->trigger();
+    child<QLineEdit>(main.get(), "XfJLcx_Hymc")->setText("8000");
+    child<QRadioButton>(main.get(), "XfJLcx_Rdg1_Jq")->click();
+    child<QPushButton>(main.get(), "Btn_XfJLcx")->click();
+    auto* grid = child<QTableView>(main.get(), "DBg_XfJLcx");
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    child<QPushButton>(main.get(), "btnFindSpmx")->click();
+    QVERIFY(f.modals().finished());
+    const int checked = statements.size();
+
+    // Every record: the first page and the totals of each table.
+    for (const RecordKind kind : kKinds) {
+        const PageNames& p = pageNames(kind);
+        child<QAction>(main.get(), p.menu)->trigger();
+        child<QRadioButton>(main.get(), QString(p.matchGroup) + "_Mh")->click();
+        child<QPushButton>(main.get(), p.query)->click();
+    }
+    f.db().setStatementObserver({});
+    QCOMPARE(searches, 18);
+    QVERIFY(checked > 18 * 4);
+    QVERIFY(f.messages().texts().isEmpty());
+    const QStringList tables{"DealJlb", "ChargeJlb", "BonusDhb", "DealMxb", "Member"};
+    const QStringList scans = fullScans(f.db(), statements.mid(0, checked), tables);
+    QVERIFY2(scans.isEmpty(), qPrintable(scans.join('\n')));
+    const QStringList everything = fullScans(f.db(), statements.mid(checked), tables);
+    QCOMPARE(everything.size(), 6);
+    for (const QString& scan : everything)
+        QVERIFY2(scan.contains("exists (select 1 from Member w where w.会员卡号="), qPrintable(scan));
+}
+
+QTEST_MAIN(TestRecordSearch)
+#include "tst_recordsearch.moc"
