@@ -16,6 +16,9 @@ namespace queries {
 
 namespace {
 
+// Rows written between two passes of the window's pending events.
+constexpr int kRowsPerEvents = 16;
+
 void showFailure(const QString& text) {
     ui::message(QStringLiteral("错误"), text, ui::Icon::Error);
 }
@@ -205,7 +208,10 @@ int TDBGridToExcel::ExportDataSet(core::ListSource& rows, const QStringList& fie
             ++sheetRow;
             ++written_;
             emit OnWork(written_);
-            QCoreApplication::processEvents();
+            // The window stays responsive; the first row lets the progress window paint. Every
+            // row would cost a fifth of the export's time for no visible difference.
+            if (written_ % kRowsPerEvents == 1)
+                QCoreApplication::processEvents();
         }
         if (page.rowCount() < block)
             break;
