@@ -2,6 +2,7 @@
 // KAVELO_BENCH_MEMBERS says otherwise): the first screen and the totals of a search, each beside
 // its baseline, the raw engine doing the join as first written.
 #include "BenchSupport.h"
+#include "core/DatabaseSetup.h"
 #include "core/TDM.h"
 #include "queries/RecordPageSetup.h"
 #include "queries/RecordStore.h"
@@ -17,7 +18,9 @@ core::Database& shop() {
     static core::Database db;
     if (!db.isOpen()) {
         db.open(bench::shopDatabase(bench::shopMembers()), kKey);
-        core::TDM::verify(db);
+        // A shop made by an older version gets the indexes the program would give it on open.
+        if (core::TDM::verify(db) < core::kSchemaVersion)
+            core::upgradeSchema(db);
     }
     return db;
 }

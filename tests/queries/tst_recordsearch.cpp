@@ -2,6 +2,8 @@
 // and are served by indexes.
 #include "RecordFixture.h"
 #include "consumption/Install.h"
+#include "core/DatabaseSetup.h"
+#include "core/TDM.h"
 #include "core/TFrm_Main.h"
 #include "queries/RecordStore.h"
 #include "queries/TFrm_RecordPage.h"
@@ -91,6 +93,7 @@ private slots:
     void sameRecordsAndSumsAsTheJoin_data();
     void sameRecordsAndSumsAsTheJoin();
     void searchesThroughThePagesUseIndexes();
+    void fileOfTheVersionBeforeGetsTheIndexes();
 
 private:
     std::unique_ptr<Fixture> searched_; // the shop every search case reads
@@ -249,6 +252,35 @@ void TestRecordSearch::searchesThroughThePagesUseIndexes() {
     QCOMPARE(everything.size(), 6);
     for (const QString& scan : everything)
         QVERIFY2(scan.contains("exists (select 1 from Member w where w.会员卡号="), qPrintable(scan));
+}
+
+void TestRecordSearch::fileOfTheVersionBeforeGetsTheIndexes() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("shop.db");
+    const QString indexes = "select name from sqlite_master where type='index' and name in "
+                            "('DealJlb_会员卡号_sums', 'ChargeJlb_会员卡号_sums', 'Member_拼音_会员卡号', "
+                            "'Member_姓名_会员卡号') order by name";
+    const QStringList expected{"ChargeJlb_会员卡号_sums", "DealJlb_会员卡号_sums", "Member_姓名_会员卡号",
+                               "Member_拼音_会员卡号"};
+    auto names = [&indexes](core::Database& db) {
+        QStringList found;
+        core::Query(db, indexes).forEachRow([&found](const QVector<QVariant>& r) {
+            found << r.at(0).toString();
+        });
+        return found;
+    };
+    {
+        core::createDatabase(path, Fixture::kKey);
+        core::Database db;
+        db.open(path, Fixture::kKey);
+        QCOMPARE(names(db), expected);
+        db.execScript(
+            "drop index DealJlb_会员卡号_sums; drop index ChargeJlb_会员卡号_sums; "
+            "drop index Member_拼音_会员卡号; drop index Member_姓名_会员卡号; PRAGMA user_version=3;");
+    }
+    core::TDM dm(path, Fixture::kKey);
+    QCOMPARE(core::Query(dm.db(), "PRAGMA user_version").open().value(0, 0).toInt(), core::kSchemaVersion);
+    QCOMPARE(names(dm.db()), expected);
 }
 
 QTEST_MAIN(TestRecordSearch)
