@@ -28,3 +28,9 @@ CREATE INDEX IF NOT EXISTS Spb_条码 ON Spb(条码);
 -- A new or renamed goods category is checked against the names already there. Not unique: a
 -- shop whose file already holds a name twice must still get every other index.
 CREATE INDEX IF NOT EXISTS SpFlb_分类名称 ON SpFlb(分类名称);
+
+-- Statistics. One guide's sales of a period and one operator's daily sums are read from these
+-- in day order, without touching the other guides' or operators' sales; the operators named on
+-- sales are found by one step into the second index per name.
+CREATE INDEX IF NOT EXISTS DealJlb_导购员 ON DealJlb(导购员, 交易日期);
+CREATE INDEX IF NOT EXISTS DealJlb_操作员 ON DealJlb(操作员, 交易日期);

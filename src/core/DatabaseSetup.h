@@ -8,9 +8,9 @@ class Database;
 
 // The password of operator "001" in a delivered database; the login dialog points it out.
 inline const QString kInitialAdminPassword = QStringLiteral("888");
-// Versions 2 and 3 added the indexes of resources/indexes.sql (3: the goods searches); an older
-// file gets them on open.
-constexpr int kSchemaVersion = 3;
+// Versions 2, 3 and 4 added the indexes of resources/indexes.sql (3: the goods searches, 4: the
+// statistics by guide and by operator); an older file gets them on open.
+constexpr int kSchemaVersion = 4;
 constexpr int kOldestSchemaVersion = 1;
 
 // Creates a new encrypted database file with every table and the rows the program needs to
