@@ -40,3 +40,9 @@ CREATE INDEX IF NOT EXISTS ChargeJlb_会员卡号_sums ON ChargeJlb(会员卡号
 -- search's first screen).
 CREATE INDEX IF NOT EXISTS Member_拼音_会员卡号 ON Member(拼音, 会员卡号);
 CREATE INDEX IF NOT EXISTS Member_姓名_会员卡号 ON Member(姓名, 会员卡号);
+
+-- Statistics. One guide's sales of a period and one operator's daily sums are read from these
+-- in day order, without touching the other guides' or operators' sales; the operators named on
+-- sales are found by one step into the second index per name.
+CREATE INDEX IF NOT EXISTS DealJlb_导购员 ON DealJlb(导购员, 交易日期);
+CREATE INDEX IF NOT EXISTS DealJlb_操作员 ON DealJlb(操作员, 交易日期);

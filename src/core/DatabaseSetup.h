@@ -9,7 +9,8 @@ class Database;
 // The password of operator "001" in a delivered database; the login dialog points it out.
 inline const QString kInitialAdminPassword = QStringLiteral("888");
 // Versions 2 to 4 added the indexes of resources/indexes.sql (3: the goods searches, 4: the
-// record pages' totals); an older file gets them on open.
+// record pages' totals and searches, the statistics by guide and by operator); an older file gets
+// them on open.
 constexpr int kSchemaVersion = 4;
 constexpr int kOldestSchemaVersion = 1;
 

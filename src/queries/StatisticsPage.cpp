@@ -1,0 +1,71 @@
+#include "queries/StatisticsPage.h"
+
+#include "core/Clock.h"
+#include "core/Numbers.h"
+#include "core/Subsystems.h"
+#include "ui/KeyFilters.h"
+#include "ui/Messages.h"
+#include "ui/RecordModel.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTableView>
+
+namespace queries {
+
+void setUpPeriodPicker(QDateEdit* picker) {
+    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    picker->setCalendarPopup(true);
+    ui::installEnterToNext(picker);
+}
+
+void resetPeriod(QDateEdit* from, QDateEdit* to) {
+    const QDate today = core::Clock::today();
+    from->setDate(today.addDays(-30));
+    to->setDate(today);
+}
+
+DateRange periodOf(const QDateEdit* from, const QDateEdit* to) {
+    return dateRange(from->date(), to->date());
+}
+
+void keepColumnsInView(QTableView* grid, const ui::RecordModel& model) {
+    int width = 2 * grid->frameWidth() + grid->verticalScrollBar()->sizeHint().width();
+    for (const ui::Column& c : model.columnList())
+        width += c.width;
+    grid->setMinimumWidth(width);
+}
+
+void setUpTotalField(QLineEdit* field) {
+    field->setReadOnly(true);
+    // Out of the Tab order: the keyboard goes from the conditions to the list.
+    field->setFocusPolicy(Qt::ClickFocus);
+}
+
+QString moneyTotal(const QVariant& sum) {
+    return core::formatMoney(sum.isNull() ? 0.0 : sum.toDouble());
+}
+
+QString countTotal(const QVariant& sum) {
+    return sum.isNull() ? QString() : core::formatGeneral(sum.toDouble());
+}
+
+void fillChoices(QComboBox* list, const QStringList& names) {
+    list->clear();
+    list->addItem(QString());
+    list->addItems(names);
+    list->setCurrentIndex(-1);
+}
+
+void exportList(const ui::RecordModel& shown, const RowsShown& rows, QWidget* parent) {
+    const core::ListExporter& exporter = core::Subsystems::listExporter();
+    if (!exporter) {
+        ui::notice(QStringLiteral("导出功能尚未提供。"));
+        return;
+    }
+    exporter(shown, rows(), parent);
+}
+
+} // namespace queries

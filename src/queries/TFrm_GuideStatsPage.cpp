@@ -1,0 +1,123 @@
+#include "queries/TFrm_GuideStatsPage.h"
+
+#include "core/TDM.h"
+#include "core/TFrm_Main.h"
+#include "queries/StatisticsChart.h"
+#include "ui/ErrorBox.h"
+#include "ui/KeyFilters.h"
+#include "ui/Messages.h"
+#include "ui/RecordModel.h"
+#include "ui_TFrm_GuideStatsPage.h"
+
+namespace queries {
+
+namespace {
+
+QVector<ui::Column> guideSalesColumns() {
+    using ui::DisplayFormat;
+    return {
+        {QStringLiteral("导购员"), QStringLiteral("导购员"), DisplayFormat::Plain, false, 90},
+        {QStringLiteral("交易ID"), QStringLiteral("交易ID"), DisplayFormat::Plain, false, 160},
+        // Zero amounts and counts show as empty cells.
+        {QStringLiteral("实收金额"), QStringLiteral("消费金额"), DisplayFormat::Money, true, 90},
+        {QStringLiteral("扣卡次数"), QStringLiteral("消费次数"), DisplayFormat::Plain, true, 70},
+        {QStringLiteral("交易时间"), QStringLiteral("消费时间"), DisplayFormat::Plain, false, 150},
+    };
+}
+
+const QString kNoGuide = QStringLiteral("（无导购员）");
+
+} // namespace
+
+TFrm_GuideStatsPage::TFrm_GuideStatsPage(core::TFrm_Main& main, QWidget* parent)
+    : core::PageContent(parent)
+    , ui(std::make_unique<Ui::TFrm_GuideStatsPage>())
+    , main_(main)
+    , model_(new ui::RecordModel(guideSalesColumns(), this)) {
+    ui->setupUi(this);
+    ui::bindGrid(ui->Dbg_DgXsTJ, model_);
+    keepColumnsInView(ui->Dbg_DgXsTJ, *model_);
+    ui->ChtDgXsTj->setDirection(StatisticsChart::Direction::Rows);
+    ui->SplDgXsTj->setStretchFactor(0, 3);
+    ui->SplDgXsTj->setStretchFactor(1, 2);
+
+    setUpPeriodPicker(ui->DgXsTj_Dt1);
+    setUpPeriodPicker(ui->DgXsTj_Dt2);
+    ui::installEnterToNext(ui->DgXsTj_CbList);
+    setUpTotalField(ui->DgXsTj_Zje);
+    setUpTotalField(ui->DgxsTj_Zcs);
+
+    connect(ui->Btn_DgXsTj, &QPushButton::clicked, this, &TFrm_GuideStatsPage::Btn_DgXsTjClick);
+    connect(ui->Btn_DgXsTjDc, &QPushButton::clicked, this, &TFrm_GuideStatsPage::Btn_DgXsTjDcClick);
+    connect(ui->Btn_DgXsTjCsh, &QPushButton::clicked, this, &TFrm_GuideStatsPage::Btn_DgXsTjCshClick);
+}
+
+TFrm_GuideStatsPage::~TFrm_GuideStatsPage() = default;
+
+core::Database& TFrm_GuideStatsPage::db() {
+    return main_.dm().db();
+}
+
+void TFrm_GuideStatsPage::activate() {
+    Btn_DgXsTjCshClick();
+}
+
+void TFrm_GuideStatsPage::clearTotals() {
+    ui->DgXsTj_Zje->clear();
+    ui->DgxsTj_Zcs->clear();
+}
+
+void TFrm_GuideStatsPage::Btn_DgXsTjClick() {
+    ui::guarded(this, [this] {
+        const DateRange range = periodOf(ui->DgXsTj_Dt1, ui->DgXsTj_Dt2);
+        // The empty entry stands for the sales without a guide.
+        const QString guide = ui->DgXsTj_CbList->currentText();
+        rowsShown_ = [this, range, guide] { return guideSales(db(), range, guide); };
+        model_->setSource(rowsShown_());
+
+        QVector<ChartBar> bars = guideChart(db(), range);
+        int chosen = -1;
+        for (int i = 0; i < bars.size(); ++i) {
+            if (bars[i].label.compare(guide, Qt::CaseInsensitive) == 0)
+                chosen = i;
+            if (bars[i].label.isEmpty())
+                bars[i].label = kNoGuide;
+        }
+        ui->ChtDgXsTj->showBars(QStringLiteral("各导购员消费金额（%1 到 %2）").arg(range.from, range.to),
+                                bars, chosen);
+
+        if (model_->rowCount() == 0) {
+            clearTotals();
+            ui::notice(QStringLiteral("没有查询到指定的记录 ！"));
+            return;
+        }
+        const core::RecordSet totals = guideTotals(db(), range, guide);
+        ui->DgXsTj_Zje->setText(moneyTotal(totals.value(0, QStringLiteral("SsJe"))));
+        ui->DgxsTj_Zcs->setText(countTotal(totals.value(0, QStringLiteral("Kidcs"))));
+    });
+}
+
+void TFrm_GuideStatsPage::Btn_DgXsTjDcClick() {
+    ui::guarded(this, [this] {
+        if (!model_->isOpen()) {
+            ui::plain(QStringLiteral("列表中没有要导出的记录。"));
+            return;
+        }
+        if (main_.checkPermission(54))
+            exportList(*model_, rowsShown_, this);
+    });
+}
+
+void TFrm_GuideStatsPage::Btn_DgXsTjCshClick() {
+    ui::guarded(this, [this] {
+        resetPeriod(ui->DgXsTj_Dt1, ui->DgXsTj_Dt2);
+        clearTotals();
+        model_->close();
+        rowsShown_ = nullptr;
+        ui->ChtDgXsTj->clear();
+        fillChoices(ui->DgXsTj_CbList, guideNames(db()));
+        ui->DgXsTj_Dt1->setFocus();
+    });
+}
+
+} // namespace queries

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/Subsystems.h"
+#include "queries/StatisticsPage.h"
+
+#include <memory>
+
+namespace Ui {
+class TFrm_GuideStatsPage;
+}
+namespace ui {
+class RecordModel;
+}
+
+namespace queries {
+
+// The guide sales page: one guide's sales of a period with their sums, and every guide's sales of
+// the period as a chart.
+class TFrm_GuideStatsPage : public core::PageContent {
+    Q_OBJECT
+public:
+    explicit TFrm_GuideStatsPage(core::TFrm_Main& main, QWidget* parent = nullptr);
+    ~TFrm_GuideStatsPage() override;
+
+    void activate() override;
+    const ui::RecordModel& model() const { return *model_; }
+
+private slots:
+    void Btn_DgXsTjClick();
+    void Btn_DgXsTjDcClick();
+    void Btn_DgXsTjCshClick();
+
+private:
+    core::Database& db();
+    void clearTotals();
+
+    const std::unique_ptr<Ui::TFrm_GuideStatsPage> ui;
+    core::TFrm_Main& main_;
+    ui::RecordModel* model_;
+    RowsShown rowsShown_;
+};
+
+} // namespace queries

@@ -1,0 +1,137 @@
+#include "queries/TFrm_SalesSummaryPage.h"
+
+#include "core/TDM.h"
+#include "core/TFrm_Main.h"
+#include "queries/StatisticsChart.h"
+#include "ui/ErrorBox.h"
+#include "ui/KeyFilters.h"
+#include "ui/Messages.h"
+#include "ui/RecordModel.h"
+#include "ui_TFrm_SalesSummaryPage.h"
+
+#include <limits>
+
+namespace queries {
+
+namespace {
+
+QVector<ui::Column> summaryColumns() {
+    using ui::DisplayFormat;
+    return {
+        {QStringLiteral("交易日期"), QStringLiteral("日期"), DisplayFormat::Plain, false, 90},
+        {QStringLiteral("Xsje"), QStringLiteral("销售金额"), DisplayFormat::Money, false, 90},
+        {QStringLiteral("Ssxj"), QStringLiteral("实收现金"), DisplayFormat::Money, false, 90},
+        {QStringLiteral("KidJe"), QStringLiteral("扣除卡内金额"), DisplayFormat::Money, false, 95},
+        {QStringLiteral("Kidcs"), QStringLiteral("扣除卡内消费次数"), DisplayFormat::General, false, 120},
+    };
+}
+
+QString chartTitle(PeriodBars::Step step) {
+    switch (step) {
+    case PeriodBars::Step::Day:
+        return QStringLiteral("每日销售金额");
+    case PeriodBars::Step::Month:
+        return QStringLiteral("每月销售金额");
+    case PeriodBars::Step::Year:
+        break;
+    }
+    return QStringLiteral("每年销售金额");
+}
+
+} // namespace
+
+TFrm_SalesSummaryPage::TFrm_SalesSummaryPage(core::TFrm_Main& main, QWidget* parent)
+    : core::PageContent(parent)
+    , ui(std::make_unique<Ui::TFrm_SalesSummaryPage>())
+    , main_(main)
+    , model_(new ui::RecordModel(summaryColumns(), this)) {
+    ui->setupUi(this);
+    ui::bindGrid(ui->Dbg_Xshz, model_);
+    keepColumnsInView(ui->Dbg_Xshz, *model_);
+    ui->SplXshz->setStretchFactor(0, 2);
+    ui->SplXshz->setStretchFactor(1, 3);
+
+    setUpPeriodPicker(ui->DtXshz1);
+    setUpPeriodPicker(ui->DtXshz2);
+    ui::installEnterToNext(ui->Xshz_CzyList);
+    for (QLineEdit* total : {ui->Xshz_xsje, ui->Xshz_Ssxj, ui->Xshz_KidJe, ui->Xshz_KXfcs})
+        setUpTotalField(total);
+
+    connect(ui->Btn_Xshz, &QPushButton::clicked, this, &TFrm_SalesSummaryPage::Btn_XshzClick);
+    connect(ui->Btn_XshzDc, &QPushButton::clicked, this, &TFrm_SalesSummaryPage::Btn_XshzDcClick);
+    connect(ui->Btn_XshzCsh, &QPushButton::clicked, this, &TFrm_SalesSummaryPage::Btn_XshzCshClick);
+}
+
+TFrm_SalesSummaryPage::~TFrm_SalesSummaryPage() = default;
+
+core::Database& TFrm_SalesSummaryPage::db() {
+    return main_.dm().db();
+}
+
+void TFrm_SalesSummaryPage::activate() {
+    Btn_XshzCshClick();
+}
+
+void TFrm_SalesSummaryPage::clearTotals() {
+    for (QLineEdit* total : {ui->Xshz_xsje, ui->Xshz_Ssxj, ui->Xshz_KidJe, ui->Xshz_KXfcs})
+        total->clear();
+}
+
+// The chart reads the list's own rows: one per sales day of the period, so reading them all is
+// bounded by the period's length.
+void TFrm_SalesSummaryPage::showChart(const DateRange& range) {
+    model_->ensureRow(std::numeric_limits<int>::max());
+    QVector<ChartBar> days;
+    for (int r = 0; r < model_->rowCount(); ++r)
+        days.append({model_->fieldValue(r, QStringLiteral("交易日期")).toString(),
+                     model_->fieldValue(r, QStringLiteral("xsje")).toDouble()});
+    const PeriodBars bars = periodBars(ui->DtXshz1->date(), ui->DtXshz2->date(), days);
+    ui->ChtXshz->showBars(QStringLiteral("%1（%2 到 %3）").arg(chartTitle(bars.step), range.from, range.to),
+                          bars.bars);
+}
+
+void TFrm_SalesSummaryPage::Btn_XshzClick() {
+    ui::guarded(this, [this] {
+        const DateRange range = periodOf(ui->DtXshz1, ui->DtXshz2);
+        // The empty entry stands for all operators.
+        const QString op = ui->Xshz_CzyList->currentText();
+        rowsShown_ = [this, range, op] { return salesSummary(db(), range, op); };
+        model_->setSource(rowsShown_());
+        showChart(range);
+        if (model_->rowCount() == 0) {
+            clearTotals();
+            ui::notice(QStringLiteral("没有查询到指定的记录 ！"));
+            return;
+        }
+        const core::RecordSet totals = salesSummaryTotals(db(), range, op);
+        ui->Xshz_xsje->setText(moneyTotal(totals.value(0, QStringLiteral("xsje1"))));
+        ui->Xshz_Ssxj->setText(moneyTotal(totals.value(0, QStringLiteral("ssxj1"))));
+        ui->Xshz_KidJe->setText(moneyTotal(totals.value(0, QStringLiteral("Kidje1"))));
+        ui->Xshz_KXfcs->setText(countTotal(totals.value(0, QStringLiteral("Kidcs1"))));
+    });
+}
+
+void TFrm_SalesSummaryPage::Btn_XshzDcClick() {
+    ui::guarded(this, [this] {
+        if (!model_->isOpen() || model_->rowCount() == 0) {
+            ui::plain(QStringLiteral("列表中没有要导出的记录。"));
+            return;
+        }
+        if (main_.checkPermission(57))
+            exportList(*model_, rowsShown_, this);
+    });
+}
+
+void TFrm_SalesSummaryPage::Btn_XshzCshClick() {
+    ui::guarded(this, [this] {
+        resetPeriod(ui->DtXshz1, ui->DtXshz2);
+        clearTotals();
+        model_->close();
+        rowsShown_ = nullptr;
+        ui->ChtXshz->clear();
+        fillChoices(ui->Xshz_CzyList, saleOperators(db()));
+        ui->DtXshz1->setFocus();
+    });
+}
+
+} // namespace queries

@@ -1,0 +1,108 @@
+#include "queries/TFrm_StockStatsPage.h"
+
+#include "core/Numbers.h"
+#include "core/TDM.h"
+#include "core/TFrm_Main.h"
+#include "ui/ErrorBox.h"
+#include "ui/KeyFilters.h"
+#include "ui/Messages.h"
+#include "ui/RecordModel.h"
+#include "ui_TFrm_StockStatsPage.h"
+
+namespace queries {
+
+namespace {
+
+QVector<ui::Column> stockGridColumns() {
+    using ui::DisplayFormat;
+    return {
+        {QStringLiteral("编码"), QStringLiteral("商品编码"), DisplayFormat::Plain, false, 90},
+        {QStringLiteral("名称"), QStringLiteral("商品名称"), DisplayFormat::Plain, false, 150},
+        {QStringLiteral("单位"), QStringLiteral("单位"), DisplayFormat::Plain, false, 50},
+        {QStringLiteral("分类名称"), QStringLiteral("商品分类"), DisplayFormat::Plain, false, 90},
+        {QStringLiteral("售价"), QStringLiteral("商品售价"), DisplayFormat::Money, false, 80},
+        {QStringLiteral("库存"), QStringLiteral("库存数量"), DisplayFormat::General, false, 70},
+        {QStringLiteral("条码"), QStringLiteral("商品条码"), DisplayFormat::Plain, false, 120},
+        {QStringLiteral("备注"), QStringLiteral("备注说明"), DisplayFormat::Plain, false, 150},
+    };
+}
+
+} // namespace
+
+TFrm_StockStatsPage::TFrm_StockStatsPage(core::TFrm_Main& main, QWidget* parent)
+    : core::PageContent(parent)
+    , ui(std::make_unique<Ui::TFrm_StockStatsPage>())
+    , main_(main)
+    , model_(new ui::RecordModel(stockGridColumns(), this)) {
+    ui->setupUi(this);
+    ui::bindGrid(ui->Dbg_Kctj, model_);
+
+    ui::installNumericFilter(ui->KcTj_Edt1);
+    ui::installNumericFilter(ui->Kctj_edt2);
+    ui::installEnterToNext(ui->KcTj_CbList);
+    ui::installEnterRuns(ui->KcTj_Spmc, [this] { Btn_KcTj2Click(); });
+
+    connect(ui->Btn_KcTJ, &QPushButton::clicked, this, &TFrm_StockStatsPage::Btn_KcTJClick);
+    connect(ui->Btn_KcTj2, &QPushButton::clicked, this, &TFrm_StockStatsPage::Btn_KcTj2Click);
+    connect(ui->Btn_KctjDC, &QPushButton::clicked, this, &TFrm_StockStatsPage::Btn_KctjDCClick);
+    connect(ui->Btn_KcTjCsh, &QPushButton::clicked, this, &TFrm_StockStatsPage::Btn_KcTjCshClick);
+}
+
+TFrm_StockStatsPage::~TFrm_StockStatsPage() = default;
+
+core::Database& TFrm_StockStatsPage::db() {
+    return main_.dm().db();
+}
+
+void TFrm_StockStatsPage::activate() {
+    Btn_KcTjCshClick();
+}
+
+void TFrm_StockStatsPage::showStock(RowsShown rows) {
+    rowsShown_ = std::move(rows);
+    model_->setSource(rowsShown_());
+}
+
+void TFrm_StockStatsPage::Btn_KcTJClick() {
+    ui::guarded(this, [this] {
+        // A bound that is no number ends the statistic here, before anything is read.
+        const double low = core::toNumber(ui->KcTj_Edt1->text());
+        const double high = core::toNumber(ui->Kctj_edt2->text());
+        showStock([this, low, high] { return stockInRange(db(), low, high); });
+    });
+}
+
+void TFrm_StockStatsPage::Btn_KcTj2Click() {
+    ui::guarded(this, [this] {
+        const int column = ui->KcTj_CbList->currentIndex();
+        const QString text = ui->KcTj_Spmc->text();
+        showStock([this, column, text] { return stockSearch(db(), column, text); });
+        if (model_->rowCount() == 0)
+            ui::notice(QStringLiteral("没有查询到指定条件的记录 ！"));
+    });
+}
+
+void TFrm_StockStatsPage::Btn_KctjDCClick() {
+    ui::guarded(this, [this] {
+        if (!model_->isOpen()) {
+            ui::plain(QStringLiteral("列表中没有要导出的记录。"));
+            return;
+        }
+        if (main_.checkPermission(56))
+            exportList(*model_, rowsShown_, this);
+    });
+}
+
+void TFrm_StockStatsPage::Btn_KcTjCshClick() {
+    ui::guarded(this, [this] {
+        ui->KcTj_Edt1->setText(QStringLiteral("0"));
+        ui->Kctj_edt2->setText(QStringLiteral("50"));
+        ui->KcTj_CbList->setCurrentIndex(0);
+        ui->KcTj_Spmc->clear();
+        ui->KcTj_Spmc->setFocus();
+        model_->close();
+        rowsShown_ = nullptr;
+    });
+}
+
+} // namespace queries
