@@ -128,12 +128,4 @@ const RecordPageSetup& recordPageSetup(RecordKind kind) {
     return conversions;
 }
 
-QString moneyTotal(const QVariant& sum) {
-    return core::formatMoney(sum.isNull() ? 0.0 : sum.toDouble());
-}
-
-QString countTotal(const QVariant& sum) {
-    return sum.isNull() ? QString() : core::formatGeneral(sum.toDouble());
-}
-
 } // namespace queries

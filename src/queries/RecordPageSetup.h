@@ -1,5 +1,7 @@
 #pragma once
 
+#include "queries/Totals.h"
+
 #include "queries/RecordStore.h"
 #include "ui/RecordModel.h"
 
@@ -34,10 +36,5 @@ struct RecordPageSetup {
 };
 
 const RecordPageSetup& recordPageSetup(RecordKind kind);
-
-// A money sum as shown under a list: "￥%.2f", a sum over nothing (null) counting as 0.
-QString moneyTotal(const QVariant& sum);
-// A count sum: the general number format, empty for a sum over nothing.
-QString countTotal(const QVariant& sum);
 
 } // namespace queries

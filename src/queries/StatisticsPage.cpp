@@ -44,14 +44,6 @@ void setUpTotalField(QLineEdit* field) {
     field->setFocusPolicy(Qt::ClickFocus);
 }
 
-QString moneyTotal(const QVariant& sum) {
-    return core::formatMoney(sum.isNull() ? 0.0 : sum.toDouble());
-}
-
-QString countTotal(const QVariant& sum) {
-    return sum.isNull() ? QString() : core::formatGeneral(sum.toDouble());
-}
-
 void fillChoices(QComboBox* list, const QStringList& names) {
     list->clear();
     list->addItem(QString());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "queries/Totals.h"
+
 #include "core/ListSource.h"
 #include "queries/StatisticsStore.h"
 
@@ -34,10 +36,6 @@ void keepColumnsInView(QTableView* grid, const ui::RecordModel& model);
 
 // A read-only total field.
 void setUpTotalField(QLineEdit* field);
-// A money sum: ￥%.2f; no values count as 0.
-QString moneyTotal(const QVariant& sum);
-// A count: in the general number format; no values show nothing.
-QString countTotal(const QVariant& sum);
 
 // An empty entry first, then names, with nothing chosen.
 void fillChoices(QComboBox* list, const QStringList& names);
