@@ -197,25 +197,30 @@ int TDBGridToExcel::ExportDataSet(core::ListSource& rows, const QStringList& fie
     layout.numberCell = book.format({dataFont_, grid_, false, false});
     layout.textColumn = book.format({SheetFont{}, false, true, false});
 
-    int sheetRow = 0; // 1-based row of the current sheet; 0: no sheet yet
-    while (!page.isEmpty()) {
-        for (int r = 0; r < page.rowCount(); ++r) {
-            if (sheetRow == 0 || sheetRow > kSheetRows) {
-                writeHead(book, layout);
-                sheetRow = dataBeginRow_ + 1;
+    try {
+        int sheetRow = 0; // 1-based row of the current sheet; 0: no sheet yet
+        while (!page.isEmpty()) {
+            for (int r = 0; r < page.rowCount(); ++r) {
+                if (sheetRow == 0 || sheetRow > kSheetRows) {
+                    writeHead(book, layout);
+                    sheetRow = dataBeginRow_ + 1;
+                }
+                writeRow(book, layout, page, r, sheetRow);
+                ++sheetRow;
+                ++written_;
+                emit OnWork(written_);
+                // The window stays responsive; the first row lets the progress window paint. Every
+                // row would cost a fifth of the export's time for no visible difference.
+                if (written_ % kRowsPerEvents == 1)
+                    QCoreApplication::processEvents();
             }
-            writeRow(book, layout, page, r, sheetRow);
-            ++sheetRow;
-            ++written_;
-            emit OnWork(written_);
-            // The window stays responsive; the first row lets the progress window paint. Every
-            // row would cost a fifth of the export's time for no visible difference.
-            if (written_ % kRowsPerEvents == 1)
-                QCoreApplication::processEvents();
+            if (page.rowCount() < block)
+                break;
+            page = rows.next(block);
         }
-        if (page.rowCount() < block)
-            break;
-        page = rows.next(block);
+    } catch (...) {
+        written_ = 0; // nothing is left on disk
+        throw;
     }
 
     if (!book.close()) {

@@ -6,6 +6,7 @@
 #include "goods/Install.h"
 #include "members/Install.h"
 #include "queries/Install.h"
+#include "queries/RecordRows.h"
 #include "queries/TDBGridToExcel.h"
 #include "queries/TFrm_Gauge.h"
 #include "support/Fixture.h"
@@ -209,6 +210,7 @@ private slots:
     void tooManyColumns();
     void unwritableFolder();
     void failedReadLeavesNothing();
+    void listReadWhole();
     void memberButton_data();
     void memberButton();
     void exportsTheOrderShown();
@@ -549,6 +551,28 @@ void TestExport::failedReadLeavesNothing() {
     exporter(shown, std::make_unique<MadeUpRows>(5), &parent);
     QCOMPARE(exportFiles(f).size(), 1);
     QVERIFY(f.messages().lastText().startsWith(kDone));
+}
+
+// A list shown as read whole (a statistics result) is exported from the same records.
+void TestExport::listReadWhole() {
+    Fixture f;
+    Installed installed;
+    QWidget parent;
+    QVector<ui::Column> columns(2);
+    columns[0].field = columns[0].title = "导购员";
+    columns[1].field = "金额";
+    columns[1].title = "销售金额";
+    ui::RecordModel shown(columns);
+    const core::RecordSet sums({"导购员", "金额"}, {{"0001", 120.5}, {"0002", 80.0}, {"0003", QVariant()}});
+    shown.setRecords(sums);
+
+    core::Subsystems::listExporter()(shown, queries::recordRows(sums), &parent);
+
+    const QJsonArray book = readBook(f.started().value(0).value(0), {1, 2, 3, 4}, true);
+    QCOMPARE(book[0]["maxRow"].toInt(), 4);
+    QCOMPARE(values(book, 0, 1), (QStringList{"导购员", "销售金额"}));
+    QCOMPARE(values(book, 0, 2), (QStringList{"0001", "120.5"}));
+    QCOMPARE(values(book, 0, 4), (QStringList{"0003", ""}));
 }
 
 void TestExport::memberButton_data() {
