@@ -32,12 +32,12 @@ CREATE INDEX IF NOT EXISTS SpFlb_分类名称 ON SpFlb(分类名称);
 -- Record pages (sales, recharges): the totals under a search sum the money, points and uses of
 -- every record found. With these columns beside the card number the sums are read from the
 -- index alone, instead of from each record's row scattered over the whole table (a search that
--- finds 70,000 of a million sales: 0.04 s instead of 1 s).
+-- finds 70,000 of a million sales: 0.08 s instead of 1.3 s).
 CREATE INDEX IF NOT EXISTS DealJlb_会员卡号_sums ON DealJlb(会员卡号, 应收金额, 实收金额, 实收现金, 优惠金额, 扣卡金额, 获得积分, 扣卡次数);
 CREATE INDEX IF NOT EXISTS ChargeJlb_会员卡号_sums ON ChargeJlb(会员卡号, 充值金额, 积分, 次数, 实收金额);
 -- A search by initials or name finds the members first and then their records by card number:
--- with the card number in these indexes the members' rows are not read (half the time of a name
--- search's first screen).
+-- with the card number in these indexes the members' rows are not read (a name search's first
+-- screen in about half the time).
 CREATE INDEX IF NOT EXISTS Member_拼音_会员卡号 ON Member(拼音, 会员卡号);
 CREATE INDEX IF NOT EXISTS Member_姓名_会员卡号 ON Member(姓名, 会员卡号);
 

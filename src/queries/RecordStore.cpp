@@ -64,11 +64,12 @@ const QStringList& searchColumns() {
 }
 
 // The records of the members that match, as the inner join of a record with its member finds
-// them. The member is searched first, by the index on its column, and its records then by the
-// record table's card number index; joined the other way round the engine would read the whole
-// record table for a name. Joined records have the member's card number (both compare without
-// letter case), so the card number is searched in Member too. LIKE ignores ASCII letter case as
-// the columns do; a "%" or "_" the operator types stays a wildcard.
+// them: the members first, by the index on the searched column, then their records by the
+// record table's card number index, whatever the column. Led from the records instead, a card
+// number prefix walks the record table's index and orders every match before the first page.
+// Joined records carry their member's card number (both compare without letter case), so a
+// card number is searched in Member too. LIKE ignores ASCII letter case as the columns do; a "%"
+// or "_" the operator types stays a wildcard.
 QString filter(const QString& table, const RecordSearch& search, core::ColumnValues& parameters) {
     const QString column = searchColumns().value(search.column);
     if (column.isEmpty())
