@@ -29,8 +29,11 @@ CREATE INDEX IF NOT EXISTS Spb_条码 ON Spb(条码);
 -- shop whose file already holds a name twice must still get every other index.
 CREATE INDEX IF NOT EXISTS SpFlb_分类名称 ON SpFlb(分类名称);
 
--- Statistics. One guide's sales of a period and one operator's daily sums are read from these
--- in day order, without touching the other guides' or operators' sales; the operators named on
--- sales are found by one step into the second index per name.
-CREATE INDEX IF NOT EXISTS DealJlb_导购员 ON DealJlb(导购员, 交易日期);
-CREATE INDEX IF NOT EXISTS DealJlb_操作员 ON DealJlb(操作员, 交易日期);
+-- Statistics. The sums of a period are read from these indexes alone (each holds the columns
+-- its statistic adds up), not from the sales rows: by day and by guide from the first; one
+-- guide's sales and sums from the second and one operator's daily sums from the third, in day
+-- order and without touching the other guides' or operators' sales. The operators named on sales
+-- are found by one step into the third index per name.
+CREATE INDEX IF NOT EXISTS DealJlb_交易日期_金额 ON DealJlb(交易日期, 导购员, 应收金额, 实收金额, 实收现金, 扣卡金额, 扣卡次数);
+CREATE INDEX IF NOT EXISTS DealJlb_导购员 ON DealJlb(导购员, 交易日期, 实收金额, 扣卡次数);
+CREATE INDEX IF NOT EXISTS DealJlb_操作员 ON DealJlb(操作员, 交易日期, 应收金额, 实收现金, 扣卡金额, 扣卡次数);
