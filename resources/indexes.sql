@@ -41,8 +41,11 @@ CREATE INDEX IF NOT EXISTS ChargeJlb_会员卡号_sums ON ChargeJlb(会员卡号
 CREATE INDEX IF NOT EXISTS Member_拼音_会员卡号 ON Member(拼音, 会员卡号);
 CREATE INDEX IF NOT EXISTS Member_姓名_会员卡号 ON Member(姓名, 会员卡号);
 
--- Statistics. One guide's sales of a period and one operator's daily sums are read from these
--- in day order, without touching the other guides' or operators' sales; the operators named on
--- sales are found by one step into the second index per name.
-CREATE INDEX IF NOT EXISTS DealJlb_导购员 ON DealJlb(导购员, 交易日期);
-CREATE INDEX IF NOT EXISTS DealJlb_操作员 ON DealJlb(操作员, 交易日期);
+-- Statistics. The sums of a period are read from these indexes alone (each holds the columns
+-- its statistic adds up), not from the sales rows: by day and by guide from the first; one
+-- guide's sales and sums from the second and one operator's daily sums from the third, in day
+-- order and without touching the other guides' or operators' sales. The operators named on sales
+-- are found by one step into the third index per name.
+CREATE INDEX IF NOT EXISTS DealJlb_交易日期_金额 ON DealJlb(交易日期, 导购员, 应收金额, 实收金额, 实收现金, 扣卡金额, 扣卡次数);
+CREATE INDEX IF NOT EXISTS DealJlb_导购员 ON DealJlb(导购员, 交易日期, 实收金额, 扣卡次数);
+CREATE INDEX IF NOT EXISTS DealJlb_操作员 ON DealJlb(操作员, 交易日期, 应收金额, 实收现金, 扣卡金额, 扣卡次数);

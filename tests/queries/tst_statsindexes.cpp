@@ -37,15 +37,20 @@ void addVolume(core::Database& db) {
     t.commit();
 }
 
-// The plans among sql that build an index of their own for the statement (reading the whole
-// table to do so).
-QStringList automaticIndexes(core::Database& db, const QStringList& sql) {
+QString planOf(core::Database& db, const QString& statement) {
+    QStringList steps;
+    core::Query(db, "EXPLAIN QUERY PLAN " + statement).forEachRow([&](const QVector<QVariant>& r) {
+        steps << r.last().toString();
+    });
+    return steps.join("\n  ");
+}
+
+// The statements among sql whose plan has step in it, each with its plan.
+QStringList plansWith(core::Database& db, const QStringList& sql, const QString& step) {
     QStringList found;
     for (const QString& statement : sql)
-        core::Query(db, "EXPLAIN QUERY PLAN " + statement).forEachRow([&](const QVector<QVariant>& r) {
-            if (r.last().toString().contains("AUTOMATIC"))
-                found << statement + "\n  " + r.last().toString();
-        });
+        if (const QString plan = planOf(db, statement); plan.contains(step))
+            found << statement + "\n  " + plan;
     return found;
 }
 
@@ -105,8 +110,19 @@ void TestStatsIndexes::everyStatementOfThePagesUsesAnIndex() {
     // Sales, their lines, recharges and members are never read whole.
     const QStringList scans = fullScans(p.f.db(), statements, {"DealJlb", "DealMxb", "ChargeJlb", "Member"});
     QVERIFY2(scans.isEmpty(), qPrintable(scans.join("\n")));
-    QVERIFY2(automaticIndexes(p.f.db(), statements).isEmpty(),
-             qPrintable(automaticIndexes(p.f.db(), statements).join("\n")));
+    // Nor are they read whole to build an index for one statement.
+    const QStringList automatic = plansWith(p.f.db(), statements, "AUTOMATIC");
+    QVERIFY2(automatic.isEmpty(), qPrintable(automatic.join("\n")));
+    // The sums of sales are read from an index alone, not from the sales rows.
+    int sums = 0;
+    for (const QString& statement : statements) {
+        if (!statement.contains("Sum(") || !statement.contains("from DealJlb where"))
+            continue;
+        ++sums;
+        const QString plan = planOf(p.f.db(), statement);
+        QVERIFY2(plan.contains("COVERING INDEX"), qPrintable(statement + "\n  " + plan));
+    }
+    QCOMPARE(sums > 0, true);
     // The goods are read whole only for a stock range, which no index narrows (20,000 goods at most).
     for (const QString& scan : fullScans(p.f.db(), statements, {"Spb"}))
         QVERIFY2(scan.contains("库存>="), qPrintable(scan));

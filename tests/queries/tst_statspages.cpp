@@ -313,7 +313,7 @@ void TestStatsPages::stockBoundThatIsNoNumber() {
     p.click("Btn_KcTJ");
     QCOMPARE(p.f.messages().shown().size(), 1);
     QCOMPARE(p.f.messages().shown().first().icon, ui::Icon::Error);
-    QVERIFY(p.f.messages().lastText().contains(typed.isEmpty() ? QString() : typed));
+    QCOMPARE(p.f.messages().lastText(), QString("'%1' 不是有效的数值").arg(typed));
     QVERIFY(!child<QTableView>(p.page(), "Dbg_Kctj")->model()->rowCount());
 }
 
