@@ -2,13 +2,16 @@
 
 #include "core/Database.h"
 #include "core/DatabaseSetup.h"
+#include "core/TDM.h"
 #include "gen/ShopGenerator.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QWidget>
 #include <QMap>
 #include <algorithm>
 #include <cstdio>
@@ -46,6 +49,26 @@ QString shopDatabase(int members, int goods) {
     QFile::rename(partial, path);
     std::fprintf(stderr, "generated in %.1f s\n", timer.elapsed() / 1000.0);
     return path;
+}
+
+void openShop(core::Database& db, const QString& path) {
+    db.open(path, QString::fromLatin1(kKey));
+    if (core::TDM::verify(db) < core::kSchemaVersion)
+        core::upgradeSchema(db);
+}
+
+core::Database& shop() {
+    static core::Database db;
+    if (!db.isOpen())
+        openShop(db, shopDatabase(shopMembers()));
+    return db;
+}
+
+void pressKey(QWidget* field, int key, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(field, &press);
+    QApplication::sendEvent(field, &release);
 }
 
 namespace {

@@ -4,6 +4,11 @@
 // reporter that prints each benchmark's ratio to its baseline.
 
 #include <QString>
+
+class QWidget;
+namespace core {
+class Database;
+}
 #include <benchmark/benchmark.h>
 
 namespace bench {
@@ -13,6 +18,15 @@ namespace bench {
 QString shopDatabase(int members, int goods = 2000);
 // The number of members the shop benchmarks run on: 100,000, or KAVELO_BENCH_MEMBERS.
 int shopMembers();
+
+// Opens a generated shop as the program opens it: the key, the start-up checks, and the indexes
+// of a newer version for a shop made by an older one.
+void openShop(core::Database& db, const QString& path);
+// The shop of shopMembers() members, opened once for the whole run.
+core::Database& shop();
+
+// A key pressed and released in a field, as the operator types it.
+void pressKey(QWidget* field, int key, const QString& text);
 
 // Runs the registered benchmarks; for each "X/baseline" pair prints "X: N.NN × baseline".
 int runWithRatios(int argc, char** argv);

@@ -16,16 +16,8 @@
 
 namespace {
 
-const QString kKey = QStringLiteral("QmzrTd");
-
-core::Database& shop() {
-    static core::Database db;
-    if (!db.isOpen()) {
-        db.open(bench::shopDatabase(bench::shopMembers()), kKey);
-        core::TDM::verify(db);
-    }
-    return db;
-}
+using bench::pressKey;
+using bench::shop;
 
 // The member page's columns.
 QVector<ui::Column> memberColumns() {

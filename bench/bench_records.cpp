@@ -12,18 +12,8 @@
 
 namespace {
 
-const QString kKey = QStringLiteral("QmzrTd");
-
-core::Database& shop() {
-    static core::Database db;
-    if (!db.isOpen()) {
-        db.open(bench::shopDatabase(bench::shopMembers()), kKey);
-        // A shop made by an older version gets the indexes the program would give it on open.
-        if (core::TDM::verify(db) < core::kSchemaVersion)
-            core::upgradeSchema(db);
-    }
-    return db;
-}
+using bench::pressKey;
+using bench::shop;
 
 struct Search {
     int column; // index into the page's column list: card number, initials, name

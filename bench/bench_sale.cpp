@@ -19,7 +19,8 @@
 
 namespace {
 
-const QString kKey = QStringLiteral("QmzrTd");
+using bench::pressKey;
+using bench::shop;
 
 // Sales change the shop: they run on a copy, removed again at the end, so the kept shop stays
 // as generated.
@@ -30,8 +31,7 @@ public:
         removeFiles();
         if (!QFile::copy(bench::shopDatabase(bench::shopMembers()), path_))
             qFatal("cannot copy the shop to %s", qPrintable(path_));
-        db_.open(path_, kKey);
-        core::TDM::verify(db_);
+        bench::openShop(db_, path_);
         db_.useDurableJournal();
     }
     ~ShopCopy() {
@@ -192,10 +192,8 @@ BENCHMARK(BM_CartCheckout_baseline)->Name("BM_CartCheckout/baseline")->Unit(benc
 // The goods picker on a shop of 20,000 goods.
 core::Database& goodsShop() {
     static core::Database db;
-    if (!db.isOpen()) {
-        db.open(bench::shopDatabase(2000, 20000), kKey);
-        core::TDM::verify(db);
-    }
+    if (!db.isOpen())
+        bench::openShop(db, bench::shopDatabase(2000, 20000));
     return db;
 }
 
@@ -224,13 +222,6 @@ BENCHMARK(BM_GoodsPickerOpen_baseline)->Name("BM_GoodsPickerOpen/baseline")->Uni
 // What an operator types into the picker, one key after the other; each benchmark measures the
 // last key: initials, a name's first character, a code's digits.
 const QStringList kPickerTyped{"k", "kl", "可", "00", "0012"};
-
-void pressKey(QLineEdit* field, int key, const QString& text) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(field, &press);
-    QApplication::sendEvent(field, &release);
-}
 
 void BM_GoodsPickerKey(benchmark::State& state) {
     const QString typed = kPickerTyped.at(state.range(0));

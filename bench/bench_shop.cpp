@@ -16,26 +16,13 @@
 
 namespace {
 
-const QString kKey = QStringLiteral("QmzrTd");
+using bench::pressKey;
+using bench::shop;
 
-core::Database& shop() {
-    static core::Database db;
-    if (!db.isOpen()) {
-        db.open(bench::shopDatabase(bench::shopMembers()), kKey);
-        core::TDM::verify(db);
-    }
-    return db;
-}
+const QString kKey = QStringLiteral("QmzrTd");
 
 // What an operator types, one key after the other; each benchmark measures the last key.
 const QStringList kTyped{"1", "12", "123", "z", "zh", "张"};
-
-void pressKey(QLineEdit* field, int key, const QString& text) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(field, &press);
-    QApplication::sendEvent(field, &release);
-}
 
 // The real picker form: the text but its last key is typed beforehand, the last key is measured.
 void BM_PickerKey(benchmark::State& state) {

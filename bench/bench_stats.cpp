@@ -11,16 +11,8 @@
 
 namespace {
 
-const QString kKey = QStringLiteral("QmzrTd");
-
-core::Database& shop() {
-    static core::Database db;
-    if (!db.isOpen()) {
-        db.open(bench::shopDatabase(bench::shopMembers()), kKey);
-        core::TDM::verify(db);
-    }
-    return db;
-}
+using bench::pressKey;
+using bench::shop;
 
 // The generated year ends on 2026-11-30: its last month, the busiest.
 const queries::DateRange kMonth{QStringLiteral("2026-11-01"), QStringLiteral("2026-11-30")};

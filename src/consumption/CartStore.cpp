@@ -128,20 +128,7 @@ CartSaleOutcome recordCartSale(core::Database& db, const CartSale& sale, const Q
         outcome.stock = rs.value(0, 0).toDouble();
         return outcome;
     }
-    const QDateTime now = core::Clock::now();
-    outcome.id = appendSale(db, {{QStringLiteral("会员卡号"), sale.card.isEmpty() ? kNoCardSale : sale.card},
-                                 {QStringLiteral("操作员"), sale.operatorName},
-                                 {QStringLiteral("交易时间"), now},
-                                 {QStringLiteral("交易日期"), now.date()},
-                                 {QStringLiteral("应收金额"), sale.due},
-                                 {QStringLiteral("实收金额"), sale.charged},
-                                 {QStringLiteral("实收现金"), sale.cash},
-                                 {QStringLiteral("优惠金额"), sale.discount},
-                                 {QStringLiteral("扣卡金额"), sale.cardDeduction},
-                                 {QStringLiteral("获得积分"), sale.points},
-                                 {QStringLiteral("交易类型"), QStringLiteral("商品结算")},
-                                 {QStringLiteral("导购员"), sale.guide},
-                                 {QStringLiteral("备注"), sale.memo}});
+    outcome.id = appendMoneySale(db, sale, QStringLiteral("商品结算"));
     core::Query line(
         db, QStringLiteral("insert into DealMxb (交易ID, 商品编码, 商品名称, 分类名称, 单位, 操作员, "
                            "导购员, 售价, 优惠价, 数量, 金额) values (:id, :bm, :mc, :fl, :dw, :op, "

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "consumption/Cart.h"
+#include "consumption/SaleStore.h"
 #include "core/ListSource.h"
 
 #include <QString>
@@ -45,18 +46,8 @@ void forEachGoodsSearchText(core::Database& db,
 QStringList goodsCategories(core::Database& db);
 
 // A checkout of the cart, as the operator confirmed it in the payment window.
-struct CartSale {
-    QString card; // empty: a sale without a member
-    double due = 0;
-    double charged = 0;
-    double cash = 0;
-    double discount = 0;
-    double cardDeduction = 0;
-    qlonglong points = 0;
-    QString operatorName;
-    QString guide;
-    QString memo;
-};
+// The record written is that of any sale paid in money.
+using CartSale = AmountSale;
 
 struct CartSaleOutcome {
     enum Result { Recorded, BalanceShort, StockShort } result = Recorded;

@@ -65,6 +65,12 @@ bool paymentCovers(const QString& cash, const QString& card, const QString& char
     return core::moneyLessOrEqual(numberOr0(charged), numberOr0(cash) + numberOr0(card));
 }
 
+QString pointsHint(const QString& ratio) {
+    return ratio != QLatin1String("0")
+               ? QStringLiteral("提示:会员持卡消费每") + ratio + QStringLiteral("元,获得1个积分。")
+               : QStringLiteral("提示：本系统没有设置会员消费积分。");
+}
+
 QString paymentQuestion(const QString& charged, const QString& card, const QString& cash,
                         const QString& change) {
     return QStringLiteral("消费信息：\r实收金额：") + charged + QStringLiteral("元\r扣除卡内金额：") + card +

@@ -32,6 +32,9 @@ QString changeFor(const QString& cash, const QString& card, const QString& charg
 // Whether cash and card together cover the amount charged, to the cent's noise.
 bool paymentCovers(const QString& cash, const QString& card, const QString& charged);
 
+// The hint under a sale's points: how much money earns a point, or that none are given ("0").
+QString pointsHint(const QString& ratio);
+
 // The question before a payment is recorded, from the amounts as the operator sees them.
 QString paymentQuestion(const QString& charged, const QString& card, const QString& cash,
                         const QString& change);

@@ -103,25 +103,28 @@ AmountSaleResult recordAmountSale(core::Database& db, const AmountSale& sale, QS
     core::Transaction t(db);
     if (!sale.card.isEmpty() && !chargeMember(db, sale.card, sale.cardDeduction, sale.points))
         return AmountSaleResult::BalanceShort;
-    const QDateTime now = core::Clock::now();
-    const QString saleId =
-        appendSale(db, {{QStringLiteral("会员卡号"), sale.card.isEmpty() ? kNoCardSale : sale.card},
-                        {QStringLiteral("操作员"), sale.operatorName},
-                        {QStringLiteral("交易时间"), now},
-                        {QStringLiteral("交易日期"), now.date()},
-                        {QStringLiteral("应收金额"), sale.due},
-                        {QStringLiteral("实收金额"), sale.charged},
-                        {QStringLiteral("实收现金"), sale.cash},
-                        {QStringLiteral("优惠金额"), sale.discount},
-                        {QStringLiteral("扣卡金额"), sale.cardDeduction},
-                        {QStringLiteral("获得积分"), sale.points},
-                        {QStringLiteral("交易类型"), QStringLiteral("手工结算")},
-                        {QStringLiteral("导购员"), sale.guide},
-                        {QStringLiteral("备注"), sale.memo}});
+    const QString saleId = appendMoneySale(db, sale, QStringLiteral("手工结算"));
     t.commit();
     if (id)
         *id = saleId;
     return AmountSaleResult::Recorded;
+}
+
+QString appendMoneySale(core::Database& db, const AmountSale& sale, const QString& kind) {
+    const QDateTime now = core::Clock::now();
+    return appendSale(db, {{QStringLiteral("会员卡号"), sale.card.isEmpty() ? kNoCardSale : sale.card},
+                           {QStringLiteral("操作员"), sale.operatorName},
+                           {QStringLiteral("交易时间"), now},
+                           {QStringLiteral("交易日期"), now.date()},
+                           {QStringLiteral("应收金额"), sale.due},
+                           {QStringLiteral("实收金额"), sale.charged},
+                           {QStringLiteral("实收现金"), sale.cash},
+                           {QStringLiteral("优惠金额"), sale.discount},
+                           {QStringLiteral("扣卡金额"), sale.cardDeduction},
+                           {QStringLiteral("获得积分"), sale.points},
+                           {QStringLiteral("交易类型"), kind},
+                           {QStringLiteral("导购员"), sale.guide},
+                           {QStringLiteral("备注"), sale.memo}});
 }
 
 QString appendSale(core::Database& db, core::ColumnValues row) {

@@ -74,7 +74,7 @@ UsesSaleResult recordUsesSale(core::Database& db, const UsesSale& sale, QString*
 // The card number a sale without a member is booked under.
 inline const QString kNoCardSale = QStringLiteral("无卡会员消费");
 
-// A sale by amount, as the operator confirmed it.
+// A sale paid in money (by amount or by goods cart), as the operator confirmed it.
 struct AmountSale {
     QString card; // empty: a sale without a member
     double due = 0;
@@ -104,6 +104,10 @@ inline const QString kBalanceSpentText =
 // transaction. False, writing nothing, when the balance stored now is below the deduction (spent
 // at another till since the lookup). Throws core::DbError when the member is gone.
 bool chargeMember(core::Database& db, const QString& card, double cardDeduction, qlonglong points);
+
+// Appends the DealJlb row of a sale paid in money, of the given kind ("手工结算", "商品结算"),
+// under a fresh transaction id, which it returns. Runs inside the caller's transaction.
+QString appendMoneySale(core::Database& db, const AmountSale& sale, const QString& kind);
 
 // Appends a DealJlb row under a fresh transaction id, drawing the random part again when the id
 // is taken (two sales in one second). Returns the id. Runs inside the caller's transaction.

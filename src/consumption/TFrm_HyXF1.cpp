@@ -77,10 +77,7 @@ bool TFrm_HyXF1::load() {
     ui::guarded(this, [this, &loaded] {
         fillGuideList(db_, ui->Dgy, DgyID);
         settings_ = readSaleSettings(db_);
-        ui->Lb2->setText(settings_.pointsRatio != QLatin1String("0")
-                             ? QStringLiteral("提示:会员持卡消费每") + settings_.pointsRatio +
-                                   QStringLiteral("元,获得1个积分。")
-                             : QStringLiteral("提示：本系统没有设置会员消费积分。"));
+        ui->Lb2->setText(pointsHint(settings_.pointsRatio));
         if (settings_.discountEditable) {
             ui->btnUp1->show();
             // The arrow keys step the discount, so the field is reachable from the keyboard.

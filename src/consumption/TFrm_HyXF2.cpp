@@ -88,10 +88,7 @@ bool TFrm_HyXF2::load() {
     ui::guarded(this, [this, &loaded] {
         fillGuideList(db_, ui->Dgy, DgyID);
         settings_ = readSaleSettings(db_);
-        ui->Lb2->setText(settings_.pointsRatio != QLatin1String("0")
-                             ? QStringLiteral("提示:会员持卡消费每") + settings_.pointsRatio +
-                                   QStringLiteral("元,获得1个积分。")
-                             : QStringLiteral("提示：本系统没有设置会员消费积分。"));
+        ui->Lb2->setText(pointsHint(settings_.pointsRatio));
         setEditable(ui->ZZDJ, settings_.priceEditable);
         ui->btnUp1->setVisible(settings_.discountEditable);
         loaded = true;
