@@ -49,3 +49,8 @@ CREATE INDEX IF NOT EXISTS Member_姓名_会员卡号 ON Member(姓名, 会员�
 CREATE INDEX IF NOT EXISTS DealJlb_交易日期_金额 ON DealJlb(交易日期, 导购员, 应收金额, 实收金额, 实收现金, 扣卡金额, 扣卡次数);
 CREATE INDEX IF NOT EXISTS DealJlb_导购员 ON DealJlb(导购员, 交易日期, 实收金额, 扣卡次数);
 CREATE INDEX IF NOT EXISTS DealJlb_操作员 ON DealJlb(操作员, 交易日期, 应收金额, 实收现金, 扣卡金额, 扣卡次数);
+
+-- Reminders: today's open events are looked up after every login and when the main window comes
+-- back to the front; the event window lists by date or by state.
+CREATE INDEX IF NOT EXISTS EventTxb_Alert_date ON EventTxb(Alert_date, Alert_State);
+CREATE INDEX IF NOT EXISTS EventTxb_Alert_State ON EventTxb(Alert_State);

@@ -4,6 +4,7 @@
 #include "goods/Install.h"
 #include "members/Install.h"
 #include "queries/Install.h"
+#include "reminders/Install.h"
 #include "settings/Install.h"
 #include "storedvalue/Install.h"
 
@@ -12,6 +13,7 @@ void installSubsystems() {
     consumption::install();
     goods::install();
     queries::install();
+    reminders::install();
     settings::install();
     storedvalue::install();
 }

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QUrl>
 #include <sqlcipher/sqlite3.h>
 
 namespace core {
@@ -67,9 +68,15 @@ void Database::open(const QString& path, const QString& key, Mode mode) {
     close();
     if (key.isEmpty())
         throw DbError(QStringLiteral("数据库密码为空：不能打开或创建未加密的数据库文件。"), SQLITE_MISUSE);
-    const int flags =
-        SQLITE_OPEN_READWRITE | (mode == Mode::CreateNew ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_FULLMUTEX;
-    openHandle(path, flags);
+    if (mode == Mode::ReadOnlyCopy) {
+        // immutable: no -wal/-shm and no locks, which a plain read-only open would create.
+        openHandle(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?immutable=1"),
+                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX);
+        path_ = path;
+    } else {
+        openHandle(path, SQLITE_OPEN_READWRITE | (mode == Mode::CreateNew ? SQLITE_OPEN_CREATE : 0) |
+                             SQLITE_OPEN_FULLMUTEX);
+    }
     try {
         const QByteArray k = key.toUtf8();
         check(handle_, sqlite3_key(handle_, k.constData(), k.size()));

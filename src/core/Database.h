@@ -48,7 +48,9 @@ private:
 // One SQLCipher connection. The key goes straight to the engine, never into SQL text.
 class Database {
 public:
-    enum class Mode { OpenExisting, CreateNew };
+    // ReadOnlyCopy reads a file nobody else writes (a backup, a restore candidate) without
+    // creating a log or lock file beside it, so that checking it leaves it byte for byte as it was.
+    enum class Mode { OpenExisting, CreateNew, ReadOnlyCopy };
 
     Database() = default;
     ~Database();

@@ -8,10 +8,10 @@ class Database;
 
 // The password of operator "001" in a delivered database; the login dialog points it out.
 inline const QString kInitialAdminPassword = QStringLiteral("888");
-// Versions 2 to 4 added the indexes of resources/indexes.sql (3: the goods searches, 4: the
-// record pages' totals and searches, the statistics by guide and by operator); an older file gets
-// them on open.
-constexpr int kSchemaVersion = 4;
+// Versions 2 to 5 added the indexes of resources/indexes.sql (3: the goods searches, 4: the
+// record pages' totals and searches, the statistics by guide and by operator, 5: the events); an
+// older file gets them on open.
+constexpr int kSchemaVersion = 5;
 constexpr int kOldestSchemaVersion = 1;
 
 // Creates a new encrypted database file with every table and the rows the program needs to

@@ -33,7 +33,31 @@ TemplateDesigner& designer() {
     static TemplateDesigner d;
     return d;
 }
+MainWindowHook& afterLoginHook() {
+    static MainWindowHook h;
+    return h;
+}
+MainWindowHook& onShownHook() {
+    static MainWindowHook h;
+    return h;
+}
 } // namespace
+
+void Subsystems::setAfterLogin(MainWindowHook hook) {
+    afterLoginHook() = std::move(hook);
+}
+
+const MainWindowHook& Subsystems::afterLogin() {
+    return afterLoginHook();
+}
+
+void Subsystems::setOnShown(MainWindowHook hook) {
+    onShownHook() = std::move(hook);
+}
+
+const MainWindowHook& Subsystems::onShown() {
+    return onShownHook();
+}
 
 void Subsystems::setMemberPicker(MemberPicker p) {
     picker() = std::move(p);
@@ -99,6 +123,8 @@ void Subsystems::clear() {
     picker() = nullptr;
     linesViewer() = nullptr;
     exporter() = nullptr;
+    afterLoginHook() = nullptr;
+    onShownHook() = nullptr;
 }
 
 } // namespace core

@@ -65,6 +65,9 @@ using ListExporter =
 using SaleLinesViewer =
     std::function<void(Database&, const QString& id, const QString& time, QWidget* parent)>;
 
+// Work of another subsystem on the main window at a point of its life.
+using MainWindowHook = std::function<void(TFrm_Main&)>;
+
 // Where subsystems plug their pages and dialogs into the main window, so that the core never
 // depends on them. Unregistered pages show their title; unregistered actions a notice.
 class Subsystems {
@@ -87,6 +90,12 @@ public:
     // The spreadsheet exporter of the queries subsystem, for every page with an export button.
     static void setListExporter(ListExporter exporter);
     static const ListExporter& listExporter();
+    // Run once after the login, before the main window is shown: windows that live for the run.
+    static void setAfterLogin(MainWindowHook hook);
+    static const MainWindowHook& afterLogin();
+    // Run once the main window is on screen, and again each time it comes back to the front.
+    static void setOnShown(MainWindowHook hook);
+    static const MainWindowHook& onShown();
     static void clear();
 };
 

@@ -1,5 +1,6 @@
 #include "core/TDM.h"
 
+#include "core/DatabaseFiles.h"
 #include "core/DatabaseSetup.h"
 #include "core/Numbers.h"
 
@@ -68,12 +69,34 @@ template <class Read> auto readOrCorrupt(Read read) {
 } // namespace
 
 TDM::TDM(const QString& path, const QString& key)
-    : path_(path) {
-    db_.open(path, key);
-    const int version = verify(db_);
-    db_.useDurableJournal();
-    if (version < kSchemaVersion)
-        upgradeSchema(db_);
+    : path_(path)
+    , key_(key) {
+    openChecked();
+}
+
+void TDM::openChecked() {
+    db_.open(path_, key_);
+    try {
+        const int version = verify(db_);
+        db_.useDurableJournal();
+        if (version < kSchemaVersion)
+            upgradeSchema(db_);
+    } catch (...) {
+        db_.close();
+        throw;
+    }
+}
+
+void TDM::close() {
+    db_.close();
+}
+
+void TDM::reopen() {
+    openChecked();
+}
+
+void TDM::checkCopy(const QString& path) const {
+    checkDatabaseFile(path, key_);
 }
 
 int TDM::verify(Database& db) {

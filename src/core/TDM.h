@@ -17,6 +17,15 @@ public:
     TDM& operator=(const TDM&) = delete;
 
     Database& db() { return db_; }
+    bool isOpen() const { return db_.isOpen(); }
+    // Closes the connection (the last one checkpoints the write-ahead log into the file), for
+    // whole-file work; every holder of db() keeps its reference across close() and reopen().
+    void close();
+    // Opens the file at path() again with the same checks as at start-up. Throws DbError.
+    void reopen();
+    // Checks another file (a backup, a restore candidate) whole, with this database's key,
+    // writing nothing to it. Throws DbError.
+    void checkCopy(const QString& path) const;
     const QString& path() const { return path_; }
 
     Query query(const QString& sql) { return Query(db_, sql); }
@@ -31,8 +40,11 @@ public:
     static int verify(Database& db);
 
 private:
+    void openChecked();
+
     Database db_;
     QString path_;
+    QString key_;
 };
 
 } // namespace core

@@ -2,12 +2,14 @@
 
 #include "core/Artwork.h"
 #include "core/Clock.h"
+#include "core/HomeSettings.h"
 #include "core/Lifecycle.h"
 #include "core/Permissions.h"
 #include "core/TDM.h"
 #include "core/TFrmLock.h"
 #include "core/TFrm_Calendar.h"
 #include "core/TFrmuserset.h"
+#include "core/TitleFontDialog.h"
 #include "ui/ErrorBox.h"
 #include "ui/Messages.h"
 #include "ui/Modal.h"
@@ -34,12 +36,6 @@ const char* const kPageTitles[kPageCount] = {"系统首页",     "会员管理",
                                              "会员消费",     "积分兑换",     "消费记录查询", "充值记录查询",
                                              "积分兑换查询", "导购销售统计", "商品销售统计", "商品库存统计",
                                              "销售汇总"};
-
-QColor colorFromStored(qlonglong bgr) {
-    // Stored as the toolkit-neutral 0x00BBGGRR value.
-    return QColor(static_cast<int>(bgr & 0xff), static_cast<int>((bgr >> 8) & 0xff),
-                  static_cast<int>((bgr >> 16) & 0xff));
-}
 
 // Placeholder for a dialog that a later version provides.
 void showPlaceholderDialog(QWidget* parent, const QString& title) {
@@ -73,6 +69,8 @@ TFrm_Main::TFrm_Main(TDM& dm, QWidget* parent)
     ui->MainImg->installEventFilter(this);
     ui->DwFlag->installEventFilter(this);
     ui::guarded(this, [this] { applyHomeSettings(); });
+    if (loggedIn_ && Subsystems::afterLogin())
+        ui::guarded(this, [this] { Subsystems::afterLogin()(*this); });
 
     Frm_Calendar = new TFrm_Calendar(this);
     Timer1 = new QTimer(this);
@@ -307,49 +305,77 @@ void TFrm_Main::Timer1Timer() {
 }
 
 void TFrm_Main::applyHomeSettings() {
-    const RecordSet rs = dm_.query(QStringLiteral("select * from  Sys_Info ")).open();
-    if (rs.isEmpty())
-        return;
-    const QString name = rs.text(0, QStringLiteral("用户名称"));
-    setWindowTitle(name);
-    ui->DwFlag->setVisible(rs.value(0, QStringLiteral("Show_Flag")).toInt() != 0);
-    ui->DwFlag->setText(name);
-    QFont f = ui->DwFlag->font();
-    const QString face = rs.text(0, QStringLiteral("Font_Name"));
-    if (!face.isEmpty())
-        f.setFamily(face);
-    const int size = rs.value(0, QStringLiteral("Font_Size")).toInt();
-    if (size > 0)
-        f.setPointSize(size);
-    switch (rs.value(0, QStringLiteral("Font_Style")).toInt()) {
-    case 1:
-        f.setBold(false), f.setItalic(false);
-        break;
-    case 2:
-        f.setBold(false), f.setItalic(true);
-        break;
-    case 3:
-        f.setBold(true), f.setItalic(false);
-        break;
-    case 4:
-        f.setBold(true), f.setItalic(true);
-        break;
-    default:
-        break;
-    }
-    ui->DwFlag->setFont(f);
+    const HomeSettings home = loadHomeSettings(dm_.db());
+    setWindowTitle(home.title);
+    ui->DwFlag->setVisible(home.showTitle);
+    ui->DwFlag->setText(home.title);
+    ui->DwFlag->setFont(storedFont(home, ui->DwFlag->font()));
     QPalette pal = ui->DwFlag->palette();
-    pal.setColor(QPalette::WindowText,
-                 colorFromStored(rs.value(0, QStringLiteral("Font_Color")).toLongLong()));
+    pal.setColor(QPalette::WindowText, colorFromStored(home.fontColor));
     ui->DwFlag->setPalette(pal);
-    ui->DwFlag->adjustSize();
-    const QString pic = rs.text(0, QStringLiteral("PicPath"));
-    if (!pic.isEmpty() && QFileInfo::exists(pic)) {
-        const QPixmap pm(pic);
-        if (!pm.isNull())
-            ui->MainImg->setPixmap(pm);
-    }
+    // A file gone or no longer an image leaves the built-in picture, without a message.
+    if (!home.picturePath.isEmpty() && QFileInfo::exists(home.picturePath))
+        setHomePicture(home.picturePath);
     centreTitle();
+}
+
+bool TFrm_Main::setHomePicture(const QString& path) {
+    const QPixmap pm(path);
+    if (pm.isNull())
+        return false;
+    ui->MainImg->setPixmap(pm);
+    return true;
+}
+
+void TFrm_Main::showHomeTitle(bool shown) {
+    ui->DwFlag->setVisible(shown);
+    centreTitle();
+}
+
+bool TFrm_Main::homeTitleShown() const {
+    return !ui->DwFlag->isHidden();
+}
+
+void TFrm_Main::DwFlagDblClick() {
+    ui::guarded(this, [this] {
+        const HomeSettings home = loadHomeSettings(dm_.db());
+        TitleFontDialog dlg(storedFont(home, ui->DwFlag->font()), colorFromStored(home.fontColor), this);
+        QFont font = dlg.selectedFont();
+        QColor color = dlg.selectedColor();
+        if (ui::execModal(dlg) == QDialog::Accepted) {
+            font = dlg.selectedFont();
+            color = dlg.selectedColor();
+            saveTitleFont(dm_.db(), font, color);
+        }
+        ui->DwFlag->setFont(font);
+        QPalette pal = ui->DwFlag->palette();
+        pal.setColor(QPalette::WindowText, color);
+        ui->DwFlag->setPalette(pal);
+        centreTitle();
+    });
+}
+
+void TFrm_Main::databaseReplaced() {
+    setCurrentPage(Page::Home);
+    ui::guarded(this, [this] { applyHomeSettings(); });
+    emit dataReplaced();
+}
+
+void TFrm_Main::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    // After the window is on screen, so that what the hook opens stands over it.
+    QTimer::singleShot(0, this, &TFrm_Main::runOnShown);
+}
+
+void TFrm_Main::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        runOnShown();
+}
+
+void TFrm_Main::runOnShown() {
+    if (loggedIn_ && isVisible() && Subsystems::onShown())
+        ui::guarded(this, [this] { Subsystems::onShown()(*this); });
 }
 
 void TFrm_Main::centreTitle() {
@@ -365,6 +391,10 @@ void TFrm_Main::resizeEvent(QResizeEvent* e) {
 bool TFrm_Main::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui->MainImg && event->type() == QEvent::Resize)
         centreTitle();
+    if (watched == ui->DwFlag && event->type() == QEvent::MouseButtonDblClick) {
+        DwFlagDblClick();
+        return true;
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

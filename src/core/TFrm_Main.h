@@ -52,8 +52,21 @@ public:
 
     // Re-reads the home page settings (caption, title, picture).
     void applyHomeSettings();
+    // The home page's picture from a file; false (the picture unchanged) when it is no image.
+    bool setHomePicture(const QString& path);
+    void showHomeTitle(bool shown);
+    bool homeTitleShown() const;
+
+    // After the database was replaced or emptied under the window (restore, clearing): nothing
+    // read before may be shown or acted on any more.
+    void databaseReplaced();
+
+signals:
+    // Windows that keep rows of the database reload them or let them go.
+    void dataReplaced();
 
 public slots:
+    void DwFlagDblClick();
     void Btn_ReLoginClick();
     void Btn_SysLockClick();
     void mniCalendarClick();
@@ -63,6 +76,8 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
@@ -75,6 +90,7 @@ private:
     void buildToolBar();
     void buildStatusBar();
     void centreTitle();
+    void runOnShown();
 
     const std::unique_ptr<Ui::TFrm_Main> ui;
     TDM& dm_;

@@ -92,7 +92,13 @@ Answer AppMessages::show(const MessageBox& box) {
         mb.exec();
         return mb.clickedButton() == static_cast<QAbstractButton*>(yes) ? Answer::Yes : Answer::No;
     }
-    mb.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    QPushButton* ok = mb.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    if (box.buttons == Buttons::OkCancel) {
+        mb.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+        mb.setDefaultButton(ok);
+        mb.exec();
+        return mb.clickedButton() == static_cast<QAbstractButton*>(ok) ? Answer::Ok : Answer::Cancel;
+    }
     mb.exec();
     return Answer::Ok;
 }
@@ -103,7 +109,7 @@ Answer ScriptedMessages::show(const MessageBox& box) {
         return Answer::Ok;
     if (answers_.isEmpty()) {
         ++unexpected_;
-        return Answer::No;
+        return box.buttons == Buttons::OkCancel ? Answer::Cancel : Answer::No;
     }
     return answers_.takeFirst();
 }

@@ -9,8 +9,8 @@
 namespace ui {
 
 enum class Icon { None, Question, Information, Warning, Error };
-enum class Buttons { Ok, YesNo };
-enum class Answer { Ok, Yes, No };
+enum class Buttons { Ok, YesNo, OkCancel };
+enum class Answer { Ok, Yes, No, Cancel };
 
 struct MessageBox {
     QString caption;
@@ -54,8 +54,8 @@ public:
     Answer show(const MessageBox& box) override;
 };
 
-// Records each box and answers Yes/No questions from a queue. A question with no queued
-// answer is recorded as unexpected and answered No.
+// Records each box and answers Yes/No and OK/Cancel questions from a queue. A question with no
+// queued answer is recorded as unexpected and answered No (Cancel).
 class ScriptedMessages : public Messages {
 public:
     Answer show(const MessageBox& box) override;

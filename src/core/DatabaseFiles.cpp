@@ -1,0 +1,256 @@
+#include "core/DatabaseFiles.h"
+
+#include "core/Database.h"
+#include "core/Files.h"
+#include "core/TDM.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace core {
+
+namespace {
+
+constexpr int kCorrupt = 11;
+constexpr int kNotADatabase = 26;
+constexpr qint64 kCopyChunk = 4097;
+
+std::function<bool(const QString&, const QString&)>& renameOverride() {
+    static std::function<bool(const QString&, const QString&)> rename;
+    return rename;
+}
+
+QByteArray nativePath(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+QString systemError(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+[[noreturn]] void failWith(const QString& what, int error) {
+    throw std::runtime_error(QStringLiteral("%1：%2").arg(what, systemError(error)).toStdString());
+}
+
+// Closes a descriptor when the copy leaves, however it leaves.
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+void writeAll(int fd, const char* data, qint64 size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            failWith(QStringLiteral("写入文件失败"), errno);
+        }
+        data += n;
+        size -= n;
+    }
+}
+
+// A rename is on the disk only once its folder is.
+void syncFolderOf(const QString& path) {
+    Descriptor dir;
+    dir.fd =
+        ::open(nativePath(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir.fd >= 0)
+        ::fsync(dir.fd);
+}
+
+// Replaces to by from in one step.
+void renameReplacing(const QString& from, const QString& to) {
+    errno = 0;
+    const bool renamed = renameOverride()
+                             ? renameOverride()(from, to)
+                             : ::rename(nativePath(from).constData(), nativePath(to).constData()) == 0;
+    if (!renamed)
+        failWith(QStringLiteral("无法把 %1 改名为 %2").arg(from, to), errno ? errno : EIO);
+    syncFolderOf(to);
+}
+
+void removeWalFiles(const QString& path) {
+    QFile::remove(path + QStringLiteral("-wal"));
+    QFile::remove(path + QStringLiteral("-shm"));
+}
+
+// After the last connection closed, the log is folded into the file and gone; a log still there
+// means another program holds the database, and a copy of the file alone would miss its writes.
+void requireNoPendingLog(const QString& path) {
+    if (fileSize(path + QStringLiteral("-wal")) > 0)
+        throw std::runtime_error(
+            QStringLiteral("数据库正被其他程序使用，其日志尚未写回数据库文件。请关闭其他程序后重试。")
+                .toStdString());
+}
+
+void reopenAfterFailure(TDM& dm) {
+    if (!dm.isOpen())
+        dm.reopen();
+}
+
+} // namespace
+
+qint64 fileSize(const QString& path) {
+    struct stat st {};
+    if (::stat(nativePath(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    return st.st_size;
+}
+
+void copyFileWithProgress(const QString& source, const QString& target, const CopyProgress& progress) {
+    Descriptor in;
+    in.fd = ::open(nativePath(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (in.fd < 0)
+        failWith(QStringLiteral("无法读取文件 %1").arg(source), errno);
+    struct stat st {};
+    if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode))
+        failWith(QStringLiteral("无法读取文件 %1").arg(source), S_ISDIR(st.st_mode) ? EISDIR : errno);
+    const qint64 total = st.st_size;
+
+    createOwnerOnlyFile(target);
+    try {
+        Descriptor out;
+        out.fd = ::open(nativePath(target).constData(), O_WRONLY | O_CLOEXEC);
+        if (out.fd < 0)
+            failWith(QStringLiteral("无法写入文件 %1").arg(target), errno);
+        char buffer[kCopyChunk];
+        qint64 done = 0;
+        for (;;) {
+            const ssize_t n = ::read(in.fd, buffer, sizeof buffer);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                failWith(QStringLiteral("读取文件失败"), errno);
+            }
+            if (n == 0)
+                break;
+            writeAll(out.fd, buffer, n);
+            done += n;
+            if (progress)
+                progress(done, total);
+        }
+        if (::fsync(out.fd) != 0)
+            failWith(QStringLiteral("写入文件失败"), errno);
+        const int fd = std::exchange(out.fd, -1);
+        if (::close(fd) != 0)
+            failWith(QStringLiteral("写入文件失败"), errno);
+    } catch (...) {
+        QFile::remove(target);
+        throw;
+    }
+}
+
+void checkDatabaseFile(const QString& path, const QString& key) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw DbError(QStringLiteral("文件不存在：%1").arg(path), 14);
+    if (!info.isFile())
+        throw DbError(QStringLiteral("不是一个文件：%1").arg(path), kNotADatabase);
+    if (info.size() == 0)
+        throw DbError(QStringLiteral("文件是空的：%1").arg(path), kNotADatabase);
+    Database db;
+    db.open(path, key, Database::Mode::ReadOnlyCopy);
+    TDM::verify(db);
+    QString result;
+    try {
+        result =
+            Query(db, QStringLiteral("PRAGMA quick_check")).open().text(0, QStringLiteral("quick_check"));
+    } catch (const DbError& e) {
+        throw DbError(QStringLiteral("数据库文件已损坏：%1").arg(e.text()), kCorrupt);
+    }
+    if (result != QLatin1String("ok"))
+        throw DbError(QStringLiteral("数据库文件已损坏：%1").arg(result), kCorrupt);
+}
+
+void backupDatabase(TDM& dm, const QString& target, const CopyProgress& progress) {
+    // Never a name that looks like a backup until the copy has passed its check.
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part); // left by a backup that was cut off
+    dm.close();
+    try {
+        requireNoPendingLog(dm.path());
+        copyFileWithProgress(dm.path(), part, progress);
+    } catch (...) {
+        reopenAfterFailure(dm);
+        throw;
+    }
+    dm.reopen();
+    try {
+        dm.checkCopy(part);
+        renameReplacing(part, target);
+    } catch (...) {
+        QFile::remove(part);
+        throw;
+    }
+}
+
+QString safetyCopyPath(const QString& databasePath) {
+    return databasePath + QStringLiteral(".before-restore");
+}
+
+void restoreDatabase(TDM& dm, const QString& source, const CopyProgress& progress) {
+    dm.checkCopy(source);
+    const QString live = dm.path();
+    const QString incoming = live + QStringLiteral(".restore");
+    const QString safety = safetyCopyPath(live);
+    QFile::remove(incoming);
+    copyFileWithProgress(source, incoming, progress);
+    try {
+        // What is checked is the very bytes that will become the database.
+        dm.checkCopy(incoming);
+        dm.close();
+        requireNoPendingLog(live);
+        // The file being replaced stays reachable under the safety name; a hard link costs no
+        // copy, a copy is the fallback where links are not possible.
+        QFile::remove(safety);
+        if (::link(nativePath(live).constData(), nativePath(safety).constData()) != 0)
+            copyFileWithProgress(live, safety);
+        removeWalFiles(live);
+        renameReplacing(incoming, live);
+    } catch (...) {
+        QFile::remove(incoming);
+        reopenAfterFailure(dm);
+        throw;
+    }
+    try {
+        dm.reopen();
+    } catch (...) {
+        // The new file passed its checks but does not open: the previous one goes back.
+        removeWalFiles(live);
+        if (::rename(nativePath(safety).constData(), nativePath(live).constData()) == 0)
+            syncFolderOf(live);
+        dm.reopen();
+        throw;
+    }
+}
+
+void compactDatabase(TDM& dm) {
+    Database& db = dm.db();
+    // VACUUM writes the new file through the log in one transaction: a full disk stops it before
+    // the file changes. The checkpoint then folds it into the file and gives the space back.
+    Query(db, QStringLiteral("VACUUM")).exec();
+    Query(db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")).open();
+    const QString result =
+        Query(db, QStringLiteral("PRAGMA quick_check")).open().text(0, QStringLiteral("quick_check"));
+    if (result != QLatin1String("ok"))
+        throw DbError(QStringLiteral("数据库文件已损坏：%1").arg(result), kCorrupt);
+}
+
+void setRenameForTests(std::function<bool(const QString& from, const QString& to)> rename) {
+    renameOverride() = std::move(rename);
+}
+
+} // namespace core

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace core {
+
+class TDM;
+
+// Bytes copied so far of the whole file, reported after each read.
+using CopyProgress = std::function<void(qint64 done, qint64 total)>;
+
+// The file's size in bytes, or 0 when it cannot be read.
+qint64 fileSize(const QString& path);
+
+// Copies source into target (which must not exist; it is created readable by its owner only)
+// in reads of 4097 bytes, and flushes it to the disk before returning. Throws
+// std::runtime_error with the system's text; a target begun is then removed.
+void copyFileWithProgress(const QString& source, const QString& target, const CopyProgress& progress = {});
+
+// Checks a whole file without writing anything to it: it opens with the key, it is this
+// system's database (marker row, schema), and every page reads back sound. Throws DbError.
+void checkDatabaseFile(const QString& path, const QString& key);
+
+// Copies the shop's database to target: the connection is closed for the copy (so that the
+// write-ahead log is in the file), the copy is written under a temporary name beside target,
+// flushed and checked, and only then takes target's name (replacing it). On any failure no file
+// is left under target's name that was not there before, and the connection is open again.
+void backupDatabase(TDM& dm, const QString& target, const CopyProgress& progress = {});
+
+// Replaces the shop's database by the backup at source. Nothing is touched before source has
+// passed checkDatabaseFile; the copy beside the database is checked again, the current file is
+// kept as safetyCopyPath(), and the switch is one rename. On any failure the previous database
+// is in place and open. Throws DbError or std::runtime_error.
+void restoreDatabase(TDM& dm, const QString& source, const CopyProgress& progress = {});
+
+// Where restoreDatabase keeps the database it replaced (the one before the last restore).
+QString safetyCopyPath(const QString& databasePath);
+
+// Rewrites the database without its free pages, in place and in one transaction: on failure
+// (a full disk) the file is unchanged. The result is checked before returning. Throws DbError.
+void compactDatabase(TDM& dm);
+
+// Tests replace the rename that puts a restored file in place, to fail it on purpose; nullptr
+// returns to the system's rename.
+void setRenameForTests(std::function<bool(const QString& from, const QString& to)> rename);
+
+} // namespace core

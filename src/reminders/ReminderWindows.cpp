@@ -1,0 +1,63 @@
+#include "reminders/ReminderWindows.h"
+
+#include "core/Clock.h"
+#include "core/TDM.h"
+#include "core/TFrm_Main.h"
+#include "reminders/ReminderStore.h"
+#include "reminders/TFrm_EventTx.h"
+#include "reminders/TFrm_SRTx.h"
+#include "ui/Screen.h"
+
+namespace reminders {
+
+namespace {
+constexpr int kRaised = 5;
+}
+
+ReminderWindows::ReminderWindows(core::TFrm_Main& main)
+    : QObject(&main)
+    , main_(main)
+    , birthdays_(std::make_unique<TFrm_SRTx>(main))
+    , events_(std::make_unique<TFrm_EventTx>(main)) {
+    connect(&main, &core::TFrm_Main::dataReplaced, this, [this] {
+        birthdays_->forgetRows();
+        events_->forgetRows();
+    });
+}
+
+ReminderWindows::~ReminderWindows() = default;
+
+ReminderWindows* ReminderWindows::of(core::TFrm_Main& main) {
+    return main.findChild<ReminderWindows*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void ReminderWindows::bringUp(QWidget& window) {
+    if (!window.isVisible()) {
+        window.show();
+        ui::centreOnScreen(&window);
+    }
+    window.showNormal();
+    window.raise();
+    window.activateWindow();
+}
+
+void ReminderWindows::reminderPass() {
+    if (birthdays_->tag() == kRaised)
+        return;
+    const QDate today = core::Clock::today();
+    core::Database& db = main_.dm().db();
+    if (anyBirthday(db, birthdayKeys(today.month(), today.day(), today.year()))) {
+        bringUp(*birthdays_);
+        birthdays_->setTag(kRaised);
+        // Today's birthdays, even if the day lists were changed since the window was made.
+        birthdays_->FormCreate();
+        birthdays_->btn1Click();
+    }
+    if (events_->tag() != kRaised && anyOpenEventOn(db, today)) {
+        bringUp(*events_);
+        events_->setTag(kRaised);
+        events_->BtnSetClick();
+    }
+}
+
+} // namespace reminders

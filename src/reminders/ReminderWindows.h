@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+namespace core {
+class TFrm_Main;
+}
+
+namespace reminders {
+
+class TFrm_SRTx;
+class TFrm_EventTx;
+
+// The birthday and event windows of one run, made after the login and gone with the main
+// window, and the reminder pass that raises them.
+class ReminderWindows : public QObject {
+    Q_OBJECT
+public:
+    explicit ReminderWindows(core::TFrm_Main& main);
+    ~ReminderWindows() override;
+
+    static ReminderWindows* of(core::TFrm_Main& main);
+
+    TFrm_SRTx& birthdays() { return *birthdays_; }
+    TFrm_EventTx& events() { return *events_; }
+
+    // Shows a window not modal, in front.
+    static void bringUp(QWidget& window);
+
+    // Today's birthdays open the birthday window, then today's open events the event window,
+    // each once in the run; once the birthday window was opened so, nothing more is raised.
+    void reminderPass();
+
+private:
+    core::TFrm_Main& main_;
+    std::unique_ptr<TFrm_SRTx> birthdays_;
+    std::unique_ptr<TFrm_EventTx> events_;
+};
+
+} // namespace reminders

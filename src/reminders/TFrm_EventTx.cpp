@@ -1,0 +1,164 @@
+#include "reminders/TFrm_EventTx.h"
+
+#include "core/Clock.h"
+#include "core/TDM.h"
+#include "core/TFrm_Main.h"
+#include "reminders/ReminderStore.h"
+#include "reminders/TFrm_AddEventTx.h"
+#include "ui/ErrorBox.h"
+#include "ui/Messages.h"
+#include "ui/Modal.h"
+#include "ui/RecordModel.h"
+#include "ui_TFrm_EventTx.h"
+
+namespace reminders {
+
+TFrm_EventTx::TFrm_EventTx(core::TFrm_Main& main)
+    : QWidget(nullptr, Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , ui(std::make_unique<Ui::TFrm_EventTx>())
+    , main_(main)
+    , model_(new ui::RecordModel({{QStringLiteral("Title"), QStringLiteral("事件标题"), {}, false, 160},
+                                  {QStringLiteral("Content"), QStringLiteral("提醒内容"), {}, false, 360},
+                                  {QStringLiteral("Alert_date"), QStringLiteral("提醒日期"), {}, false, 90},
+                                  {QStringLiteral("Alert_State"), QStringLiteral("提醒状态"), {}, false, 0}},
+                                 this)) {
+    ui->setupUi(this);
+    ui::bindGrid(ui->Dbg1, model_);
+    ui->TxState->addItems({kEventOpen, kEventDone});
+    FormCreate();
+    connect(ui->TxState, &QComboBox::currentIndexChanged, this, &TFrm_EventTx::TxStateChange);
+    connect(ui->BtnListAll_Hy, &QPushButton::clicked, this, &TFrm_EventTx::BtnListAll_HyClick);
+    connect(ui->Btn_JFDhCx2, &QPushButton::clicked, this, &TFrm_EventTx::Btn_JFDhCx2Click);
+    connect(ui->BtnSet, &QPushButton::clicked, this, &TFrm_EventTx::BtnSetClick);
+    connect(ui->BtnAdd_Hy, &QPushButton::clicked, this, &TFrm_EventTx::BtnAdd_HyClick);
+    connect(ui->BtnEdit_Hy, &QPushButton::clicked, this, &TFrm_EventTx::BtnEdit_HyClick);
+    connect(ui->Btndel_Hy, &QPushButton::clicked, this, &TFrm_EventTx::Btndel_HyClick);
+    connect(ui->BtnExit, &QPushButton::clicked, this, &TFrm_EventTx::BtnExitClick);
+    connect(ui->Dbg1, &QAbstractItemView::doubleClicked, this, &TFrm_EventTx::BtnEdit_HyClick);
+}
+
+TFrm_EventTx::~TFrm_EventTx() = default;
+
+void TFrm_EventTx::FormCreate() {
+    ui->TxDate->setDate(core::Clock::today());
+    ui->TxState->setCurrentText(kEventOpen);
+}
+
+void TFrm_EventTx::list(const core::ListQuery& query) {
+    ui::guarded(this, [&] {
+        shown_ = query;
+        keptInSight_.clear();
+        model_->setSource(core::pagedList(main_.dm().db(), query));
+        // As a table does, the list stands on its first row.
+        if (model_->rowCount() > 0)
+            ui->Dbg1->selectRow(0);
+    });
+}
+
+void TFrm_EventTx::reload(std::optional<qlonglong> current) {
+    model_->setSource(core::pagedList(main_.dm().db(), alsoShowing(*shown_, keptInSight_)));
+    const int row = current ? model_->findRow(QStringLiteral("RowKey"), *current) : -1;
+    if (row >= 0)
+        ui->Dbg1->selectRow(row);
+    else if (model_->rowCount() > 0)
+        ui->Dbg1->selectRow(0);
+}
+
+void TFrm_EventTx::BtnListAll_HyClick() {
+    list(allEvents());
+}
+
+void TFrm_EventTx::Btn_JFDhCx2Click() {
+    list(eventsOn(ui->TxDate->date()));
+}
+
+void TFrm_EventTx::TxStateChange() {
+    list(eventsInState(ui->TxState->currentText()));
+}
+
+void TFrm_EventTx::BtnSetClick() {
+    list(openEventsOn(core::Clock::today()));
+}
+
+std::optional<qlonglong> TFrm_EventTx::currentKey() const {
+    const int row = ui->Dbg1->currentIndex().row();
+    if (row < 0 || row >= model_->rowCount())
+        return std::nullopt;
+    return model_->fieldValue(row, QStringLiteral("RowKey")).toLongLong();
+}
+
+Event TFrm_EventTx::currentEvent() const {
+    const int row = ui->Dbg1->currentIndex().row();
+    auto text = [&](const char* field) {
+        return model_->fieldValue(row, QString::fromUtf8(field)).toString();
+    };
+    return Event{text("Title"), text("Content"), QDate::fromString(text("Alert_date"), Qt::ISODate),
+                 text("Alert_State")};
+}
+
+void TFrm_EventTx::BtnAdd_HyClick() {
+    ui::guarded(this, [this] {
+        if (!main_.checkPermission(59))
+            return;
+        // A list never loaded is loaded first, so that the new row has a list to join.
+        if (!shown_)
+            list(allEvents());
+        TFrm_AddEventTx dlg(
+            0,
+            [this](const Event& e) {
+                const qlonglong key = addEvent(main_.dm().db(), e);
+                keptInSight_ << key;
+                reload(key);
+            },
+            this);
+        ui::execModal(dlg);
+    });
+}
+
+void TFrm_EventTx::BtnEdit_HyClick() {
+    ui::guarded(this, [this] {
+        if (!main_.checkPermission(60))
+            return;
+        const std::optional<qlonglong> key = currentKey();
+        if (!key)
+            return;
+        TFrm_AddEventTx dlg(
+            1,
+            [this, key](const Event& e) {
+                updateEvent(main_.dm().db(), *key, e);
+                keptInSight_ << *key;
+                reload(key);
+            },
+            this);
+        dlg.fill(currentEvent());
+        ui::execModal(dlg);
+    });
+}
+
+void TFrm_EventTx::Btndel_HyClick() {
+    ui::guarded(this, [this] {
+        if (!main_.checkPermission(61))
+            return;
+        const std::optional<qlonglong> key = currentKey();
+        if (!key)
+            return;
+        if (!ui::ask(QStringLiteral("询问"), QStringLiteral("确定要删除此事件吗？ ")))
+            return;
+        deleteEvent(main_.dm().db(), *key);
+        keptInSight_.removeAll(*key);
+        reload(std::nullopt);
+        ui::notice(QStringLiteral("事件删除成功 ！"));
+    });
+}
+
+void TFrm_EventTx::BtnExitClick() {
+    hide();
+}
+
+void TFrm_EventTx::forgetRows() {
+    shown_.reset();
+    keptInSight_.clear();
+    model_->close();
+}
+
+} // namespace reminders

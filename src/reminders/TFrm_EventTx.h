@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/ListSource.h"
+
+#include <QVector>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+namespace Ui {
+class TFrm_EventTx;
+}
+namespace core {
+class TFrm_Main;
+}
+namespace ui {
+class RecordModel;
+}
+
+namespace reminders {
+
+struct Event;
+
+// The event window: dated reminders by state, by date or all, and their upkeep. Made once after
+// the login; closing only hides it.
+class TFrm_EventTx : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFrm_EventTx(core::TFrm_Main& main);
+    ~TFrm_EventTx() override;
+
+    // 5 once the reminder pass has opened the window; never reset.
+    int tag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+
+    void FormCreate();
+    void BtnListAll_HyClick();
+    void Btn_JFDhCx2Click();
+    void TxStateChange();
+    void BtnSetClick();
+    void BtnAdd_HyClick();
+    void BtnEdit_HyClick();
+    void Btndel_HyClick();
+    void BtnExitClick();
+
+    // The rows no longer belong to the database (a restore or a clearing): the list is emptied.
+    void forgetRows();
+
+private:
+    // A list operation: the rows as query selects them.
+    void list(const core::ListQuery& query);
+    // The same list again, keeping the rows added or changed since in sight, and the current row.
+    void reload(std::optional<qlonglong> current);
+    std::optional<qlonglong> currentKey() const;
+    Event currentEvent() const;
+
+    const std::unique_ptr<Ui::TFrm_EventTx> ui;
+    core::TFrm_Main& main_;
+    ui::RecordModel* model_ = nullptr;
+    std::optional<core::ListQuery> shown_;
+    QVector<qlonglong> keptInSight_;
+    int tag_ = 0;
+};
+
+} // namespace reminders

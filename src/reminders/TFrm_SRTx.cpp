@@ -1,0 +1,103 @@
+#include "reminders/TFrm_SRTx.h"
+
+#include "core/Clock.h"
+#include "core/Subsystems.h"
+#include "core/TDM.h"
+#include "core/TFrm_Main.h"
+#include "reminders/ReminderStore.h"
+#include "ui/ErrorBox.h"
+#include "ui/Messages.h"
+#include "ui/RecordModel.h"
+#include "ui_TFrm_SRTx.h"
+
+namespace reminders {
+
+namespace {
+
+QString twoDigits(int n) {
+    return QString::number(n).rightJustified(2, QLatin1Char('0'));
+}
+
+} // namespace
+
+TFrm_SRTx::TFrm_SRTx(core::TFrm_Main& main)
+    : QWidget(nullptr, Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , ui(std::make_unique<Ui::TFrm_SRTx>())
+    , main_(main)
+    , model_(new ui::RecordModel({{QStringLiteral("会员卡号"), QStringLiteral("会员卡号"), {}, false, 100},
+                                  {QStringLiteral("姓名"), QStringLiteral("会员姓名"), {}, false, 80},
+                                  {QStringLiteral("性别"), QStringLiteral("性别"), {}, false, 40},
+                                  {QStringLiteral("电话"), QStringLiteral("电话"), {}, false, 90},
+                                  {QStringLiteral("手机"), QStringLiteral("手机"), {}, false, 100},
+                                  {QStringLiteral("EMail"), QStringLiteral("电子邮件"), {}, false, 120},
+                                  {QStringLiteral("生日"), QStringLiteral("生日-月日"), {}, false, 70},
+                                  {QStringLiteral("出生年"), QStringLiteral("生日-年"), {}, false, 60},
+                                  {QStringLiteral("地址"), QStringLiteral("住址"), {}, false, 0}},
+                                 this)) {
+    ui->setupUi(this);
+    // The exported file is named after the list.
+    model_->setObjectName(QStringLiteral("会员生日提醒"));
+    ui::bindGrid(ui->Dbg1, model_);
+    for (int m = 1; m <= 12; ++m)
+        ui->HyMonth->addItem(twoDigits(m));
+    for (int d = 1; d <= 31; ++d)
+        ui->Hyday->addItem(twoDigits(d));
+    connect(ui->btn1, &QPushButton::clicked, this, &TFrm_SRTx::btn1Click);
+    connect(ui->btn2, &QPushButton::clicked, this, &TFrm_SRTx::btn2Click);
+    connect(ui->btn3, &QPushButton::clicked, this, &TFrm_SRTx::btn3Click);
+    connect(ui->BtnExit, &QPushButton::clicked, this, &TFrm_SRTx::BtnExitClick);
+    FormCreate();
+}
+
+TFrm_SRTx::~TFrm_SRTx() = default;
+
+void TFrm_SRTx::FormCreate() {
+    const QDate today = core::Clock::today();
+    ui->HyMonth->setCurrentText(twoDigits(today.month()));
+    ui->Hyday->setCurrentText(twoDigits(today.day()));
+}
+
+bool TFrm_SRTx::showMembers(const core::ListQuery& query) {
+    shown_ = query;
+    model_->setSource(core::pagedList(main_.dm().db(), query));
+    return model_->rowCount() > 0;
+}
+
+void TFrm_SRTx::btn1Click() {
+    ui::guarded(this, [this] {
+        const QStringList keys = birthdayKeys(ui->HyMonth->currentText().toInt(),
+                                              ui->Hyday->currentText().toInt(), core::Clock::today().year());
+        if (!showMembers(birthdaysOn(keys)))
+            ui::notice(QStringLiteral("今天没有要过生日的会员 ！"));
+    });
+}
+
+void TFrm_SRTx::btn2Click() {
+    ui::guarded(this, [this] {
+        if (!showMembers(birthdaysInMonth(core::Clock::today().month())))
+            ui::notice(QStringLiteral("本月没有要过生日的会员 ！"));
+    });
+}
+
+void TFrm_SRTx::btn3Click() {
+    ui::guarded(this, [this] {
+        if (model_->rowCount() == 0) {
+            ui::plain(QStringLiteral("列表中没有要导出的记录。"));
+            return;
+        }
+        if (!main_.checkPermission(40))
+            return;
+        if (const core::ListExporter& exporter = core::Subsystems::listExporter())
+            exporter(*model_, core::pagedList(main_.dm().db(), shown_), this);
+    });
+}
+
+void TFrm_SRTx::BtnExitClick() {
+    hide();
+}
+
+void TFrm_SRTx::forgetRows() {
+    model_->close();
+}
+
+} // namespace reminders

@@ -1,0 +1,65 @@
+#include "settings/TFrmDateDel.h"
+
+#include "core/Settings.h"
+#include "core/TDM.h"
+#include "core/TFrm_Main.h"
+#include "settings/TableClearing.h"
+#include "ui/ErrorBox.h"
+#include "ui/Messages.h"
+#include "ui_TFrmDateDel.h"
+
+#include <QCheckBox>
+
+namespace settings {
+
+TFrmDateDel::TFrmDateDel(core::TFrm_Main& main)
+    : QDialog(&main, Qt::Dialog | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    , ui(std::make_unique<Ui::TFrmDateDel>())
+    , main_(main) {
+    ui->setupUi(this);
+    setFixedSize(size());
+    connect(ui->DealJlb, &QCheckBox::clicked, this, &TFrmDateDel::DealJlBClick);
+    connect(ui->btn3, &QPushButton::clicked, this, &TFrmDateDel::btn3Click);
+    connect(ui->btn1, &QPushButton::clicked, this, &TFrmDateDel::btn1Click);
+    connect(ui->btn2, &QPushButton::clicked, this, &TFrmDateDel::btn2Click);
+    ui->EdCode->setFocus();
+}
+
+TFrmDateDel::~TFrmDateDel() = default;
+
+void TFrmDateDel::DealJlBClick() {
+    // Transactions and their goods lines go together.
+    ui->DealMxb->setChecked(ui->DealJlb->isChecked());
+}
+
+void TFrmDateDel::btn3Click() {
+    for (QCheckBox* box : findChildren<QCheckBox*>())
+        box->setChecked(true);
+}
+
+void TFrmDateDel::btn1Click() {
+    ui::guarded(this, [this] {
+        if (!accessCodeMatches(ui->EdCode->text(), core::Settings::maintenanceAccessCode())) {
+            ui::message(QStringLiteral("提示"), QStringLiteral("输入的登录者密码不对，请核对后重新输入！"),
+                        ui::Icon::Information);
+            ui->EdCode->setFocus();
+            return;
+        }
+        if (!ui::ask(QStringLiteral("询问"), QStringLiteral("本次操作将清除所选表中的所有信息，确定吗？")))
+            return;
+        QStringList tables;
+        for (const QString& table : clearableTables())
+            if (findChild<QCheckBox*>(table)->isChecked())
+                tables << table;
+        clearTables(main_.dm().db(), tables);
+        if (!tables.isEmpty())
+            main_.databaseReplaced();
+        ui::message(QStringLiteral("提示"), QStringLiteral("数据初始化清除成功！"), ui::Icon::Information);
+    });
+}
+
+void TFrmDateDel::btn2Click() {
+    reject();
+}
+
+} // namespace settings

@@ -1,0 +1,237 @@
+#include "settings/TFrmdatabak.h"
+
+#include "core/Clock.h"
+#include "core/DatabaseFiles.h"
+#include "core/Settings.h"
+#include "core/TDM.h"
+#include "core/TFrm_Main.h"
+#include "settings/FolderPicker.h"
+#include "ui/ErrorBox.h"
+#include "ui/Messages.h"
+#include "ui/Modal.h"
+#include "ui_TFrmdatabak.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTimer>
+#include <climits>
+#include <stdexcept>
+
+namespace settings {
+
+namespace {
+
+void information(const QString& text) {
+    ui::message(QStringLiteral("提示"), text, ui::Icon::Information);
+}
+
+// The operation's failure in the general error box, saying what it was.
+void showFailure(const QString& what, const std::exception& e) {
+    ui::showError(
+        std::runtime_error(QStringLiteral("%1\n%2").arg(what, QString::fromUtf8(e.what())).toStdString()));
+}
+
+} // namespace
+
+TFrmdatabak::TFrmdatabak(core::TFrm_Main& main)
+    : QDialog(&main)
+    , ui(std::make_unique<Ui::TFrmdatabak>())
+    , main_(main) {
+    ui->setupUi(this);
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(30);
+    connect(Timer1, &QTimer::timeout, this, &TFrmdatabak::Timer1Timer);
+    connect(ui->BtnOpen, &QToolButton::clicked, this, &TFrmdatabak::BtnOpenClick);
+    connect(ui->BtnBackUp, &QPushButton::clicked, this, &TFrmdatabak::BtnBackUpClick);
+    connect(ui->BtnOpen2, &QToolButton::clicked, this, &TFrmdatabak::BtnOpen2Click);
+    connect(ui->BtnRestore, &QPushButton::clicked, this, &TFrmdatabak::BtnRestoreClick);
+    connect(ui->Btn_comp, &QPushButton::clicked, this, &TFrmdatabak::Btn_compClick);
+    connect(ui->BtnExit, &QPushButton::clicked, this, &TFrmdatabak::BtnExitClick);
+    FormCreate();
+}
+
+TFrmdatabak::~TFrmdatabak() {
+    Timer1->stop();
+}
+
+QString TFrmdatabak::backupFolder() {
+    return QDir(core::Settings::appDir()).filePath(QStringLiteral("databack"));
+}
+
+QString TFrmdatabak::backupFileName() {
+    return core::Clock::today().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".bak");
+}
+
+QString TFrmdatabak::sizeText(const QString& label) const {
+    return label + QString::number(core::fileSize(main_.dm().path())) + QStringLiteral("字节");
+}
+
+void TFrmdatabak::FormCreate() {
+    ui->L1->setText(sizeText(QStringLiteral("压缩前文件大小：")));
+}
+
+void TFrmdatabak::reject() {
+    // The dialog stays while a file is being copied: closing it then would leave the work unseen.
+    if (!busy_)
+        QDialog::reject();
+}
+
+void TFrmdatabak::showProgress(qint64 done, qint64 total) {
+    // The bar counts bytes; a file above its range is counted in kilobytes.
+    const int shift = total > INT_MAX ? 10 : 0;
+    ui->PBar1->setMaximum(static_cast<int>(total >> shift));
+    ui->PBar1->setValue(static_cast<int>(done >> shift));
+    if (!sinceRepaint_.isValid() || sinceRepaint_.elapsed() >= 40 || done == total) {
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        sinceRepaint_.restart();
+    }
+}
+
+void TFrmdatabak::runHeld(const std::function<void()>& work) {
+    busy_ = true;
+    const QList<QAbstractButton*> buttons = findChildren<QAbstractButton*>();
+    QList<bool> enabled;
+    for (QAbstractButton* b : buttons) {
+        enabled << b->isEnabled();
+        b->setEnabled(false);
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    sinceRepaint_.invalidate();
+    try {
+        work();
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        for (int i = 0; i < buttons.size(); ++i)
+            buttons.at(i)->setEnabled(enabled.at(i));
+        busy_ = false;
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+    for (int i = 0; i < buttons.size(); ++i)
+        buttons.at(i)->setEnabled(enabled.at(i));
+    busy_ = false;
+}
+
+void TFrmdatabak::BtnOpenClick() {
+    ui::guarded(this, [this] {
+        const QString root = QFileInfo(backupFolder()).isDir() ? backupFolder() : QString();
+        const QString folder = pickFolder(root, QString(), this);
+        if (!folder.isEmpty())
+            ui->SelePath1->setText(QDir::toNativeSeparators(folder));
+        if (!ui->SelePath1->text().isEmpty())
+            ui->BtnBackUp->setEnabled(true);
+    });
+}
+
+void TFrmdatabak::BtnBackUpClick() {
+    ui::guarded(this, [this] {
+        if (!main_.checkPermission(18))
+            return;
+        const QString target = QDir(ui->SelePath1->text()).filePath(backupFileName());
+        if (QFileInfo::exists(target) &&
+            ui::message(QStringLiteral("提示"), QStringLiteral("当天的数据备份已存在，是否覆盖？"),
+                        ui::Icon::None, ui::Buttons::OkCancel) != ui::Answer::Ok)
+            return;
+        try {
+            runHeld([&] {
+                core::backupDatabase(main_.dm(), target,
+                                     [this](qint64 done, qint64 total) { showProgress(done, total); });
+            });
+        } catch (const std::exception& e) {
+            showFailure(QStringLiteral("数据库备份失败，没有生成备份文件。"), e);
+            return;
+        }
+        information(QStringLiteral("数据库备份成功！"));
+    });
+}
+
+void TFrmdatabak::BtnOpen2Click() {
+    ui::guarded(this, [this] {
+        QFileDialog dlg(this, QStringLiteral("打开"));
+        dlg.setOption(QFileDialog::DontUseNativeDialog);
+        dlg.setFileMode(QFileDialog::ExistingFile);
+        dlg.setDirectory(backupFolder());
+        if (ui::execModal(dlg) == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
+            ui->SelePath2->setText(QDir::toNativeSeparators(dlg.selectedFiles().constFirst()));
+        if (ui->SelePath2->text().isEmpty()) {
+            ui::message(QStringLiteral("提示"), QStringLiteral("请选择要恢复的数据库文件！"),
+                        ui::Icon::Error);
+            return;
+        }
+        // Enabled exactly while the chosen file is one that passed the check.
+        ui->BtnRestore->setEnabled(false);
+        try {
+            runHeld([&] { main_.dm().checkCopy(QDir::fromNativeSeparators(ui->SelePath2->text())); });
+        } catch (const std::exception& e) {
+            showFailure(
+                QStringLiteral("所选文件不是本系统的数据库文件（或密码不符、文件已损坏），不能用于恢复。"),
+                e);
+            return;
+        }
+        ui->BtnRestore->setEnabled(true);
+    });
+}
+
+void TFrmdatabak::BtnRestoreClick() {
+    ui::guarded(this, [this] {
+        if (!main_.checkPermission(19))
+            return;
+        const QString source = QDir::fromNativeSeparators(ui->SelePath2->text());
+        if (!QFileInfo(source).isFile()) {
+            information(QStringLiteral("备份数据文件不存在！"));
+            return;
+        }
+        try {
+            runHeld([&] {
+                core::restoreDatabase(main_.dm(), source,
+                                      [this](qint64 done, qint64 total) { showProgress(done, total); });
+            });
+        } catch (const std::exception& e) {
+            showFailure(QStringLiteral("数据库恢复失败，原来的数据库没有改动。"), e);
+            return;
+        }
+        main_.databaseReplaced();
+        information(QStringLiteral("数据库恢复成功！"));
+    });
+}
+
+void TFrmdatabak::Btn_compClick() {
+    ui::guarded(this, [this] {
+        if (!main_.checkPermission(20))
+            return;
+        ui->L3->setText(QStringLiteral("正在进行数据库压缩……　"));
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        compacted_ = false;
+        try {
+            runHeld([&] { core::compactDatabase(main_.dm()); });
+            compacted_ = true;
+        } catch (const std::exception& e) {
+            // The reason (a full disk, most likely) on a line of its own.
+            information(QStringLiteral(" 数据库压缩失败！\n") + QString::fromUtf8(e.what()));
+        }
+        ui->Btn_comp->setEnabled(false);
+        ui->PBar1->setMaximum(100);
+        ui->PBar1->setValue(0);
+        Timer1->start();
+    });
+}
+
+void TFrmdatabak::Timer1Timer() {
+    if (ui->PBar1->value() > 99) {
+        Timer1->stop();
+        ui->L2->setText(sizeText(QStringLiteral("压缩后文件大小：")));
+        ui->L3->setText(compacted_ ? QStringLiteral("数据库压缩成功！ ")
+                                   : QStringLiteral(" 数据库压缩失败！"));
+        ui->Btn_comp->setEnabled(true);
+        return;
+    }
+    ui->PBar1->setValue(ui->PBar1->value() + 1);
+}
+
+void TFrmdatabak::BtnExitClick() {
+    reject();
+}
+
+} // namespace settings
