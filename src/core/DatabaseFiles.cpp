@@ -166,8 +166,7 @@ void checkDatabaseFile(const QString& path, const QString& key) {
     TDM::verify(db);
     QString result;
     try {
-        result =
-            Query(db, QStringLiteral("PRAGMA quick_check")).open().text(0, QStringLiteral("quick_check"));
+        result = Query(db, QStringLiteral("PRAGMA quick_check")).open().value(0, 0).toString();
     } catch (const DbError& e) {
         throw DbError(QStringLiteral("数据库文件已损坏：%1").arg(e.text()), kCorrupt);
     }
@@ -243,8 +242,7 @@ void compactDatabase(TDM& dm) {
     // the file changes. The checkpoint then folds it into the file and gives the space back.
     Query(db, QStringLiteral("VACUUM")).exec();
     Query(db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")).open();
-    const QString result =
-        Query(db, QStringLiteral("PRAGMA quick_check")).open().text(0, QStringLiteral("quick_check"));
+    const QString result = Query(db, QStringLiteral("PRAGMA quick_check")).open().value(0, 0).toString();
     if (result != QLatin1String("ok"))
         throw DbError(QStringLiteral("数据库文件已损坏：%1").arg(result), kCorrupt);
 }
