@@ -201,14 +201,14 @@ QString safetyCopyPath(const QString& databasePath) {
 }
 
 void restoreDatabase(TDM& dm, const QString& source, const CopyProgress& progress) {
-    dm.checkCopy(source);
     const QString live = dm.path();
     const QString incoming = live + QStringLiteral(".restore");
     const QString safety = safetyCopyPath(live);
     QFile::remove(incoming);
     copyFileWithProgress(source, incoming, progress);
     try {
-        // What is checked is the very bytes that will become the database.
+        // What is checked is the very bytes that will become the database, before the live file
+        // is touched: checking the chosen file as well would only read it twice.
         dm.checkCopy(incoming);
         dm.close();
         requireNoPendingLog(live);

@@ -28,9 +28,9 @@ void checkDatabaseFile(const QString& path, const QString& key);
 // is left under target's name that was not there before, and the connection is open again.
 void backupDatabase(TDM& dm, const QString& target, const CopyProgress& progress = {});
 
-// Replaces the shop's database by the backup at source. Nothing is touched before source has
-// passed checkDatabaseFile; the copy beside the database is checked again, the current file is
-// kept as safetyCopyPath(), and the switch is one rename. On any failure the previous database
+// Replaces the shop's database by the backup at source. It is copied beside the database, and
+// nothing else is touched before that copy has passed checkDatabaseFile; the current file is kept
+// as safetyCopyPath(), and the switch is one rename. On any failure the previous database
 // is in place and open. Throws DbError or std::runtime_error.
 void restoreDatabase(TDM& dm, const QString& source, const CopyProgress& progress = {});
 
