@@ -73,6 +73,8 @@ void Database::open(const QString& path, const QString& key, Mode mode) {
         openHandle(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?immutable=1"),
                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX);
         path_ = path;
+    } else if (mode == Mode::ReadOnly) {
+        openHandle(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX);
     } else {
         openHandle(path, SQLITE_OPEN_READWRITE | (mode == Mode::CreateNew ? SQLITE_OPEN_CREATE : 0) |
                              SQLITE_OPEN_FULLMUTEX);

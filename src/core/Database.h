@@ -50,7 +50,9 @@ class Database {
 public:
     // ReadOnlyCopy reads a file nobody else writes (a backup, a restore candidate) without
     // creating a log or lock file beside it, so that checking it leaves it byte for byte as it was.
-    enum class Mode { OpenExisting, CreateNew, ReadOnlyCopy };
+    // ReadOnly reads a database another connection of this program may be writing, through its
+    // log and locks.
+    enum class Mode { OpenExisting, CreateNew, ReadOnlyCopy, ReadOnly };
 
     Database() = default;
     ~Database();

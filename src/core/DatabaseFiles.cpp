@@ -153,6 +153,28 @@ void copyFileWithProgress(const QString& source, const QString& target, const Co
     }
 }
 
+namespace {
+
+void checkWhole(Database& db) {
+    TDM::verify(db);
+    QString result;
+    try {
+        result = Query(db, QStringLiteral("PRAGMA quick_check")).open().value(0, 0).toString();
+    } catch (const DbError& e) {
+        throw DbError(QStringLiteral("数据库文件已损坏：%1").arg(e.text()), kCorrupt);
+    }
+    if (result != QLatin1String("ok"))
+        throw DbError(QStringLiteral("数据库文件已损坏：%1").arg(result), kCorrupt);
+}
+
+} // namespace
+
+void checkLiveDatabase(const QString& path, const QString& key) {
+    Database db;
+    db.open(path, key, Database::Mode::ReadOnly);
+    checkWhole(db);
+}
+
 void checkDatabaseFile(const QString& path, const QString& key) {
     const QFileInfo info(path);
     if (!info.exists())
@@ -163,15 +185,7 @@ void checkDatabaseFile(const QString& path, const QString& key) {
         throw DbError(QStringLiteral("文件是空的：%1").arg(path), kNotADatabase);
     Database db;
     db.open(path, key, Database::Mode::ReadOnlyCopy);
-    TDM::verify(db);
-    QString result;
-    try {
-        result = Query(db, QStringLiteral("PRAGMA quick_check")).open().value(0, 0).toString();
-    } catch (const DbError& e) {
-        throw DbError(QStringLiteral("数据库文件已损坏：%1").arg(e.text()), kCorrupt);
-    }
-    if (result != QLatin1String("ok"))
-        throw DbError(QStringLiteral("数据库文件已损坏：%1").arg(result), kCorrupt);
+    checkWhole(db);
 }
 
 void backupDatabase(TDM& dm, const QString& target, const CopyProgress& progress) {

@@ -22,6 +22,10 @@ void copyFileWithProgress(const QString& source, const QString& target, const Co
 // system's database (marker row, schema), and every page reads back sound. Throws DbError.
 void checkDatabaseFile(const QString& path, const QString& key);
 
+// The same check of the shop's live database, through a read-only connection of its own that
+// sees a consistent state while the program's connection writes: it can run in another thread.
+void checkLiveDatabase(const QString& path, const QString& key);
+
 // Copies the shop's database to target: the connection is closed for the copy (so that the
 // write-ahead log is in the file), the copy is written under a temporary name beside target,
 // flushed and checked, and only then takes target's name (replacing it). On any failure no file

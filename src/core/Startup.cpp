@@ -7,6 +7,8 @@
 #include "ui/Screen.h"
 
 #include <QApplication>
+#include <chrono>
+#include <future>
 
 namespace core {
 
@@ -35,10 +37,47 @@ std::unique_ptr<TDM> openDatabase() {
     }
 }
 
+struct WholeFileCheck::Run {
+    std::future<QString> problem; // empty when the file is sound
+};
+
+WholeFileCheck::WholeFileCheck(const TDM& dm)
+    : run_(std::make_unique<Run>()) {
+    run_->problem = std::async(std::launch::async, [check = dm.wholeFileCheck()]() -> QString {
+        try {
+            check();
+            return QString();
+        } catch (const std::exception& e) {
+            return QString::fromUtf8(e.what());
+        }
+    });
+}
+
+WholeFileCheck::~WholeFileCheck() {
+    if (run_->problem.valid())
+        run_->problem.wait();
+}
+
+bool WholeFileCheck::passed() {
+    if (!run_->problem.valid())
+        return true;
+    if (run_->problem.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        run_->problem.wait();
+        QApplication::restoreOverrideCursor();
+    }
+    const QString problem = run_->problem.get();
+    if (problem.isEmpty())
+        return true;
+    ui::plain(databaseUnavailableText() + QStringLiteral("\r\r") + problem);
+    return false;
+}
+
 int runKavelo() {
     std::unique_ptr<TDM> dm = openDatabase();
     if (!dm)
         return 1;
+    WholeFileCheck wholeFile(*dm);
     // A file that passed the checks can still fail a read while the window is built (damage
     // further in): the run ends with the same message instead of an abort.
     std::unique_ptr<TFrm_Main> main;
@@ -50,6 +89,9 @@ int runKavelo() {
     }
     if (!main->loggedIn())
         return 0;
+    // Damage deep in the file shows here, before any work starts on it.
+    if (!wholeFile.passed())
+        return 1;
     ui::showFitted(main.get());
     return QApplication::exec();
 }

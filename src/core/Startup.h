@@ -17,6 +17,23 @@ QString emptyKeyText();
 // returns nullptr.
 std::unique_ptr<TDM> openDatabase();
 
+// Reads every page of the opened database in another thread, so that damage anywhere in the file
+// is found at start-up without making the operator wait: it runs while the operator logs in.
+class WholeFileCheck {
+public:
+    explicit WholeFileCheck(const TDM& dm);
+    ~WholeFileCheck();
+    WholeFileCheck(const WholeFileCheck&) = delete;
+    WholeFileCheck& operator=(const WholeFileCheck&) = delete;
+    // Waits for the end of the check; when the file is damaged, shows the missing-database
+    // message with the reason and returns false.
+    bool passed();
+
+private:
+    struct Run;
+    std::unique_ptr<Run> run_;
+};
+
 // The whole start-up sequence and the run; returns the process exit code.
 int runKavelo();
 

@@ -99,6 +99,10 @@ void TDM::checkCopy(const QString& path) const {
     checkDatabaseFile(path, key_);
 }
 
+std::function<void()> TDM::wholeFileCheck() const {
+    return [path = path_, key = key_] { checkLiveDatabase(path, key); };
+}
+
 int TDM::verify(Database& db) {
     const QSet<QString> tables = readTableNames(db);
     // An empty or foreign SQLite file opens fine; only our marker row proves it is ours.

@@ -3,6 +3,7 @@
 #include "core/Database.h"
 
 #include <QString>
+#include <functional>
 
 namespace core {
 
@@ -26,6 +27,9 @@ public:
     // Checks another file (a backup, a restore candidate) whole, with this database's key,
     // writing nothing to it. Throws DbError.
     void checkCopy(const QString& path) const;
+    // The same check of this database's own file, made to run in another thread on a connection
+    // of its own while this one works.
+    std::function<void()> wholeFileCheck() const;
     const QString& path() const { return path_; }
 
     Query query(const QString& sql) { return Query(db_, sql); }

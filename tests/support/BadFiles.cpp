@@ -13,12 +13,12 @@ namespace test {
 
 namespace {
 
-// One of ours with enough rows for many pages, in a plain journal so the file alone is whole.
+// One of ours with enough rows for many pages, closed as the program leaves it: the log folded
+// into the file and removed.
 void makeFullDatabase(const QString& path) {
     core::createDatabase(path, Fixture::kKey);
     core::Database db;
     db.open(path, Fixture::kKey);
-    db.execScript("PRAGMA journal_mode=DELETE;");
     core::Transaction t(db);
     for (int i = 0; i < 400; ++i)
         addMember(db, {{"会员卡号", QStringLiteral("M%1").arg(i, 5, 10, QLatin1Char('0'))},

@@ -1,0 +1,67 @@
+#include "core/Settings.h"
+#include "core/Startup.h"
+#include "core/TDM.h"
+#include "support/BadFiles.h"
+#include "support/Fixture.h"
+
+#include <QDir>
+#include <QtTest>
+
+using namespace test;
+
+class TestBadFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void refusedAtStartUp_data();
+    void refusedAtStartUp();
+    void soundFileStarts();
+};
+
+void TestBadFiles::refusedAtStartUp_data() {
+    QTest::addColumn<QString>("kind");
+    for (const QString& kind : badFileKinds())
+        QTest::newRow(kind.toUtf8()) << kind;
+}
+
+void TestBadFiles::refusedAtStartUp() {
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    core::Settings::overrideAppDir(dir.path());
+    QDir(dir.path()).mkpath("database");
+    const QString path = core::Settings::databasePath();
+    makeBadFile(kind, path);
+    const QByteArray before = sha256(path);
+    const QStringList filesBefore =
+        QDir(dir.path() + "/database").entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+
+    ui::ScriptedMessages messages;
+    ui::Messages::install(&messages);
+    std::unique_ptr<core::TDM> dm = core::openDatabase();
+    // Damage deep in the file is found by the check that runs while the operator logs in.
+    const bool refused = !dm || !core::WholeFileCheck(*dm).passed();
+    dm.reset();
+    ui::Messages::install(nullptr);
+    core::Settings::overrideAppDir(QString());
+
+    QVERIFY(refused);
+    QCOMPARE(messages.shown().size(), 1);
+    QVERIFY(messages.lastText().startsWith(core::databaseUnavailableText().left(10)));
+    QCOMPARE(sha256(path), before);
+    QCOMPARE(QDir(dir.path() + "/database").entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+             filesBefore);
+}
+
+void TestBadFiles::soundFileStarts() {
+    Fixture f;
+    addMember(f.db(), {{"会员卡号", "A1"}});
+    std::unique_ptr<core::TDM> dm = core::openDatabase();
+    QVERIFY(dm);
+    core::WholeFileCheck check(*dm);
+    // The program's own connection works while the check reads.
+    addMember(dm->db(), {{"会员卡号", "A2"}});
+    QVERIFY(check.passed());
+    QVERIFY(f.messages().texts().isEmpty());
+}
+
+QTEST_MAIN(TestBadFiles)
+#include "tst_badfiles.moc"
