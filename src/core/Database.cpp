@@ -13,9 +13,19 @@ DbError::DbError(const QString& message, int code)
 
 namespace {
 
+// The engine's error with its text and primary code.
+DbError engineError(const QString& text, int rc) {
+    const int code = rc & 0xff;
+    // The engine's words alone do not tell the operator that nothing was kept.
+    if (code == SQLITE_FULL || code == SQLITE_IOERR)
+        return DbError(
+            QStringLiteral("无法写入数据库文件（磁盘已满或不能写入），本次操作没有保存。\n") + text, code);
+    return DbError(text, code);
+}
+
 [[noreturn]] void fail(sqlite3* db, int rc) {
     const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    throw DbError(QString::fromUtf8(msg), rc & 0xff);
+    throw engineError(QString::fromUtf8(msg), rc);
 }
 
 void check(sqlite3* db, int rc) {
@@ -106,7 +116,7 @@ void Database::openHandle(const QString& path, int flags) {
         const QString msg =
             db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db);
-        throw DbError(msg, rc & 0xff);
+        throw engineError(msg, rc);
     }
     handle_ = db;
     path_ = path;
@@ -135,7 +145,7 @@ void Database::execScript(const QString& sql) {
     if (rc != SQLITE_OK) {
         const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_free(err);
-        throw DbError(msg, rc & 0xff);
+        throw engineError(msg, rc);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -192,15 +193,22 @@ void backupDatabase(TDM& dm, const QString& target, const CopyProgress& progress
     // Never a name that looks like a backup until the copy has passed its check.
     const QString part = target + QStringLiteral(".part");
     QFile::remove(part); // left by a backup that was cut off
-    dm.close();
-    try {
-        requireNoPendingLog(dm.path());
+    {
+        // The connection stays open (reopening can itself fail on a full disk); the log is folded
+        // into the file and the write lock held, so that the file alone is the whole database and
+        // nothing changes it while it is copied.
+        std::optional<Transaction> still;
+        for (int attempt = 0; !still; ++attempt) {
+            Query(dm.db(), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")).open();
+            still.emplace(dm.db());
+            if (fileSize(dm.path() + QStringLiteral("-wal")) > 0) {
+                still.reset();
+                if (attempt == 2)
+                    requireNoPendingLog(dm.path());
+            }
+        }
         copyFileWithProgress(dm.path(), part, progress);
-    } catch (...) {
-        reopenAfterFailure(dm);
-        throw;
     }
-    dm.reopen();
     try {
         dm.checkCopy(part);
         renameReplacing(part, target);

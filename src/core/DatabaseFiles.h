@@ -26,10 +26,10 @@ void checkDatabaseFile(const QString& path, const QString& key);
 // sees a consistent state while the program's connection writes: it can run in another thread.
 void checkLiveDatabase(const QString& path, const QString& key);
 
-// Copies the shop's database to target: the connection is closed for the copy (so that the
-// write-ahead log is in the file), the copy is written under a temporary name beside target,
+// Copies the shop's database to target: the write-ahead log is folded into the file and the
+// database held still for the copy, which is written under a temporary name beside target,
 // flushed and checked, and only then takes target's name (replacing it). On any failure no file
-// is left under target's name that was not there before, and the connection is open again.
+// is left under target's name that was not there before. The connection stays open throughout.
 void backupDatabase(TDM& dm, const QString& target, const CopyProgress& progress = {});
 
 // Replaces the shop's database by the backup at source. It is copied beside the database, and

@@ -11,6 +11,8 @@
 #include "ui/RecordModel.h"
 #include "ui_TFrm_EventTx.h"
 
+#include <QKeyEvent>
+
 namespace reminders {
 
 TFrm_EventTx::TFrm_EventTx(core::TFrm_Main& main)
@@ -149,6 +151,15 @@ void TFrm_EventTx::Btndel_HyClick() {
         reload(std::nullopt);
         ui::notice(QStringLiteral("事件删除成功 ！"));
     });
+}
+
+void TFrm_EventTx::keyPressEvent(QKeyEvent* e) {
+    // Esc leaves, as in every dialog.
+    if (e->key() == Qt::Key_Escape) {
+        BtnExitClick();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void TFrm_EventTx::BtnExitClick() {

@@ -43,6 +43,10 @@ public:
     void Btndel_HyClick();
     void BtnExitClick();
 
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+public:
     // The rows no longer belong to the database (a restore or a clearing): the list is emptied.
     void forgetRows();
 

@@ -10,6 +10,8 @@
 #include "ui/RecordModel.h"
 #include "ui_TFrm_SRTx.h"
 
+#include <QKeyEvent>
+
 namespace reminders {
 
 namespace {
@@ -90,6 +92,15 @@ void TFrm_SRTx::btn3Click() {
         if (const core::ListExporter& exporter = core::Subsystems::listExporter())
             exporter(*model_, core::pagedList(main_.dm().db(), shown_), this);
     });
+}
+
+void TFrm_SRTx::keyPressEvent(QKeyEvent* e) {
+    // Esc leaves, as in every dialog.
+    if (e->key() == Qt::Key_Escape) {
+        BtnExitClick();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void TFrm_SRTx::BtnExitClick() {

@@ -35,6 +35,10 @@ public:
     void btn3Click();
     void BtnExitClick();
 
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+public:
     // The rows no longer belong to the database (a restore or a clearing): the list is emptied.
     void forgetRows();
 
