@@ -1,9 +1,11 @@
 #include "core/TitleFontDialog.h"
 
+#include "ui/DialogButtons.h"
+
 #include "ui/Modal.h"
+#include <QDialogButtonBox>
 
 #include <QColorDialog>
-#include <QDialogButtonBox>
 #include <QFontDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,14 +41,7 @@ TitleFontDialog::TitleFontDialog(const QFont& font, const QColor& color, QWidget
     colorRow->addStretch();
     layout->addLayout(colorRow);
 
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole)
-        ->setObjectName(QStringLiteral("BtnOK"));
-    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("BtnCancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->addWidget(ui::okCancelButtons(this));
     showColor();
 }
 

@@ -14,27 +14,30 @@ QString twoDigits(int n) {
     return QString::number(n).rightJustified(2, QLatin1Char('0'));
 }
 
-core::ListQuery memberList(const QString& where, const core::ColumnValues& parameters) {
+core::ListQuery listOf(const QString& table, const QStringList& sortable, const QString& where,
+                       const core::ColumnValues& parameters) {
     core::ListQuery q;
-    q.table = kMembers;
+    q.table = table;
     q.columns = QStringLiteral("*");
     q.where = where;
     q.parameters = parameters;
-    q.sortable = {QStringLiteral("会员卡号"), QStringLiteral("姓名"),   QStringLiteral("性别"),
-                  QStringLiteral("电话"),     QStringLiteral("手机"),   QStringLiteral("EMail"),
-                  QStringLiteral("生日"),     QStringLiteral("出生年"), QStringLiteral("地址")};
+    q.sortable = sortable;
     return q;
 }
 
+core::ListQuery memberList(const QString& where, const core::ColumnValues& parameters) {
+    return listOf(kMembers,
+                  {QStringLiteral("会员卡号"), QStringLiteral("姓名"), QStringLiteral("性别"),
+                   QStringLiteral("电话"), QStringLiteral("手机"), QStringLiteral("EMail"),
+                   QStringLiteral("生日"), QStringLiteral("出生年"), QStringLiteral("地址")},
+                  where, parameters);
+}
+
 core::ListQuery eventList(const QString& where, const core::ColumnValues& parameters) {
-    core::ListQuery q;
-    q.table = kEvents;
-    q.columns = QStringLiteral("*");
-    q.where = where;
-    q.parameters = parameters;
-    q.sortable = {QStringLiteral("Title"), QStringLiteral("Content"), QStringLiteral("Alert_date"),
-                  QStringLiteral("Alert_State")};
-    return q;
+    return listOf(kEvents,
+                  {QStringLiteral("Title"), QStringLiteral("Content"), QStringLiteral("Alert_date"),
+                   QStringLiteral("Alert_State")},
+                  where, parameters);
 }
 
 // "生日 in (:sr0, :sr1 …)" with one parameter per key.

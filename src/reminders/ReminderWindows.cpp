@@ -10,10 +10,6 @@
 
 namespace reminders {
 
-namespace {
-constexpr int kRaised = 5;
-}
-
 ReminderWindows::ReminderWindows(core::TFrm_Main& main)
     : QObject(&main)
     , main_(main)
@@ -42,20 +38,20 @@ void ReminderWindows::bringUp(QWidget& window) {
 }
 
 void ReminderWindows::reminderPass() {
-    if (birthdays_->tag() == kRaised)
+    if (birthdays_->tag() == ReminderWindow::kRaised)
         return;
     const QDate today = core::Clock::today();
     core::Database& db = main_.dm().db();
     if (anyBirthday(db, birthdayKeys(today.month(), today.day(), today.year()))) {
         bringUp(*birthdays_);
-        birthdays_->setTag(kRaised);
+        birthdays_->setTag(ReminderWindow::kRaised);
         // Today's birthdays, even if the day lists were changed since the window was made.
         birthdays_->FormCreate();
         birthdays_->btn1Click();
     }
-    if (events_->tag() != kRaised && anyOpenEventOn(db, today)) {
+    if (events_->tag() != ReminderWindow::kRaised && anyOpenEventOn(db, today)) {
         bringUp(*events_);
-        events_->setTag(kRaised);
+        events_->setTag(ReminderWindow::kRaised);
         events_->BtnSetClick();
     }
 }

@@ -11,13 +11,10 @@
 #include "ui/RecordModel.h"
 #include "ui_TFrm_EventTx.h"
 
-#include <QKeyEvent>
-
 namespace reminders {
 
 TFrm_EventTx::TFrm_EventTx(core::TFrm_Main& main)
-    : QWidget(nullptr, Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
-    , ui(std::make_unique<Ui::TFrm_EventTx>())
+    : ui(std::make_unique<Ui::TFrm_EventTx>())
     , main_(main)
     , model_(new ui::RecordModel({{QStringLiteral("Title"), QStringLiteral("事件标题"), {}, false, 160},
                                   {QStringLiteral("Content"), QStringLiteral("提醒内容"), {}, false, 360},
@@ -35,7 +32,7 @@ TFrm_EventTx::TFrm_EventTx(core::TFrm_Main& main)
     connect(ui->BtnAdd_Hy, &QPushButton::clicked, this, &TFrm_EventTx::BtnAdd_HyClick);
     connect(ui->BtnEdit_Hy, &QPushButton::clicked, this, &TFrm_EventTx::BtnEdit_HyClick);
     connect(ui->Btndel_Hy, &QPushButton::clicked, this, &TFrm_EventTx::Btndel_HyClick);
-    connect(ui->BtnExit, &QPushButton::clicked, this, &TFrm_EventTx::BtnExitClick);
+    connect(ui->BtnExit, &QPushButton::clicked, this, &ReminderWindow::BtnExitClick);
     connect(ui->Dbg1, &QAbstractItemView::doubleClicked, this, &TFrm_EventTx::BtnEdit_HyClick);
 }
 
@@ -151,19 +148,6 @@ void TFrm_EventTx::Btndel_HyClick() {
         reload(std::nullopt);
         ui::notice(QStringLiteral("事件删除成功 ！"));
     });
-}
-
-void TFrm_EventTx::keyPressEvent(QKeyEvent* e) {
-    // Esc leaves, as in every dialog.
-    if (e->key() == Qt::Key_Escape) {
-        BtnExitClick();
-        return;
-    }
-    QWidget::keyPressEvent(e);
-}
-
-void TFrm_EventTx::BtnExitClick() {
-    hide();
 }
 
 void TFrm_EventTx::forgetRows() {

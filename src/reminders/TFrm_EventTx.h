@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/ListSource.h"
+#include "reminders/ReminderWindow.h"
 
 #include <QVector>
-#include <QWidget>
 #include <memory>
 #include <optional>
 
@@ -23,15 +23,11 @@ struct Event;
 
 // The event window: dated reminders by state, by date or all, and their upkeep. Made once after
 // the login; closing only hides it.
-class TFrm_EventTx : public QWidget {
+class TFrm_EventTx : public ReminderWindow {
     Q_OBJECT
 public:
     explicit TFrm_EventTx(core::TFrm_Main& main);
     ~TFrm_EventTx() override;
-
-    // 5 once the reminder pass has opened the window; never reset.
-    int tag() const { return tag_; }
-    void setTag(int tag) { tag_ = tag; }
 
     void FormCreate();
     void BtnListAll_HyClick();
@@ -41,14 +37,8 @@ public:
     void BtnAdd_HyClick();
     void BtnEdit_HyClick();
     void Btndel_HyClick();
-    void BtnExitClick();
 
-protected:
-    void keyPressEvent(QKeyEvent* e) override;
-
-public:
-    // The rows no longer belong to the database (a restore or a clearing): the list is emptied.
-    void forgetRows();
+    void forgetRows() override;
 
 private:
     // A list operation: the rows as query selects them.
@@ -63,7 +53,6 @@ private:
     ui::RecordModel* model_ = nullptr;
     std::optional<core::ListQuery> shown_;
     QVector<qlonglong> keptInSight_;
-    int tag_ = 0;
 };
 
 } // namespace reminders

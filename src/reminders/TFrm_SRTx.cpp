@@ -10,8 +10,6 @@
 #include "ui/RecordModel.h"
 #include "ui_TFrm_SRTx.h"
 
-#include <QKeyEvent>
-
 namespace reminders {
 
 namespace {
@@ -23,8 +21,7 @@ QString twoDigits(int n) {
 } // namespace
 
 TFrm_SRTx::TFrm_SRTx(core::TFrm_Main& main)
-    : QWidget(nullptr, Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
-    , ui(std::make_unique<Ui::TFrm_SRTx>())
+    : ui(std::make_unique<Ui::TFrm_SRTx>())
     , main_(main)
     , model_(new ui::RecordModel({{QStringLiteral("会员卡号"), QStringLiteral("会员卡号"), {}, false, 100},
                                   {QStringLiteral("姓名"), QStringLiteral("会员姓名"), {}, false, 80},
@@ -47,7 +44,7 @@ TFrm_SRTx::TFrm_SRTx(core::TFrm_Main& main)
     connect(ui->btn1, &QPushButton::clicked, this, &TFrm_SRTx::btn1Click);
     connect(ui->btn2, &QPushButton::clicked, this, &TFrm_SRTx::btn2Click);
     connect(ui->btn3, &QPushButton::clicked, this, &TFrm_SRTx::btn3Click);
-    connect(ui->BtnExit, &QPushButton::clicked, this, &TFrm_SRTx::BtnExitClick);
+    connect(ui->BtnExit, &QPushButton::clicked, this, &ReminderWindow::BtnExitClick);
     FormCreate();
 }
 
@@ -92,19 +89,6 @@ void TFrm_SRTx::btn3Click() {
         if (const core::ListExporter& exporter = core::Subsystems::listExporter())
             exporter(*model_, core::pagedList(main_.dm().db(), shown_), this);
     });
-}
-
-void TFrm_SRTx::keyPressEvent(QKeyEvent* e) {
-    // Esc leaves, as in every dialog.
-    if (e->key() == Qt::Key_Escape) {
-        BtnExitClick();
-        return;
-    }
-    QWidget::keyPressEvent(e);
-}
-
-void TFrm_SRTx::BtnExitClick() {
-    hide();
 }
 
 void TFrm_SRTx::forgetRows() {

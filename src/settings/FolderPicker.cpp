@@ -1,8 +1,10 @@
 #include "settings/FolderPicker.h"
 
-#include "ui/Modal.h"
+#include "ui/DialogButtons.h"
 
+#include "ui/Modal.h"
 #include <QDialogButtonBox>
+
 #include <QDir>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -31,14 +33,7 @@ FolderPicker::FolderPicker(const QString& root, const QString& preselected, QWid
         tree_->hideColumn(c);
     tree_->header()->hide();
     layout->addWidget(tree_);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole)
-        ->setObjectName(QStringLiteral("BtnOK"));
-    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("BtnCancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->addWidget(ui::okCancelButtons(this));
     if (!preselected.isEmpty())
         selectFolder(preselected);
 }
