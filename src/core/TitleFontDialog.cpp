@@ -1,8 +1,8 @@
 #include "core/TitleFontDialog.h"
 
 #include "ui/DialogButtons.h"
-
 #include "ui/Modal.h"
+
 #include <QDialogButtonBox>
 
 #include <QColorDialog>

@@ -1,8 +1,8 @@
 #include "settings/FolderPicker.h"
 
 #include "ui/DialogButtons.h"
-
 #include "ui/Modal.h"
+
 #include <QDialogButtonBox>
 
 #include <QDir>
