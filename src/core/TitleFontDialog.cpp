@@ -3,9 +3,8 @@
 #include "ui/DialogButtons.h"
 #include "ui/Modal.h"
 
-#include <QDialogButtonBox>
-
 #include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QFontDialog>
 #include <QHBoxLayout>
 #include <QLabel>

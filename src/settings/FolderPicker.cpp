@@ -4,7 +4,6 @@
 #include "ui/Modal.h"
 
 #include <QDialogButtonBox>
-
 #include <QDir>
 #include <QFileSystemModel>
 #include <QHeaderView>
