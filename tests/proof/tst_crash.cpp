@@ -431,7 +431,31 @@ struct CrashResult {
     int kills = 0;
     int broken = 0;
     QStringList details; // the first few broken invariants
+    QString work;        // what the workers got done, in rows
 };
+
+// The rows that show the workers' progress: sales, lines, recharges, conversions, members and
+// replaced cards.
+QVector<qint64> progress(core::Database& db) {
+    QVector<qint64> counts;
+    for (const char* sql :
+         {"select count(*) from DealJlb", "select count(*) from DealMxb", "select count(*) from ChargeJlb",
+          "select count(*) from BonusDhb", "select count(*) from Member",
+          "select count(*) from Member where 会员卡号 like 'R%'"})
+        counts << Query(db, QString::fromUtf8(sql)).open().value(0, 0).toLongLong();
+    return counts;
+}
+
+QString progressText(const QVector<qint64>& before, const QVector<qint64>& after) {
+    return QStringLiteral("net rows added: %1 sales, %2 sale lines, %3 recharges, %4 conversions; %5 members "
+                          "deleted, %6 cards replaced")
+        .arg(after[0] - before[0])
+        .arg(after[1] - before[1])
+        .arg(after[2] - before[2])
+        .arg(after[3] - before[3])
+        .arg(before[4] - after[4])
+        .arg(after[5] - before[5]);
+}
 
 // A small generated shop, then kills rounds of the worker at random moments, checking after each.
 CrashResult runKills(int kills, quint32 seed, const QString& program) {
@@ -447,8 +471,10 @@ CrashResult runKills(int kills, quint32 seed, const QString& program) {
         gen::generateShop(db, {400, 3000, 40}, seed, QDate(2024, 6, 30));
     }
     Ledger ledger;
+    QVector<qint64> start;
     {
         core::TDM dm(path, databaseKey());
+        start = progress(dm.db());
         ledger.open(dm.db());
         const QStringList broken = ledger.check(dm.db(), QByteArray());
         if (!broken.isEmpty()) {
@@ -489,6 +515,7 @@ CrashResult runKills(int kills, quint32 seed, const QString& program) {
         try {
             core::TDM dm(path, databaseKey());
             broken = ledger.check(dm.db(), deletes);
+            result.work = progressText(start, progress(dm.db()));
         } catch (const std::exception& e) {
             broken << QStringLiteral("the database does not open: %1").arg(QString::fromUtf8(e.what()));
         }
@@ -514,6 +541,7 @@ void TestCrash::killsLoseNothing() {
     const CrashResult r = runKills(30, 20241213, QCoreApplication::applicationFilePath());
     for (const QString& d : r.details)
         qWarning("%s", qPrintable(d));
+    qInfo("%s", qPrintable(r.work));
     QCOMPARE(r.kills, 30);
     QCOMPARE(r.broken, 0);
 }
@@ -537,6 +565,7 @@ int main(int argc, char** argv) {
         const CrashResult r = runKills(kills, seed, QCoreApplication::applicationFilePath());
         for (const QString& d : r.details)
             std::printf("%s\n", qPrintable(d));
+        std::printf("%s\n", qPrintable(r.work));
         std::printf("seed %u: %d kills, %d broken invariants, %.1f s\n", seed, r.kills, r.broken,
                     timer.elapsed() / 1000.0);
         return r.broken == 0 && r.kills == kills ? 0 : 1;
