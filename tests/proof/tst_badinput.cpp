@@ -6,12 +6,15 @@
 #include "core/Subsystems.h"
 #include "core/TFrm_Main.h"
 #include "goods/GoodsFixture.h"
+#include "members/Install.h"
+#include "queries/Install.h"
 #include "settings/Install.h"
 #include "storedvalue/Install.h"
 #include "support/Fixture.h"
 #include "support/Receipts.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QComboBox>
 #include <QCryptographicHash>
@@ -19,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QtTest>
 
 using namespace test;
@@ -72,10 +76,13 @@ QByteArray digest(core::Database& db) {
 
 // Feeds every bad text to one field: fill() puts valid values in the form, press() runs the
 // action. written(): anything outside the database the action may change (a cart line).
+// Where the program ends such an operation with the conversion error's own text in the general
+// error box (a category's rate, a stock bound), allowConversionError accepts exactly that box.
 class Feeder {
 public:
-    explicit Feeder(Fixture& f)
-        : f_(f) {}
+    explicit Feeder(Fixture& f, bool allowConversionError = false)
+        : f_(f)
+        , allowConversionError_(allowConversionError) {}
 
     void feed(const QString& where, const std::function<QLineEdit*()>& field,
               const std::function<void()>& fill, const std::function<void()>& press,
@@ -93,9 +100,14 @@ public:
                 press();
                 const bool changed = digest(f_.db()) != before || (written && written() != writtenBefore);
                 const QList<ui::MessageBox> shown = f_.messages().shown();
-                for (const ui::MessageBox& b : shown)
-                    if (b.icon == ui::Icon::Error)
+                for (const ui::MessageBox& b : shown) {
+                    if (b.icon == ui::Icon::Error &&
+                        !(allowConversionError_ && b.text.endsWith(QStringLiteral("不是有效的数值"))))
                         failures << at + QStringLiteral(": general error box \"%1\"").arg(b.text.left(80));
+                    // A warning quoting a pasted page, or cut short by a NUL, is no clear warning.
+                    if (b.text.size() > 200 || b.text.contains(QChar(0)))
+                        failures << at + QStringLiteral(": unclear message \"%1\"").arg(b.text.left(80));
+                }
                 if (changed && !bad.text.trimmed().isEmpty())
                     failures << at + QStringLiteral(": written");
                 if (!changed && shown.isEmpty())
@@ -110,6 +122,7 @@ public:
 
 private:
     Fixture& f_;
+    bool allowConversionError_;
 };
 
 void click(QWidget* parent, const char* name) {
@@ -137,6 +150,8 @@ private slots:
     void goodsPage();
     void guides();
     void businessInfo();
+    void memberCategory();
+    void stockBounds();
 };
 
 void TestBadInput::rechargePage() {
@@ -329,6 +344,55 @@ void TestBadInput::businessInfo() {
             dlg.reject();
         });
         main->findChild<QAction*>("mniBaseInfo")->trigger();
+    }
+    core::Subsystems::clear();
+    QVERIFY2(feeder.failures.isEmpty(), qPrintable(feeder.failures.join('\n')));
+}
+
+void TestBadInput::memberCategory() {
+    Fixture f;
+    members::install();
+    auto main = f.loginAs("系统管理员", "888");
+    main->switchToPage(core::Page::Members, 2);
+    Feeder feeder(f, true);
+    int added = 0;
+    f.modals().then([&](QDialog& dlg) {
+        child<QTabWidget>(&dlg, "PgMember")->setCurrentIndex(1);
+        const auto fill = [&] {
+            if (child<QGroupBox>(&dlg, "GbFL")->isHidden())
+                click(&dlg, "BtnAdd_FL");
+            edit(&dlg, "FLmc")->setText(QStringLiteral("分类%1").arg(++added));
+        };
+        feeder.feed(
+            "member category FLZk", [&] { return edit(&dlg, "FLZk"); }, fill,
+            [&] { click(&dlg, "BtnSave_FL"); });
+        dlg.reject();
+    });
+    click(main.get(), "BtnAdd_Hy");
+    core::Subsystems::clear();
+    QVERIFY2(feeder.failures.isEmpty(), qPrintable(feeder.failures.join('\n')));
+}
+
+void TestBadInput::stockBounds() {
+    Fixture f;
+    queries::installStatisticsPages();
+    test::addGoods(f.db(), "G001", "可乐", "饮料", {{"库存", 5}});
+    auto main = f.loginAs("系统管理员", "888");
+    child<QAction>(main.get(), "mniKcTj")->trigger();
+    Feeder feeder(f, true);
+    const auto bound = [&](const char* name) {
+        return child<QAbstractSpinBox>(main.get(), QString::fromLatin1(name))->findChild<QLineEdit*>();
+    };
+    auto* grid = child<QAbstractItemView>(main.get(), "Dbg_Kctj");
+    for (const char* name : {"KcTj_Edt1", "Kctj_edt2"}) {
+        const auto fill = [&] {
+            bound("KcTj_Edt1")->setText("0");
+            bound("Kctj_edt2")->setText("50");
+        };
+        // A refused bound lists nothing: the rows shown count as the action's result.
+        feeder.feed(
+            QStringLiteral("stock bound %1").arg(QLatin1String(name)), [&] { return bound(name); }, fill,
+            [&] { click(main.get(), "Btn_KcTJ"); }, [&] { return grid->model()->rowCount(); });
     }
     core::Subsystems::clear();
     QVERIFY2(feeder.failures.isEmpty(), qPrintable(feeder.failures.join('\n')));
