@@ -74,7 +74,8 @@ std::unique_ptr<core::ListSource> allGoods(core::Database& db) {
 
 std::unique_ptr<core::ListSource> goodsOfCategory(core::Database& db, const QString& category) {
     core::ListQuery q = goodsQuery();
-    q.where = QStringLiteral("分类名称 like :Py");
+    // Equality, not like: a "%" or "_" in a category's name is part of the name.
+    q.where = QStringLiteral("分类名称=:Py");
     q.parameters.append({QStringLiteral(":Py"), category});
     return core::pagedList(db, q);
 }

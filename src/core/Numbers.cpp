@@ -24,10 +24,20 @@ int significantDigits(const QString& digits) {
 
 } // namespace
 
+QString quotedEntry(const QString& text) {
+    QString shown = text.size() > kQuotedLength ? text.left(kQuotedLength) + QChar(0x2026) : text;
+    for (QChar& c : shown)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            c = QChar::ReplacementCharacter;
+    return shown;
+}
+
 double toNumber(const QString& text) {
     // ASCII digits only: \\d would also take full-width and other scripts' digits.
     static const QRegularExpression plain(QStringLiteral("^\\s*[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)\\s*$"));
-    const auto refuse = [&text] { return ConversionError(QStringLiteral("'%1' 不是有效的数值").arg(text)); };
+    const auto refuse = [&text] {
+        return ConversionError(QStringLiteral("'%1' 不是有效的数值").arg(quotedEntry(text)));
+    };
     if (!plain.match(text).hasMatch())
         throw refuse();
     // More than 15 significant digits, or a value beyond the range of a double, would silently
@@ -48,7 +58,7 @@ qlonglong toInteger(const QString& text) {
     bool ok = false;
     const qlonglong v = text.trimmed().toLongLong(&ok);
     if (!ok)
-        throw ConversionError(QStringLiteral("'%1' 不是有效的整数").arg(text));
+        throw ConversionError(QStringLiteral("'%1' 不是有效的整数").arg(quotedEntry(text)));
     return v;
 }
 

@@ -15,6 +15,12 @@ public:
 // Digits a number keeps exactly, in edit fields and on screen.
 constexpr int kSignificantDigits = 15;
 
+// An entry as a message quotes it: control characters (a pasted NUL would end the text) shown as
+// U+FFFD, and a long text cut to its first kQuotedLength characters and "…", so that a pasted page
+// still gives a box that fits the screen.
+constexpr int kQuotedLength = 30;
+QString quotedEntry(const QString& text);
+
 // Plain decimal conversion of an edit field's text ("12", "-3.5", "0.75"). Throws
 // ConversionError unless the text is a finite number that keeps all its digits.
 double toNumber(const QString& text);

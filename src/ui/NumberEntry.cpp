@@ -12,7 +12,7 @@ bool readNumber(QLineEdit* field, const QString& caption, double& value) {
         value = core::toNumber(field->text());
         return true;
     } catch (const core::ConversionError&) {
-        warning(caption + QStringLiteral("“") + field->text() +
+        warning(caption + QStringLiteral("“") + core::quotedEntry(field->text()) +
                 QStringLiteral("”不是有效的数值，请重新输入 ！"));
         field->setFocus();
         return false;

@@ -13,6 +13,8 @@ private slots:
     void general();
     void moneyComparisonsIgnoreNoise();
     void stepsOfAHundredth();
+    void quotedEntries_data();
+    void quotedEntries();
 };
 
 void TestNumbers::conversion_data() {
@@ -57,7 +59,8 @@ void TestNumbers::conversion() {
         toNumber(text);
         QFAIL("no error");
     } catch (const ConversionError& e) {
-        QVERIFY(QString::fromUtf8(e.what()).contains("'" + text + "'"));
+        // Quoted as messages quote an entry: a pasted page is cut short.
+        QVERIFY(QString::fromUtf8(e.what()).contains("'" + quotedEntry(text) + "'"));
     }
 }
 
@@ -98,6 +101,31 @@ void TestNumbers::stepsOfAHundredth() {
     for (int i = 0; i < 120; ++i)
         f = core::stepHundredth(f, true);
     QCOMPARE(f, QString("1"));
+}
+
+void TestNumbers::quotedEntries_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("quoted");
+    QTest::newRow("short stays") << "12abc"
+                                 << "12abc";
+    QTest::newRow("30 characters stay") << QString(30, '9') << QString(30, '9');
+    QTest::newRow("a pasted page is cut") << QString(10000, '9') << QString(30, '9') + QChar(0x2026);
+    QTest::newRow("NUL shown, not ending the text")
+        << QString::fromUtf16(u"1\u00002", 3) << QString::fromUtf16(u"1\ufffd2");
+    QTest::newRow("tab and line break shown") << "1\t2\n" << QString::fromUtf16(u"1\ufffd2\ufffd");
+}
+
+void TestNumbers::quotedEntries() {
+    QFETCH(QString, text);
+    QFETCH(QString, quoted);
+    QCOMPARE(quotedEntry(text), quoted);
+    // The conversion error keeps every character of what it quotes.
+    try {
+        toNumber(text);
+        QFAIL("no error");
+    } catch (const ConversionError& e) {
+        QCOMPARE(QString::fromUtf8(e.what()), QString("'%1' 不是有效的数值").arg(quoted));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestNumbers)
