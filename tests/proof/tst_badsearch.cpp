@@ -3,18 +3,23 @@
 // "%" and "_" are the characters themselves.
 #include "consumption/Install.h"
 #include "consumption/SaleFixture.h"
+#include "consumption/TFrmSpList.h"
 #include "core/RowWriter.h"
 #include "core/Subsystems.h"
 #include "core/TFrm_Main.h"
 #include "goods/Install.h"
 #include "members/Install.h"
+#include "members/TFrm_MemberList.h"
 #include "queries/Install.h"
 #include "queries/RecordFixture.h"
 #include "support/Fixture.h"
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -89,6 +94,7 @@ private slots:
     void recordPages();
     void goodsAndStock();
     void goodsPickerCategoryIsLiteral();
+    void pickerSearchBoxes();
 };
 
 void TestBadSearch::memberPage() {
@@ -203,6 +209,36 @@ void TestBadSearch::goodsPickerCategoryIsLiteral() {
         dlg.reject();
     });
     QCOMPARE(listed, (QStringList{"G2", "G3"}));
+}
+
+// The live search boxes of the member and goods pickers, fed by pastes: no error, and afterwards
+// the picker still finds by a plain text.
+void TestBadSearch::pickerSearchBoxes() {
+    Fixture f;
+    addMember(f.db(), {{"会员卡号", "A%1"}, {"姓名", "张三"}});
+    addGoods(f.db(), "G_1", "饮料");
+    members::TFrm_MemberList members(f.db());
+    consumption::TFrmSpList goods(f.db());
+    const auto paste = [](QLineEdit* box, const QString& text) {
+        QGuiApplication::clipboard()->setText(text);
+        box->selectAll();
+        box->paste();
+    };
+    struct Picker {
+        QDialog* dialog;
+        const char* box;
+        QString plain;
+        QString found;
+    };
+    for (const Picker& p :
+         {Picker{&members, "EdtSearch", "A%", "A%1"}, Picker{&goods, "SpEdt1", "G_", "G_1"}}) {
+        auto* box = child<QLineEdit>(p.dialog, p.box);
+        QCOMPARE(feed(f, p.box, [&](const QString& text) { paste(box, text); }), QStringList());
+        paste(box, p.plain);
+        auto* grid = p.dialog->findChild<QAbstractItemView*>();
+        QVERIFY(grid);
+        QVERIFY2(cards(grid, 0).join(',').contains(p.found), qPrintable(cards(grid, 0).join(',')));
+    }
 }
 
 QTEST_MAIN(TestBadSearch)
