@@ -10,10 +10,6 @@ namespace {
 const QString kMembers = QStringLiteral("Member");
 const QString kEvents = QStringLiteral("EventTxb");
 
-QString twoDigits(int n) {
-    return QString::number(n).rightJustified(2, QLatin1Char('0'));
-}
-
 core::ListQuery listOf(const QString& table, const QStringList& sortable, const QString& where,
                        const core::ColumnValues& parameters) {
     core::ListQuery q;
@@ -58,6 +54,10 @@ core::ColumnValues eventColumns(const Event& e) {
 }
 
 } // namespace
+
+QString twoDigits(int n) {
+    return QString::number(n).rightJustified(2, QLatin1Char('0'));
+}
 
 QStringList birthdayKeys(int month, int day, int year) {
     QStringList keys{twoDigits(month) + twoDigits(day)};

@@ -9,6 +9,9 @@
 
 namespace reminders {
 
+// A month or day as the birthday texts and the day lists write it: "03".
+QString twoDigits(int n);
+
 // Birthdays are stored as "MMDD" without the year. The keys of the birthdays celebrated on a
 // day: in a year without 29 February, those born on it are remembered on the 28th.
 QStringList birthdayKeys(int month, int day, int year);

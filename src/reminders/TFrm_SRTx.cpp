@@ -12,14 +12,6 @@
 
 namespace reminders {
 
-namespace {
-
-QString twoDigits(int n) {
-    return QString::number(n).rightJustified(2, QLatin1Char('0'));
-}
-
-} // namespace
-
 TFrm_SRTx::TFrm_SRTx(core::TFrm_Main& main)
     : ui(std::make_unique<Ui::TFrm_SRTx>())
     , main_(main)

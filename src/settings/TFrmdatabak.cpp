@@ -90,28 +90,29 @@ void TFrmdatabak::showProgress(qint64 done, qint64 total) {
 }
 
 void TFrmdatabak::runHeld(const std::function<void()>& work) {
-    busy_ = true;
-    const QList<QAbstractButton*> buttons = findChildren<QAbstractButton*>();
-    QList<bool> enabled;
-    for (QAbstractButton* b : buttons) {
-        enabled << b->isEnabled();
-        b->setEnabled(false);
-    }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Everything is given back however the work ends.
+    struct Hold {
+        TFrmdatabak& dialog;
+        QList<QAbstractButton*> buttons = dialog.findChildren<QAbstractButton*>();
+        QList<bool> enabled;
+        explicit Hold(TFrmdatabak& d)
+            : dialog(d) {
+            for (QAbstractButton* b : buttons) {
+                enabled << b->isEnabled();
+                b->setEnabled(false);
+            }
+            dialog.busy_ = true;
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        }
+        ~Hold() {
+            QApplication::restoreOverrideCursor();
+            for (int i = 0; i < buttons.size(); ++i)
+                buttons.at(i)->setEnabled(enabled.at(i));
+            dialog.busy_ = false;
+        }
+    } hold(*this);
     sinceRepaint_.invalidate();
-    try {
-        work();
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        for (int i = 0; i < buttons.size(); ++i)
-            buttons.at(i)->setEnabled(enabled.at(i));
-        busy_ = false;
-        throw;
-    }
-    QApplication::restoreOverrideCursor();
-    for (int i = 0; i < buttons.size(); ++i)
-        buttons.at(i)->setEnabled(enabled.at(i));
-    busy_ = false;
+    work();
 }
 
 void TFrmdatabak::BtnOpenClick() {
