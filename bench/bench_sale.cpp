@@ -70,10 +70,10 @@ void BM_AmountSale(benchmark::State& state) {
     for (auto _ : state) {
         consumption::AmountSale sale;
         sale.card = members.at(i++ % members.size());
-        sale.due = 100;
-        sale.charged = 88;
-        sale.cash = 88;
-        sale.discount = 12;
+        sale.due = core::Money::fromInteger(100);
+        sale.charged = core::Money::fromInteger(88);
+        sale.cash = core::Money::fromInteger(88);
+        sale.discount = core::Money::fromInteger(12);
         sale.points = 8;
         sale.operatorName = QStringLiteral("系统管理员");
         sale.memo = QStringLiteral("bench");
@@ -117,9 +117,9 @@ QVector<consumption::CartLine> cartOfTen(int round) {
                 l.name = row.at(1).toString();
                 l.unit = row.at(2).toString();
                 l.category = row.at(3).toString();
-                l.listPrice = row.at(4).toDouble();
+                l.listPrice = core::Money::fromStored(row.at(4));
                 l.finalPrice = l.listPrice;
-                l.quantity = 1;
+                l.quantity = core::Quantity::fromInteger(1);
                 l.amount = l.listPrice;
                 goods << l;
             });
@@ -180,7 +180,7 @@ void BM_CartCheckout_baseline(benchmark::State& state) {
                 .bind(QStringLiteral(":mc"), l.name)
                 .bind(QStringLiteral(":fl"), l.category)
                 .bind(QStringLiteral(":dw"), l.unit)
-                .bind(QStringLiteral(":sj"), l.listPrice)
+                .bind(QStringLiteral(":sj"), l.listPrice.toVariant())
                 .exec();
             stock.bind(QStringLiteral(":bm"), l.code).exec();
         }

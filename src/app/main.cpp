@@ -4,6 +4,7 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    core::forbidCoreDumps();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Kavelo"));
     installSubsystems();

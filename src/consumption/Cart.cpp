@@ -13,13 +13,17 @@ const char* const kTitles[ColumnCount] = {"商品编码", "商品名称", "商�
 
 } // namespace
 
+core::Money lineAmount(core::Money finalPrice, core::Quantity quantity) {
+    return finalPrice.times(quantity).roundedToCents();
+}
+
 CartTotals cartTotals(const QVector<CartLine>& lines) {
     CartTotals t;
     for (const CartLine& l : lines) {
-        t.due += l.listPrice * l.quantity;
+        t.due += l.due();
         t.charged += l.amount;
-        t.discount += l.quantity * (l.listPrice - l.finalPrice);
     }
+    t.discount = t.due - t.charged;
     return t;
 }
 
@@ -33,7 +37,11 @@ QString nextSequence(const QVector<CartLine>& lines) {
 QString finalPriceFor(const QString& listPrice, const QString& factor) {
     if (factor.isEmpty() || factor == QLatin1String("0"))
         return listPrice;
-    return core::formatGeneral(core::toNumber(factor) * core::toNumber(listPrice));
+    return discountedPrice(listPrice, factor);
+}
+
+QString discountedPrice(const QString& listPrice, const QString& factor) {
+    return core::formatGeneral(core::toNumber(listPrice).times(core::toNumber(factor)).roundedToCents());
 }
 
 CartModel::CartModel(QObject* parent)
@@ -60,8 +68,8 @@ void CartModel::clear() {
     endResetModel();
 }
 
-double CartModel::quantityOf(const QString& code) const {
-    double quantity = 0;
+core::Quantity CartModel::quantityOf(const QString& code) const {
+    core::Quantity quantity;
     for (const CartLine& l : lines_)
         if (l.code.compare(code, Qt::CaseInsensitive) == 0)
             quantity += l.quantity;

@@ -23,8 +23,8 @@ std::optional<SaleGoods> readGoods(core::Query&& q) {
     g.name = rs.text(0, QStringLiteral("名称"));
     g.unit = rs.text(0, QStringLiteral("单位"));
     g.category = rs.text(0, QStringLiteral("分类名称"));
-    g.price = rs.value(0, QStringLiteral("售价")).toDouble();
-    g.stock = rs.value(0, QStringLiteral("库存")).toDouble();
+    g.price = rs.money(0, QStringLiteral("售价"));
+    g.stock = rs.money(0, QStringLiteral("库存"));
     return g;
 }
 
@@ -100,6 +100,7 @@ QStringList goodsCategories(core::Database& db) {
 }
 
 CartSaleOutcome recordCartSale(core::Database& db, const CartSale& sale, const QVector<CartLine>& lines) {
+    core::requireOperator(sale.operatorName);
     CartSaleOutcome outcome;
     core::Transaction t(db);
     if (!sale.card.isEmpty() && !chargeMember(db, sale.card, sale.cardDeduction, sale.points)) {
@@ -109,10 +110,10 @@ CartSaleOutcome recordCartSale(core::Database& db, const CartSale& sale, const Q
     // The stock stored now must cover what the cart asks for each goods item in all.
     for (const CartLine& goods : quantitiesByGoods(lines)) {
         const int changed =
-            core::Query(db, QStringLiteral("update Spb set 库存=库存-:sl where 编码=:bm and 库存>=:sl-:eps"))
-                .bind(QStringLiteral(":sl"), goods.quantity)
+            core::Query(db, QStringLiteral("update Spb set 库存=round(库存-:sl, 4) where 编码=:bm and "
+                                           "round(库存, 4)>=:sl"))
+                .bind(QStringLiteral(":sl"), goods.quantity.toVariant())
                 .bind(QStringLiteral(":bm"), goods.code)
-                .bind(QStringLiteral(":eps"), core::kMoneyEpsilon)
                 .exec();
         if (changed > 0)
             continue;
@@ -126,7 +127,7 @@ CartSaleOutcome recordCartSale(core::Database& db, const CartSale& sale, const Q
                 kNotFound);
         outcome.result = CartSaleOutcome::StockShort;
         outcome.shortLine = goods;
-        outcome.stock = rs.value(0, 0).toDouble();
+        outcome.stock = rs.money(0, QStringLiteral("库存"));
         return outcome;
     }
     outcome.id = appendMoneySale(db, sale, QStringLiteral("商品结算"));
@@ -142,10 +143,10 @@ CartSaleOutcome recordCartSale(core::Database& db, const CartSale& sale, const Q
             .bind(QStringLiteral(":dw"), l.unit)
             .bind(QStringLiteral(":op"), sale.operatorName)
             .bind(QStringLiteral(":dg"), sale.guide)
-            .bind(QStringLiteral(":sj"), l.listPrice)
-            .bind(QStringLiteral(":yh"), l.finalPrice)
-            .bind(QStringLiteral(":sl"), l.quantity)
-            .bind(QStringLiteral(":je"), l.amount)
+            .bind(QStringLiteral(":sj"), l.listPrice.toVariant())
+            .bind(QStringLiteral(":yh"), l.finalPrice.toVariant())
+            .bind(QStringLiteral(":sl"), l.quantity.toVariant())
+            .bind(QStringLiteral(":je"), l.amount.toVariant())
             .exec();
     }
     t.commit();

@@ -22,8 +22,8 @@ struct SaleGoods {
     QString name;
     QString unit;
     QString category;
-    double price = 0;
-    double stock = 0;
+    core::Money price;
+    core::Quantity stock;
 };
 
 enum class GoodsKey { Code, Barcode };
@@ -51,9 +51,9 @@ using CartSale = AmountSale;
 
 struct CartSaleOutcome {
     enum Result { Recorded, BalanceShort, StockShort } result = Recorded;
-    QString id;         // the transaction id, when recorded
-    CartLine shortLine; // StockShort: the goods, with the quantity the cart asks for in all
-    double stock = 0;   // StockShort: the stock stored now
+    QString id;           // the transaction id, when recorded
+    CartLine shortLine;   // StockShort: the goods, with the quantity the cart asks for in all
+    core::Quantity stock; // StockShort: the stock stored now
 };
 
 // Records the checkout in one transaction: the member's balance and points, the DealJlb row

@@ -2,6 +2,7 @@
 
 #include "consumption/ReceiptStore.h"
 #include "core/Clock.h"
+#include "core/Files.h"
 #include "core/Settings.h"
 #include "ui/Messages.h"
 
@@ -106,9 +107,18 @@ ReceiptOutput outputReceipt(const QString& html, const QString& name) {
         const QString folder = core::Settings::receiptPdfFolder();
         if (!QDir().mkpath(folder))
             throw std::runtime_error(QStringLiteral("无法创建小票文件夹：%1").arg(folder).toStdString());
-        out.pdfPath = QDir(folder).filePath(
-            QStringLiteral("%1-%2.pdf")
-                .arg(name, core::Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"))));
+        // Made first, owner-only: a receipt names the member and the money. The printer writes
+        // into it and keeps its permissions. Two receipts in one millisecond get a number.
+        const QString stem = QDir(folder).filePath(
+            name + QLatin1Char('-') + core::Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")));
+        for (int n = 1;; ++n) {
+            out.pdfPath =
+                n == 1 ? stem + QStringLiteral(".pdf") : QStringLiteral("%1-%2.pdf").arg(stem).arg(n);
+            if (QFileInfo::exists(out.pdfPath) && n < 1000)
+                continue;
+            core::createOwnerOnlyFile(out.pdfPath);
+            break;
+        }
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(out.pdfPath);
     } else if (!setting.isEmpty()) {
@@ -128,9 +138,12 @@ ReceiptOutput outputReceipt(const QString& html, const QString& name) {
                                   QStringLiteral("receipt"), QPageSize::ExactMatch));
     printer.setPageMargins(QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!painter.begin(&printer)) {
+        if (toPdf)
+            QFile::remove(out.pdfPath);
         throw std::runtime_error(toPdf ? QStringLiteral("无法写入小票文件：%1").arg(out.pdfPath).toStdString()
                                        : std::string("无法连接打印机，小票没有打印。"));
+    }
     doc.drawContents(&painter);
     painter.end();
     out.printed = !toPdf;
@@ -152,8 +165,9 @@ void printReceipt(core::Database& db, ReceiptKind kind, const ReceiptVariables& 
     const QString html = fillTemplate(QString::fromUtf8(file.readAll()), all, lines);
     const ReceiptOutput out = outputReceipt(html, QFileInfo(templateFileName(kind)).completeBaseName());
     if (!out.pdfPath.isEmpty())
-        ui::notice(QStringLiteral("没有使用打印机，小票已保存为PDF文件：\r\n") +
-                   QDir::toNativeSeparators(out.pdfPath));
+        ui::repeatedNotice(QStringLiteral("receipt-pdf"),
+                           QStringLiteral("没有使用打印机，小票已保存为PDF文件：\r\n") +
+                               QDir::toNativeSeparators(out.pdfPath));
 }
 
 } // namespace consumption

@@ -19,6 +19,11 @@ bool SaleMemberPanel::loaded() const {
     return !f_.name->text().isEmpty();
 }
 
+bool SaleMemberPanel::cardPending() const {
+    const QString card = f_.card->text();
+    return !card.isEmpty() && (!loaded() || card != member_.card);
+}
+
 std::optional<SaleMember> SaleMemberPanel::lookUp() {
     const QString card = f_.card->text();
     if (card.isEmpty()) {
@@ -40,7 +45,7 @@ std::optional<SaleMember> SaleMemberPanel::lookUp() {
         return std::nullopt;
     }
     if (f_.discount) {
-        if (const std::optional<double> factor = categoryDiscount(db_, m.category))
+        if (const std::optional<core::Money> factor = categoryDiscount(db_, m.category))
             f_.discount->setText(core::formatGeneral(*factor));
         else if (loaded())
             f_.discount->setText(QStringLiteral("1"));
@@ -60,7 +65,7 @@ std::optional<SaleMember> SaleMemberPanel::lookUp() {
 
 std::optional<SaleMember> SaleMemberPanel::pick(QWidget* dialog) {
     if (const core::MemberPicker& choose = core::Subsystems::memberPicker()) {
-        const QString card = choose(db_, dialog);
+        const QString card = choose(db_, dialog, {});
         if (!card.isEmpty()) {
             // Picking again replaces the member shown.
             f_.card->setEnabled(true);

@@ -47,6 +47,9 @@ public:
     void reset();
 
     bool loaded() const;
+    // The card field holds a number that is not the loaded member's: typed without Enter. A
+    // payment must look it up first, as Enter would, and go no further.
+    bool cardPending() const;
     const SaleMember& member() const { return member_; }
 
 private:

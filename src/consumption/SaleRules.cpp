@@ -1,8 +1,7 @@
 #include "consumption/SaleRules.h"
 
+#include "consumption/SaleStore.h"
 #include "core/Numbers.h"
-
-#include <cmath>
 
 namespace consumption {
 
@@ -12,8 +11,8 @@ bool nothing(const QString& text) {
     return text.trimmed().isEmpty() || text == QLatin1String("0");
 }
 
-double numberOr0(const QString& text) {
-    return text.trimmed().isEmpty() ? 0 : core::toNumber(text);
+core::Money numberOr0(const QString& text) {
+    return text.trimmed().isEmpty() ? core::Money() : core::toNumber(text);
 }
 
 } // namespace
@@ -21,15 +20,11 @@ double numberOr0(const QString& text) {
 QString chargedFor(const QString& due, const QString& factor) {
     if (nothing(due))
         return QStringLiteral("0");
-    return core::formatGeneral(core::toNumber(factor) * core::toNumber(due));
+    return core::formatGeneral(core::toNumber(due).times(core::toNumber(factor)));
 }
 
-qlonglong pointsFor(double charged, double ratio) {
-    if (ratio == 0)
-        return 0;
-    const double points = charged / ratio;
-    // Toward zero, with the noise of binary fractions taken off first.
-    return static_cast<qlonglong>(points < 0 ? std::ceil(points - 1e-9) : std::floor(points + 1e-9));
+qlonglong pointsFor(core::Money charged, core::Money ratio) {
+    return charged.wholeTimes(ratio);
 }
 
 ChargeSplit splitCharge(const QString& charged, const QString& due, const QString& balance,
@@ -41,10 +36,10 @@ ChargeSplit splitCharge(const QString& charged, const QString& due, const QStrin
         s.discount = due;
         return s;
     }
-    const double amount = core::toNumber(charged);
-    const double onCard = numberOr0(balance);
+    const core::Money amount = core::toNumber(charged);
+    const core::Money onCard = numberOr0(balance);
     // The card pays first; what it cannot cover is cash.
-    if (core::moneyLessOrEqual(amount, onCard)) {
+    if (amount <= onCard) {
         s.card = charged;
     } else {
         s.card = balance.trimmed().isEmpty() ? QStringLiteral("0") : balance;
@@ -56,13 +51,11 @@ ChargeSplit splitCharge(const QString& charged, const QString& due, const QStrin
 }
 
 QString changeFor(const QString& cash, const QString& card, const QString& charged) {
-    const double change = numberOr0(cash) + numberOr0(card) - numberOr0(charged);
-    // Within the noise of binary fractions there is no change to give.
-    return core::formatGeneral(core::moneyEqual(change, 0) ? 0 : change);
+    return core::formatGeneral(numberOr0(cash) + numberOr0(card) - numberOr0(charged));
 }
 
 bool paymentCovers(const QString& cash, const QString& card, const QString& charged) {
-    return core::moneyLessOrEqual(numberOr0(charged), numberOr0(cash) + numberOr0(card));
+    return numberOr0(charged) <= numberOr0(cash) + numberOr0(card);
 }
 
 QString pointsHint(const QString& ratio) {
@@ -72,8 +65,9 @@ QString pointsHint(const QString& ratio) {
 }
 
 QString paymentQuestion(const QString& charged, const QString& card, const QString& cash,
-                        const QString& change) {
-    return QStringLiteral("消费信息：\r实收金额：") + charged + QStringLiteral("元\r扣除卡内金额：") + card +
+                        const QString& change, bool withMember) {
+    return QStringLiteral("消费信息：\r") + (withMember ? QString() : kNoCardSale + QLatin1Char('\r')) +
+           QStringLiteral("实收金额：") + charged + QStringLiteral("元\r扣除卡内金额：") + card +
            QStringLiteral("元\r实收现金：") + cash + QStringLiteral("元\r找零金额：") + change +
            QStringLiteral("元\r\r请确认以上消费信息，确定要支付请点[是]，放弃支付请点[否]");
 }

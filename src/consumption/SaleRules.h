@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Money.h"
+
 #include <QString>
 
 namespace consumption {
@@ -22,21 +24,22 @@ struct ChargeSplit {
 ChargeSplit splitCharge(const QString& charged, const QString& due, const QString& balance,
                         const QString& ratio, bool memberLoaded);
 
-// Points for an amount charged: whole points, cut toward zero, without binary noise
-// (0.3 / 0.1 gives 3, not 2).
-qlonglong pointsFor(double charged, double ratio);
+// Points for an amount charged: whole points, cut toward zero (0.3 per 0.1 gives 3); none when
+// the ratio is 0.
+qlonglong pointsFor(core::Money charged, core::Money ratio);
 
 // The change: cash + card deduction − amount charged; empty texts count as 0.
 QString changeFor(const QString& cash, const QString& card, const QString& charged);
 
-// Whether cash and card together cover the amount charged, to the cent's noise.
+// Whether cash and card together cover the amount charged.
 bool paymentCovers(const QString& cash, const QString& card, const QString& charged);
 
 // The hint under a sale's points: how much money earns a point, or that none are given ("0").
 QString pointsHint(const QString& ratio);
 
-// The question before a payment is recorded, from the amounts as the operator sees them.
+// The question before a payment is recorded, from the amounts as the operator sees them. A sale
+// without a member says so first: the operator may have meant a card.
 QString paymentQuestion(const QString& charged, const QString& card, const QString& cash,
-                        const QString& change);
+                        const QString& change, bool withMember = true);
 
 } // namespace consumption

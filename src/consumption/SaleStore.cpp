@@ -28,9 +28,9 @@ LookupResult lookUpSaleMember(core::Database& db, const QString& card, SaleMembe
     member.card = rs.text(0, QStringLiteral("会员卡号"));
     member.name = rs.text(0, QStringLiteral("姓名"));
     member.category = rs.text(0, QStringLiteral("分类名称"));
-    member.balance = rs.value(0, QStringLiteral("余额")).toDouble();
-    member.uses = rs.value(0, QStringLiteral("次数")).toDouble();
-    member.points = rs.value(0, QStringLiteral("积分")).toDouble();
+    member.balance = rs.money(0, QStringLiteral("余额"));
+    member.uses = rs.money(0, QStringLiteral("次数"));
+    member.points = rs.money(0, QStringLiteral("积分"));
     member.passwordHash = rs.text(0, QStringLiteral("密码"));
     return LookupResult::Found;
 }
@@ -52,21 +52,21 @@ SaleSettings readSaleSettings(core::Database& db) {
             .open();
     if (rs.isEmpty())
         return settings;
-    settings.pointsRatio = core::formatGeneral(rs.value(0, 0).toDouble());
+    settings.pointsRatio = core::formatGeneral(rs.money(0, QStringLiteral("积分比率")));
     settings.pointsEditable = rs.value(0, 1).toBool();
     settings.discountEditable = rs.value(0, 2).toBool();
     settings.priceEditable = rs.value(0, 3).toBool();
     return settings;
 }
 
-std::optional<double> categoryDiscount(core::Database& db, const QString& category) {
+std::optional<core::Money> categoryDiscount(core::Database& db, const QString& category) {
     const core::RecordSet rs =
         core::Query(db, QStringLiteral("select 折扣率 from MemberFlb where 分类名称=:mc"))
             .bind(QStringLiteral(":mc"), category)
             .open();
     if (rs.isEmpty())
         return std::nullopt;
-    return rs.value(0, 0).toDouble();
+    return rs.money(0, QStringLiteral("折扣率"));
 }
 
 bool consumptionPasswordMatches(const QString& typed, const QString& storedHash) {
@@ -78,16 +78,18 @@ QString newTransactionId() {
            QStringLiteral("%1").arg(QRandomGenerator::global()->bounded(99999), 5, 10, QLatin1Char('0'));
 }
 
-bool chargeMember(core::Database& db, const QString& card, double cardDeduction, qlonglong points) {
+bool chargeMember(core::Database& db, const QString& card, core::Money cardDeduction, qlonglong points) {
     // The balance stored now decides, not the one shown at the lookup: another till may have
-    // spent it meanwhile. One statement checks and writes.
-    const int changed = core::Query(db, QStringLiteral("update Member set 余额=余额-:je, 积分=积分+:jf "
-                                                       "where 会员卡号=:kh and (:je<=0 or 余额>=:je-:eps)"))
-                            .bind(QStringLiteral(":je"), cardDeduction)
-                            .bind(QStringLiteral(":jf"), points)
-                            .bind(QStringLiteral(":kh"), card)
-                            .bind(QStringLiteral(":eps"), core::kMoneyEpsilon)
-                            .exec();
+    // spent it meanwhile. One statement checks and writes. Both the check and the new balance
+    // are taken to four places, so noise an older file holds neither refuses a payment of the
+    // whole balance nor stays in the balance.
+    const int changed =
+        core::Query(db, QStringLiteral("update Member set 余额=round(余额-:je, 4), 积分=积分+:jf "
+                                       "where 会员卡号=:kh and (:je<=0 or round(余额, 4)>=:je)"))
+            .bind(QStringLiteral(":je"), cardDeduction.toVariant())
+            .bind(QStringLiteral(":jf"), points)
+            .bind(QStringLiteral(":kh"), card)
+            .exec();
     if (changed > 0)
         return true;
     const bool exists = !core::Query(db, QStringLiteral("select 1 from Member where 会员卡号=:kh"))
@@ -100,6 +102,7 @@ bool chargeMember(core::Database& db, const QString& card, double cardDeduction,
 }
 
 AmountSaleResult recordAmountSale(core::Database& db, const AmountSale& sale, QString* id) {
+    core::requireOperator(sale.operatorName);
     core::Transaction t(db);
     if (!sale.card.isEmpty() && !chargeMember(db, sale.card, sale.cardDeduction, sale.points))
         return AmountSaleResult::BalanceShort;
@@ -116,11 +119,11 @@ QString appendMoneySale(core::Database& db, const AmountSale& sale, const QStrin
                            {QStringLiteral("操作员"), sale.operatorName},
                            {QStringLiteral("交易时间"), now},
                            {QStringLiteral("交易日期"), now.date()},
-                           {QStringLiteral("应收金额"), sale.due},
-                           {QStringLiteral("实收金额"), sale.charged},
-                           {QStringLiteral("实收现金"), sale.cash},
-                           {QStringLiteral("优惠金额"), sale.discount},
-                           {QStringLiteral("扣卡金额"), sale.cardDeduction},
+                           {QStringLiteral("应收金额"), sale.due.toVariant()},
+                           {QStringLiteral("实收金额"), sale.charged.toVariant()},
+                           {QStringLiteral("实收现金"), sale.cash.toVariant()},
+                           {QStringLiteral("优惠金额"), sale.discount.toVariant()},
+                           {QStringLiteral("扣卡金额"), sale.cardDeduction.toVariant()},
                            {QStringLiteral("获得积分"), sale.points},
                            {QStringLiteral("交易类型"), kind},
                            {QStringLiteral("导购员"), sale.guide},
@@ -143,15 +146,17 @@ QString appendSale(core::Database& db, core::ColumnValues row) {
 }
 
 UsesSaleResult recordUsesSale(core::Database& db, const UsesSale& sale, QString* id) {
+    core::requireOperator(sale.operatorName);
     core::Transaction t(db);
     const core::RecordSet rs = core::Query(db, QStringLiteral("select 次数 from Member where 会员卡号=:kh"))
                                    .bind(QStringLiteral(":kh"), sale.card)
                                    .open();
     if (rs.isEmpty())
         throw core::DbError(QStringLiteral("会员卡号【%1】已不存在。").arg(sale.card), kNotFound);
-    if (rs.value(0, 0).toDouble() < sale.uses)
+    if (rs.money(0, QStringLiteral("次数")) < core::Quantity::fromInteger(sale.uses))
         return UsesSaleResult::NotEnoughUses;
-    core::Query(db, QStringLiteral("update Member set 次数=次数-:cs, 积分=积分+:jf where 会员卡号=:kh"))
+    core::Query(db,
+                QStringLiteral("update Member set 次数=round(次数-:cs, 4), 积分=积分+:jf where 会员卡号=:kh"))
         .bind(QStringLiteral(":cs"), sale.uses)
         .bind(QStringLiteral(":jf"), sale.points)
         .bind(QStringLiteral(":kh"), sale.card)

@@ -17,9 +17,9 @@ struct SaleMember {
     QString card;
     QString name;
     QString category;
-    double balance = 0;
-    double uses = 0;
-    double points = 0;
+    core::Money balance;
+    core::Quantity uses;
+    core::Quantity points;
     QString passwordHash; // empty: the member has no consumption password
 };
 
@@ -45,7 +45,7 @@ struct SaleSettings {
 SaleSettings readSaleSettings(core::Database& db);
 
 // The discount factor of a member category (MemberFlb.折扣率); none for an unknown category.
-std::optional<double> categoryDiscount(core::Database& db, const QString& category);
+std::optional<core::Money> categoryDiscount(core::Database& db, const QString& category);
 
 // Whether typed is the member's consumption password; a member without one takes an empty entry.
 bool consumptionPasswordMatches(const QString& typed, const QString& storedHash);
@@ -77,11 +77,11 @@ inline const QString kNoCardSale = QStringLiteral("无卡会员消费");
 // A sale paid in money (by amount or by goods cart), as the operator confirmed it.
 struct AmountSale {
     QString card; // empty: a sale without a member
-    double due = 0;
-    double charged = 0;
-    double cash = 0;
-    double discount = 0;
-    double cardDeduction = 0;
+    core::Money due;
+    core::Money charged;
+    core::Money cash;
+    core::Money discount;
+    core::Money cardDeduction;
     qlonglong points = 0;
     QString operatorName;
     QString guide;
@@ -103,7 +103,7 @@ inline const QString kBalanceSpentText =
 // Takes the card deduction off the member's balance and adds the points, in the caller's
 // transaction. False, writing nothing, when the balance stored now is below the deduction (spent
 // at another till since the lookup). Throws core::DbError when the member is gone.
-bool chargeMember(core::Database& db, const QString& card, double cardDeduction, qlonglong points);
+bool chargeMember(core::Database& db, const QString& card, core::Money cardDeduction, qlonglong points);
 
 // Appends the DealJlb row of a sale paid in money, of the given kind ("手工结算", "商品结算"),
 // under a fresh transaction id, which it returns. Runs inside the caller's transaction.

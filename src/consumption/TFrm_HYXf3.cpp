@@ -10,7 +10,6 @@
 #include "ui_TFrm_HYXf3.h"
 
 #include <QKeyEvent>
-#include <cmath>
 
 namespace consumption {
 
@@ -94,21 +93,27 @@ bool TFrm_HYXf3::refuse(const QString& text, QWidget* field) {
 }
 
 bool TFrm_HYXf3::readWhole(QWidget* field, const QString& text, int min, const QString& message, int& value) {
-    double number = 0;
+    core::Quantity number;
     try {
         number = core::toNumber(text);
     } catch (const core::ConversionError&) {
         return refuse(message, field);
     }
     // The record holds whole numbers: a fraction would be cut off without a word.
-    if (number != std::floor(number) || number < min || number > 1e9)
+    const core::Quantity one = core::Quantity::fromInteger(1);
+    if (number.units() % core::Quantity::kScale != 0 || number < core::Quantity::fromInteger(min) ||
+        number > core::Quantity::fromInteger(1'000'000'000))
         return refuse(message, field);
-    value = static_cast<int>(number);
+    value = static_cast<int>(number.wholeTimes(one));
     return true;
 }
 
 void TFrm_HYXf3::Btn_OKClick() {
     ui::guarded(this, [this] {
+        if (member_.cardPending()) {
+            BtnFindHyClick();
+            return;
+        }
         if (!member_.loaded()) {
             refuse(QStringLiteral("请选择消费的会员。"), ui->HyIDedt);
             return;
@@ -127,7 +132,7 @@ void TFrm_HYXf3::Btn_OKClick() {
             return;
         const QString notEnough =
             QStringLiteral("支付失败\r\r会员卡剩余可消费次数不足，请充值消费次数后再进行消费。");
-        if (core::toNumber(ui->XfTimes->text()) < sale.uses) {
+        if (core::toNumber(ui->XfTimes->text()) < core::Quantity::fromInteger(sale.uses)) {
             refuse(notEnough, ui->XFcs);
             return;
         }
@@ -150,8 +155,8 @@ void TFrm_HYXf3::Btn_OKClick() {
             return;
         }
         if (ui->Print_FLag2->isChecked())
-            btn_PrintClick(
-                QString::number(static_cast<qlonglong>(core::toNumber(ui->XfTimes->text())) - sale.uses));
+            btn_PrintClick(core::formatGeneral(core::toNumber(ui->XfTimes->text()) -
+                                               core::Quantity::fromInteger(sale.uses)));
         ui::notice(QStringLiteral("支付成功。\r\r点击【确定】进行下位会员。"));
         Btn_CSHClick();
     });

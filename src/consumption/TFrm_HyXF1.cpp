@@ -12,7 +12,6 @@
 #include "ui_TFrm_HyXF1.h"
 
 #include <QKeyEvent>
-#include <cmath>
 
 namespace consumption {
 
@@ -186,9 +185,9 @@ bool TFrm_HyXF1::readSale(AmountSale& sale) {
         return refuse(dueMissing, ui->YSje);
     if (!ui::readNumber(ui->YSje, QStringLiteral("本次应收金额"), sale.due))
         return false;
-    if (sale.due == 0)
+    if (sale.due.isZero())
         return refuse(dueMissing, ui->YSje);
-    double points = 0;
+    core::Quantity points;
     if (!ui::readNumber(ui->SSJe, QStringLiteral("实收金额"), sale.charged) ||
         !ui::readNumber(ui->KIDJe, QStringLiteral("扣除会员卡内金额"), sale.cardDeduction) ||
         !ui::readNumber(ui->SsXJ, QStringLiteral("实收现金"), sale.cash) ||
@@ -200,27 +199,31 @@ bool TFrm_HyXF1::readSale(AmountSale& sale) {
         field->setFocus();
         return false;
     };
-    if (sale.due < 0)
+    if (sale.due.isNegative())
         return negative(ui->YSje, QStringLiteral("本次应收金额"));
-    if (sale.charged < 0)
+    if (sale.charged.isNegative())
         return negative(ui->SSJe, QStringLiteral("实收金额"));
-    if (sale.cash < 0)
+    if (sale.cash.isNegative())
         return negative(ui->SsXJ, QStringLiteral("实收现金"));
-    if (points < 0)
+    if (points.isNegative())
         return negative(ui->HDJf, QStringLiteral("消费获得积分"));
     // The record holds whole points: a fraction would be cut off without a word.
-    if (points != std::floor(points)) {
+    if (points.units() % core::Quantity::kScale != 0) {
         ui::warning(QStringLiteral("消费获得积分必须是整数，请核对。"));
         ui->HDJf->setFocus();
         return false;
     }
-    sale.points = static_cast<qlonglong>(points);
+    sale.points = points.wholeTimes(core::Quantity::fromInteger(1));
     sale.discount = sale.due - sale.charged;
     return true;
 }
 
 void TFrm_HyXF1::Btn_OKClick() {
     ui::guarded(this, [this] {
+        if (member_.cardPending()) {
+            showMember(member_.lookUp());
+            return;
+        }
         for (QLineEdit* e : {ui->SSJe, ui->SsXJ, ui->HDJf})
             ui::zeroIfEmpty(e);
         AmountSale sale;
@@ -235,14 +238,14 @@ void TFrm_HyXF1::Btn_OKClick() {
             refuse(QStringLiteral("[实收现金]+[扣除卡内金额]小于[实收金额]\r\r收款错误，请检查。"), ui->SsXJ);
             return;
         }
-        const QString question =
-            paymentQuestion(ui->SSJe->text(), ui->KIDJe->text(), ui->SsXJ->text(), ui->LbZLJe->text());
+        const QString question = paymentQuestion(ui->SSJe->text(), ui->KIDJe->text(), ui->SsXJ->text(),
+                                                 ui->LbZLJe->text(), withMember);
         if (!ui::ask(QStringLiteral("提示"), question))
             return;
         if (withMember) {
             sale.card = member_.member().card;
         } else {
-            sale.cardDeduction = 0;
+            sale.cardDeduction = core::Money();
             sale.points = 0;
         }
         sale.operatorName = operatorName_;

@@ -15,7 +15,6 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <cmath>
 
 namespace consumption {
 
@@ -175,8 +174,7 @@ void TFrm_HyXF2::stepDiscount(bool up) {
         ui->Zk->setText(core::stepHundredth(ui->Zk->text(), up));
         // The item on screen follows; lines already in the cart keep their prices.
         if (!ui->SpSJ->text().isEmpty())
-            ui->ZZDJ->setText(
-                core::formatGeneral(core::toNumber(ui->SpSJ->text()) * core::toNumber(ui->Zk->text())));
+            ui->ZZDJ->setText(discountedPrice(ui->SpSJ->text(), ui->Zk->text()));
     });
 }
 
@@ -200,19 +198,19 @@ void TFrm_HyXF2::btnAddListClick() {
             !ui::readNumber(ui->ZZDJ, QStringLiteral("最终单价"), line.finalPrice))
             return;
         // A quantity of 0 would book a line of nothing; fractions are goods sold by weight.
-        if (line.quantity <= 0) {
+        if (line.quantity <= core::Quantity()) {
             ui::warning(QStringLiteral("购买数量必须大于0，请核对购买数量。"));
             ui->SL->setFocus();
             return;
         }
-        if (line.finalPrice < 0) {
+        if (line.finalPrice.isNegative()) {
             ui::warning(QStringLiteral("最终单价不能是负数，请重新输入 。"));
             ui->ZZDJ->setFocus();
             return;
         }
         // The stock must cover this line and what the cart holds of the goods already.
-        const double wanted = cart_->quantityOf(SpID2->code) + line.quantity;
-        if (core::moneyLess(SpID2->stock, wanted)) {
+        const core::Quantity wanted = cart_->quantityOf(SpID2->code) + line.quantity;
+        if (SpID2->stock < wanted) {
             ui::notice(QStringLiteral("商品库存数量：") + ui->KcSL->text() + QStringLiteral("小于购买数量") +
                        core::formatGeneral(wanted) + QStringLiteral("\r\r请核对购买数量。"));
             ui->SL->setFocus();
@@ -223,7 +221,9 @@ void TFrm_HyXF2::btnAddListClick() {
         line.unit = SpID2->unit;
         line.category = SpID2->category;
         line.listPrice = SpID2->price;
-        line.amount = line.finalPrice * line.quantity;
+        // A price typed by hand is taken to the cent too, as the grid shows it.
+        line.finalPrice = line.finalPrice.roundedToCents();
+        line.amount = lineAmount(line.finalPrice, line.quantity);
         cart_->add(line);
         clearGoods();
         ui->SpID->setFocus();
@@ -256,16 +256,20 @@ void TFrm_HyXF2::DsSpListDataChange() {
 
 void TFrm_HyXF2::Btn_OKClick() {
     ui::guarded(this, [this] {
+        if (member_.cardPending()) {
+            showMember(member_.lookUp());
+            return;
+        }
         if (cart_->rowCount() == 0) {
             ui::notice(QStringLiteral("待购买商品列表为空，请添加商品再进行本操作 ！"));
             return;
         }
         ui::zeroIfEmpty(ui->HDJf);
-        double points = 0;
+        core::Quantity points;
         if (!ui::readNumber(ui->HDJf, QStringLiteral("消费获得积分"), points))
             return;
         // The record holds whole points: a fraction would be cut off without a word.
-        if (points < 0 || points != std::floor(points)) {
+        if (points.isNegative() || points.units() % core::Quantity::kScale != 0) {
             ui::warning(QStringLiteral("消费获得积分必须是整数，请核对。"));
             ui->HDJf->setFocus();
             return;
@@ -287,7 +291,7 @@ bool TFrm_HyXF2::recordPayment(const TFrm_Xf3SK::Payment& payment) {
     if (member_.loaded()) {
         sale.card = member_.member().card;
         sale.cardDeduction = payment.card;
-        sale.points = static_cast<qlonglong>(core::toNumber(ui->HDJf->text()));
+        sale.points = core::toNumber(ui->HDJf->text()).wholeTimes(core::Quantity::fromInteger(1));
     }
     // The row holds the sums as the operator saw and paid them, to the cent.
     sale.due = core::toNumber(ui->LbYSje->text());

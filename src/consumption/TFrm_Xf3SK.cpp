@@ -68,7 +68,7 @@ void TFrm_Xf3SK::Btn_OKClick() {
         p.cashText = cash.isEmpty() ? QStringLiteral("0") : ui->SsXj->text();
         if (!cash.isEmpty() && !ui::readNumber(ui->SsXj, QStringLiteral("实收现金"), p.cash))
             return;
-        if (p.cash < 0) {
+        if (p.cash.isNegative()) {
             ui::warning(QStringLiteral("实收现金不能是负数，请重新输入 。"));
             ui->SsXj->setFocus();
             return;
@@ -83,7 +83,8 @@ void TFrm_Xf3SK::Btn_OKClick() {
             return;
         }
         if (!ui::ask(QStringLiteral("提示"),
-                     paymentQuestion(ui->LBSSje->text(), ui->KIDJe->text(), p.cashText, ui->LbZLJe->text())))
+                     paymentQuestion(ui->LBSSje->text(), ui->KIDJe->text(), p.cashText, ui->LbZLJe->text(),
+                                     charge_.withMember)))
             return;
         p.card = core::toNumber(ui->KIDJe->text());
         p.cardText = ui->KIDJe->text();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Money.h"
+
 #include <QDialog>
 #include <functional>
 #include <memory>
@@ -25,8 +27,8 @@ public:
     };
     // What the operator confirmed.
     struct Payment {
-        double card = 0;
-        double cash = 0;
+        core::Money card;
+        core::Money cash;
         QString cardText;
         QString cashText;
         QString changeText;

@@ -1,7 +1,13 @@
 #include "core/Database.h"
 
+#include "core/Money.h"
+
+#include <QCursor>
 #include <QDate>
 #include <QDateTime>
+#include <QGuiApplication>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <sqlcipher/sqlite3.h>
 
@@ -20,7 +26,44 @@ DbError engineError(const QString& text, int rc) {
     if (code == SQLITE_FULL || code == SQLITE_IOERR)
         return DbError(
             QStringLiteral("无法写入数据库文件（磁盘已满或不能写入），本次操作没有保存。\n") + text, code);
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        return DbError(QStringLiteral("数据正在被另一个程序（或另一台收银机）使用，本次操作没有保存。"
+                                      "请稍后再试。\n") +
+                           text,
+                       code);
     return DbError(text, code);
+}
+
+// Another program holds the file: wait for it up to kBusyWaitMs. The operator sees the wait
+// cursor meanwhile (only a wait on the GUI thread can show one); it goes once the program is
+// back in its event loop, or at once when the wait gives up, before the error box.
+constexpr int kBusyWaitMs = 5000;
+constexpr int kBusyStepMs = 20;
+
+bool busyCursorShown = false; // GUI thread only
+
+void hideBusyCursor() {
+    if (busyCursorShown) {
+        busyCursorShown = false;
+        QGuiApplication::restoreOverrideCursor();
+    }
+}
+
+int waitWhileBusy(void*, int attempts) {
+    const bool onGuiThread = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
+                             QThread::currentThread() == QCoreApplication::instance()->thread();
+    if (attempts * kBusyStepMs >= kBusyWaitMs) {
+        if (onGuiThread)
+            hideBusyCursor();
+        return 0;
+    }
+    if (onGuiThread && !busyCursorShown) {
+        busyCursorShown = true;
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        QTimer::singleShot(0, QCoreApplication::instance(), &hideBusyCursor);
+    }
+    QThread::msleep(kBusyStepMs);
+    return 1;
 }
 
 [[noreturn]] void fail(sqlite3* db, int rc) {
@@ -94,7 +137,7 @@ void Database::open(const QString& path, const QString& key, Mode mode) {
         check(handle_, sqlite3_key(handle_, k.constData(), k.size()));
         // Hardening for files a user brings in; neither setting writes to the file.
         execScript(QStringLiteral("PRAGMA cell_size_check=ON; PRAGMA mmap_size=0;"));
-        sqlite3_busy_timeout(handle_, 5000);
+        sqlite3_busy_handler(handle_, &waitWhileBusy, nullptr);
         if (mode == Mode::CreateNew)
             useDurableJournal();
     } catch (...) {
@@ -217,6 +260,12 @@ Query& Query::bind(const QString& name, const QVariant& value) {
             break;
         }
         default: {
+            if (value.metaType() == QMetaType::fromType<Money>()) {
+                // A REAL column holds the double nearest to the decimal; read back through
+                // Money::fromStored it is that decimal again.
+                rc = sqlite3_bind_double(stmt_, idx, value.value<Money>().toDouble());
+                break;
+            }
             const QByteArray t = value.toString().toUtf8();
             rc = sqlite3_bind_text(stmt_, idx, t.constData(), t.size(), SQLITE_TRANSIENT);
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Money.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -38,6 +40,8 @@ public:
     QVariant value(int row, const QString& column) const;
     QVariant value(int row, int column) const { return rows_.at(row).at(column); }
     QString text(int row, const QString& column) const { return value(row, column).toString(); }
+    // A number column as an exact decimal, binary noise of a REAL taken off.
+    Money money(int row, const QString& column) const { return Money::fromStored(value(row, column)); }
     const QVector<QVariant>& row(int row) const { return rows_.at(row); }
 
 private:

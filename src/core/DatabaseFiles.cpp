@@ -1,6 +1,7 @@
 #include "core/DatabaseFiles.h"
 
 #include "core/Database.h"
+#include "core/DatabaseSetup.h"
 #include "core/Files.h"
 #include "core/TDM.h"
 
@@ -156,16 +157,70 @@ void copyFileWithProgress(const QString& source, const QString& target, const Co
 
 namespace {
 
+// The columns declared REAL or INTEGER of every table the program makes: money, counts, flags.
+const QVector<QPair<QString, QStringList>>& numericColumns() {
+    static const QVector<QPair<QString, QStringList>> columns = [] {
+        Database memory;
+        memory.openMemory();
+        memory.execScript(schemaSql());
+        QVector<QPair<QString, QStringList>> all;
+        QStringList tables;
+        Query(memory, QStringLiteral("select name from sqlite_master where type='table' and name not like "
+                                     "'sqlite_%' order by rowid"))
+            .forEachRow([&tables](const QVector<QVariant>& row) { tables << row.at(0).toString(); });
+        for (const QString& name : tables) {
+            QStringList numeric;
+            Query(memory, QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(name)))
+                .forEachRow([&numeric](const QVector<QVariant>& c) {
+                    const QString type = c.at(2).toString().toUpper();
+                    if (type == QLatin1String("REAL") || type == QLatin1String("INTEGER"))
+                        numeric << c.at(1).toString();
+                });
+            if (!numeric.isEmpty())
+                all.append({name, numeric});
+        }
+        return all;
+    }();
+    return columns;
+}
+
+// Money and counts are compared and added up as numbers. A text in such a column compares as
+// text (a balance check that lets any amount through), so a file holding one is refused.
+void checkStorageClasses(Database& db) {
+    for (const auto& [table, columns] : numericColumns()) {
+        QStringList which;
+        QStringList any;
+        for (const QString& c : columns) {
+            const QString test =
+                QStringLiteral("typeof(%1) not in ('integer','real')").arg(quoteIdentifier(c));
+            // The names come from the program's own schema: no quote in them.
+            which << QStringLiteral("when %1 then '%2'").arg(test, c);
+            any << test;
+        }
+        const RecordSet bad = Query(db, QStringLiteral("select case %1 end from %2 where %3 limit 1")
+                                            .arg(which.join(QLatin1Char(' ')), quoteIdentifier(table),
+                                                 any.join(QStringLiteral(" or "))))
+                                  .open();
+        if (!bad.isEmpty())
+            throw DbError(QStringLiteral("不是本系统的数据库文件：表 %1 的列 %2 中有不是数字的值")
+                              .arg(table, bad.value(0, 0).toString()),
+                          kNotADatabase);
+    }
+}
+
 void checkWhole(Database& db) {
     TDM::verify(db);
+    // integrity_check, not quick_check: only it finds an index whose entries do not match its
+    // table, which the next write through that index would make worse.
     QString result;
     try {
-        result = Query(db, QStringLiteral("PRAGMA quick_check")).open().value(0, 0).toString();
+        result = Query(db, QStringLiteral("PRAGMA integrity_check(1)")).open().value(0, 0).toString();
     } catch (const DbError& e) {
         throw DbError(QStringLiteral("数据库文件已损坏：%1").arg(e.text()), kCorrupt);
     }
     if (result != QLatin1String("ok"))
         throw DbError(QStringLiteral("数据库文件已损坏：%1").arg(result), kCorrupt);
+    checkStorageClasses(db);
 }
 
 } // namespace
@@ -223,6 +278,7 @@ QString safetyCopyPath(const QString& databasePath) {
 }
 
 void restoreDatabase(TDM& dm, const QString& source, const CopyProgress& progress) {
+    const TDM::SoleUse alone(dm);
     const QString live = dm.path();
     const QString incoming = live + QStringLiteral(".restore");
     const QString safety = safetyCopyPath(live);
@@ -259,12 +315,14 @@ void restoreDatabase(TDM& dm, const QString& source, const CopyProgress& progres
 }
 
 void compactDatabase(TDM& dm) {
+    const TDM::SoleUse alone(dm);
     Database& db = dm.db();
     // VACUUM writes the new file through the log in one transaction: a full disk stops it before
     // the file changes. The checkpoint then folds it into the file and gives the space back.
     Query(db, QStringLiteral("VACUUM")).exec();
     Query(db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")).open();
-    const QString result = Query(db, QStringLiteral("PRAGMA quick_check")).open().value(0, 0).toString();
+    const QString result =
+        Query(db, QStringLiteral("PRAGMA integrity_check(1)")).open().value(0, 0).toString();
     if (result != QLatin1String("ok"))
         throw DbError(QStringLiteral("数据库文件已损坏：%1").arg(result), kCorrupt);
 }

@@ -1,19 +1,24 @@
 #pragma once
 
+#include "core/Money.h"
+
 #include <QString>
 #include <stdexcept>
 
 namespace core {
 
-// A text in an edit field that is not a number.
+// A text in an edit field that is not a number. The reason says why a text that looks like one is
+// refused (too many decimal places, out of range); it is empty for a text that is no number.
 class ConversionError : public std::runtime_error {
 public:
-    explicit ConversionError(const QString& message)
-        : std::runtime_error(message.toStdString()) {}
-};
+    explicit ConversionError(const QString& message, const QString& reason = {})
+        : std::runtime_error(message.toStdString())
+        , reason_(reason) {}
+    const QString& reason() const { return reason_; }
 
-// Digits a number keeps exactly, in edit fields and on screen.
-constexpr int kSignificantDigits = 15;
+private:
+    QString reason_;
+};
 
 // An entry as a message quotes it: control characters (a pasted NUL would end the text) shown as
 // U+FFFD, and a long text cut to its first kQuotedLength characters and "…", so that a pasted page
@@ -21,32 +26,26 @@ constexpr int kSignificantDigits = 15;
 constexpr int kQuotedLength = 30;
 QString quotedEntry(const QString& text);
 
-// Plain decimal conversion of an edit field's text ("12", "-3.5", "0.75"). Throws
-// ConversionError unless the text is a finite number that keeps all its digits.
-double toNumber(const QString& text);
+// Plain decimal conversion of an edit field's text ("12", "-3.5", "0.75") into an exact decimal.
+// Throws ConversionError unless the text is a number of at most four decimal places in range.
+inline Money toNumber(const QString& text) {
+    return Money::parse(text);
+}
 // Whole-number conversion; "12.0" and "" are refused.
 qlonglong toInteger(const QString& text);
 
-// Shortest form with at most 15 significant digits, no exponent: 29.304, 150.5, 0.
-QString formatGeneral(double value);
-QString formatMoney(double value);       // ￥12.50, for totals under lists
-QString formatTwoDecimals(double value); // 12.50, cart totals
+// Shortest form, no exponent: 29.304, 150.5, 0.
+inline QString formatGeneral(Money value) {
+    return value.toGeneral();
+}
+QString formatMoney(Money value);               // ￥12.50, for totals under lists
+inline QString formatTwoDecimals(Money value) { // 12.50, cart totals
+    return value.toTwoDecimals();
+}
 
 // A factor or rate one step (0.01) up or down within 0 … 1, in the general number format. Steps
 // land on whole hundredths, so a hundred steps from 0 reach exactly 1; a value at a bound stays.
 // Throws ConversionError when the text is no number.
 QString stepHundredth(const QString& value, bool up);
-
-// Money compares with a tolerance so that computed noise (29.304000000000002) does not count.
-constexpr double kMoneyEpsilon = 1e-6;
-inline bool moneyLess(double a, double b) {
-    return a < b - kMoneyEpsilon;
-}
-inline bool moneyLessOrEqual(double a, double b) {
-    return a <= b + kMoneyEpsilon;
-}
-inline bool moneyEqual(double a, double b) {
-    return a - b < kMoneyEpsilon && b - a < kMoneyEpsilon;
-}
 
 } // namespace core

@@ -8,6 +8,11 @@ QString parameter(int i) {
 }
 } // namespace
 
+void requireOperator(const QString& operatorName) {
+    if (operatorName.trimmed().isEmpty())
+        throw DbError(QStringLiteral("没有当前操作员，本次操作没有保存。请重新登录后再试。"), 0);
+}
+
 void insertRow(Database& db, const QString& table, const ColumnValues& row) {
     QStringList columns;
     QStringList params;

@@ -21,6 +21,10 @@ void insertRow(Database& db, const QString& table, const ColumnValues& row);
 
 // update table set c1=:c0, ... where <where>; whereValues bind the where clause's own
 // parameters (named :w...). Returns the number of rows changed.
+// Every record an operation writes names the operator who did it: an empty name means the
+// operation did not come through a logged-in session, and nothing is written. Throws DbError.
+void requireOperator(const QString& operatorName);
+
 int updateRows(Database& db, const QString& table, const ColumnValues& row, const QString& where,
                const ColumnValues& whereValues);
 

@@ -7,8 +7,13 @@
 #include "ui/Screen.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
 #include <chrono>
 #include <future>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 
 namespace core {
 
@@ -22,14 +27,45 @@ QString emptyKeyText() {
                           "请填写数据库密码，或删除这一行以使用默认密码。");
 }
 
+QString folderNotWritableText(const QString& folder) {
+    return QStringLiteral("数据库文件夹“%1”不能写入，软件无法保存任何数据。\r\n"
+                          "请让当前用户可以写入这个文件夹，或把软件放到可以写入的文件夹中。")
+        .arg(QDir::toNativeSeparators(folder));
+}
+
+void forbidCoreDumps() {
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+}
+
+namespace {
+// The database writes its journal beside the file: a folder that takes no new file takes no sale.
+bool folderTakesFiles(const QString& folder) {
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".kavelo-write-test-XXXXXX")));
+    return probe.open();
+}
+} // namespace
+
 std::unique_ptr<TDM> openDatabase() {
     const QString key = Settings::databasePassword();
     if (key.isEmpty()) {
         ui::plain(emptyKeyText());
         return nullptr;
     }
+    const QString folder = QFileInfo(Settings::databasePath()).absolutePath();
+    if (QFileInfo(folder).isDir() && !folderTakesFiles(folder)) {
+        ui::plain(folderNotWritableText(folder));
+        return nullptr;
+    }
     try {
         return std::make_unique<TDM>(Settings::databasePath(), key);
+    } catch (const DbError& e) {
+        // The reason goes along: a file someone changed says what was changed.
+        ui::plain(e.code() == TDM::kUpgradeRefused
+                      ? e.text()
+                      : databaseUnavailableText() + QStringLiteral("\r\r") + e.text());
+        return nullptr;
     } catch (const std::exception&) {
         // Missing file, wrong key, foreign or damaged file: the same message, no window.
         ui::plain(databaseUnavailableText());

@@ -13,6 +13,13 @@ QString databaseUnavailableText();
 // The text shown when kavelo.ini holds an empty database key; the program then ends.
 QString emptyKeyText();
 
+// The text shown when the database folder cannot be written; the program then ends.
+QString folderNotWritableText(const QString& folder);
+
+// Keeps the process's memory out of core files and away from other processes of the same user
+// (ptrace, /proc/<pid>/mem): it holds the database key and typed passwords. Called first in main.
+void forbidCoreDumps();
+
 // Opens database/Kvdata.db beside the executable; on any failure shows the message and
 // returns nullptr.
 std::unique_ptr<TDM> openDatabase();

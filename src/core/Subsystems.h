@@ -54,8 +54,9 @@ enum class Action {
 };
 
 using PageFactory = std::function<PageContent*(TFrm_Main&)>;
-// Lets the operator pick a member; returns the card number, or an empty text.
-using MemberPicker = std::function<QString(Database&, QWidget* caller)>;
+// Lets the operator pick a member, among the members with these row keys (empty: every member);
+// returns the card number, or an empty text.
+using MemberPicker = std::function<QString(Database&, QWidget* caller, const QVector<qlonglong>& among)>;
 using ActionHandler = std::function<void(TFrm_Main&)>;
 // Writes a list to a spreadsheet: the columns (titles, widths, formats) and the order of the grid
 // shown, and the rows read afresh from the database through rows, a page at a time.

@@ -4,8 +4,13 @@
 #include "core/DatabaseSetup.h"
 #include "core/Numbers.h"
 
+#include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace core {
 
@@ -14,30 +19,84 @@ namespace {
 constexpr int kGenericError = 1;
 constexpr int kCorrupt = 11;
 constexpr int kNotADatabase = 26;
+constexpr int kBusy = 5;
 
 [[noreturn]] void notOurs(const QString& why) {
     throw DbError(QStringLiteral("不是本系统的数据库文件：%1").arg(why), kNotADatabase);
 }
 
-// Every table of the program's schema with its columns, read from the schema itself.
-const QHash<QString, QStringList>& requiredColumns() {
-    static const QHash<QString, QStringList> required = [] {
+// One object of a database's schema as sqlite_master holds it.
+struct SchemaObject {
+    QString type; // table, index, trigger, view
+    QString name;
+    QString sql; // blank-normalised; empty for the indexes the engine makes for UNIQUE
+};
+
+// The same statement however it was laid out: runs of blanks as one, none around brackets and
+// commas.
+QString normalisedSql(const QString& sql) {
+    static const QRegularExpression around(QStringLiteral("\\s*([(),])\\s*"));
+    return sql.simplified().replace(around, QStringLiteral("\\1"));
+}
+
+QVector<SchemaObject> readSchema(Database& db) {
+    QVector<SchemaObject> objects;
+    Query(db, QStringLiteral("select type, name, sql from sqlite_master order by rowid"))
+        .forEachRow([&objects](const QVector<QVariant>& row) {
+            objects.append({row.at(0).toString(), row.at(1).toString(), normalisedSql(row.at(2).toString())});
+        });
+    return objects;
+}
+
+// The schema the program itself creates, read back from a fresh database.
+const QVector<SchemaObject>& programSchema() {
+    static const QVector<SchemaObject> schema = [] {
         Database memory;
         memory.openMemory();
         memory.execScript(schemaSql());
-        QHash<QString, QStringList> columns;
-        const RecordSet tables =
-            Query(memory, QStringLiteral("select name from sqlite_master where type='table'")).open();
-        for (int i = 0; i < tables.rowCount(); ++i) {
-            const QString table = tables.text(i, QStringLiteral("name"));
-            const RecordSet info =
-                Query(memory, QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(table))).open();
-            for (int c = 0; c < info.rowCount(); ++c)
-                columns[table] << info.text(c, QStringLiteral("name"));
-        }
-        return columns;
+        memory.execScript(indexesSql());
+        return readSchema(memory);
     }();
-    return required;
+    return schema;
+}
+
+QString kindName(const QString& type) {
+    if (type == QLatin1String("table"))
+        return QStringLiteral("表");
+    if (type == QLatin1String("index"))
+        return QStringLiteral("索引");
+    if (type == QLatin1String("trigger"))
+        return QStringLiteral("触发器");
+    if (type == QLatin1String("view"))
+        return QStringLiteral("视图");
+    return type;
+}
+
+// The first way the file's schema differs from the program's own, or an empty text. A file of an
+// older version may lack the indexes its upgrade adds; nothing else may be missing, and nothing
+// may be there that the program does not make: a trigger or a view would run code of the file's
+// author, a changed table or index could drop a constraint the program relies on.
+QString schemaDifference(const QVector<SchemaObject>& file, int version) {
+    QHash<QString, const SchemaObject*> own;
+    for (const SchemaObject& o : programSchema())
+        own.insert(o.name.toLower(), &o);
+    QSet<QString> seen;
+    for (const SchemaObject& o : file) {
+        const SchemaObject* mine = own.value(o.name.toLower());
+        if (!mine || mine->type != o.type)
+            return QStringLiteral("多出%1 %2").arg(kindName(o.type), o.name);
+        if (mine->sql != o.sql)
+            return QStringLiteral("%1 %2 的定义不符").arg(kindName(o.type), o.name);
+        seen << o.name.toLower();
+    }
+    for (const SchemaObject& o : programSchema()) {
+        if (seen.contains(o.name.toLower()))
+            continue;
+        const bool addedByUpgrade = o.type == QLatin1String("index") && !o.sql.isEmpty();
+        if (!(addedByUpgrade && version < kSchemaVersion))
+            return QStringLiteral("缺少%1 %2").arg(kindName(o.type), o.name);
+    }
+    return QString();
 }
 
 // The first read is where a wrong key, a foreign or a damaged file shows itself. A damaged
@@ -74,14 +133,81 @@ TDM::TDM(const QString& path, const QString& key)
     openChecked();
 }
 
+TDM::~TDM() {
+    releaseLock();
+}
+
+QString TDM::inUseElsewhereText() {
+    return QStringLiteral("另一个程序（或另一台收银机）正打开着这个数据库，本次操作没有进行。\r\n"
+                          "请先关闭其它所有使用这个数据库的本软件，再重试。");
+}
+
+// An flock on a descriptor of its own: the engine's own locks are fcntl locks on other
+// descriptors, and the two kinds do not meet.
+void TDM::holdSharedLock() {
+    releaseLock();
+    lockFd_ = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_CLOEXEC);
+    if (lockFd_ < 0)
+        throw DbError(QStringLiteral("无法打开数据库文件：%1").arg(path_), 14);
+    if (::flock(lockFd_, LOCK_SH | LOCK_NB) != 0) {
+        releaseLock();
+        throw DbError(QStringLiteral("数据库正在被另一个程序恢复或整理，请稍后再打开。"), kBusy);
+    }
+}
+
+void TDM::releaseLock() {
+    if (lockFd_ >= 0)
+        ::close(lockFd_);
+    lockFd_ = -1;
+}
+
+TDM::SoleUse::SoleUse(TDM& dm)
+    : dm_(dm) {
+    if (dm_.lockFd_ < 0 || ::flock(dm_.lockFd_, LOCK_EX | LOCK_NB) != 0) {
+        // A failed conversion may have dropped the shared lock: take it again.
+        if (dm_.lockFd_ >= 0)
+            ::flock(dm_.lockFd_, LOCK_SH | LOCK_NB);
+        throw DbError(inUseElsewhereText(), kBusy);
+    }
+}
+
+TDM::SoleUse::~SoleUse() {
+    // After a restore the descriptor is that of the new file, locked shared already.
+    if (dm_.lockFd_ >= 0)
+        ::flock(dm_.lockFd_, LOCK_SH | LOCK_NB);
+}
+
+namespace {
+// Why an upgrade could not be made, and what the shop can do about it.
+QString upgradeRefusedText(Database& db) {
+    const RecordSet twins =
+        Query(db, QStringLiteral("select 用户名 from manager group by 用户名 having count(*) > 1 limit 1"))
+            .open();
+    const QString what =
+        twins.isEmpty()
+            ? QStringLiteral("升级时出错。请把数据库文件交给技术支持检查。")
+            : QStringLiteral(
+                  "有多个操作员的用户名都是“%1”，新版本要求每个用户名只用一次。\r\n"
+                  "请先用原来版本的软件在“操作员设置”中给重名的操作员改名（或删除），再用本版本打开。")
+                  .arg(twins.value(0, 0).toString());
+    return QStringLiteral(
+               "数据库文件需要升级到本版本的格式，但升级没有完成，文件保持原样，本软件不能使用它：\r\n") +
+           what;
+}
+} // namespace
+
 void TDM::openChecked() {
     db_.open(path_, key_);
     try {
         const int version = verify(db_);
+        holdSharedLock();
+        // Before anything else is written: a failed upgrade leaves the file exactly as it was,
+        // and the program does not go on with a file it could not bring up to date.
+        if (version < kSchemaVersion && !upgradeSchema(db_))
+            throw DbError(upgradeRefusedText(db_), kUpgradeRefused);
         db_.useDurableJournal();
-        if (version < kSchemaVersion)
-            upgradeSchema(db_);
     } catch (...) {
+        releaseLock();
         db_.close();
         throw;
     }
@@ -123,22 +249,9 @@ int TDM::verify(Database& db) {
                     .arg(version)
                     .arg(kOldestSchemaVersion)
                     .arg(kSchemaVersion));
-    for (auto it = requiredColumns().cbegin(); it != requiredColumns().cend(); ++it) {
-        if (!tables.contains(it.key().toLower()))
-            notOurs(QStringLiteral("缺少表 %1").arg(it.key()));
-        // Preparing the statement proves every column is there; nothing is read or written. The
-        // names are bracketed: a double-quoted name that is no column would silently be taken
-        // as a text.
-        QStringList bracketed;
-        for (const QString& column : it.value())
-            bracketed << QLatin1Char('[') + column + QLatin1Char(']');
-        try {
-            Query(db, QStringLiteral("select %1 from [%2] where 0")
-                          .arg(bracketed.join(QLatin1Char(',')), it.key()));
-        } catch (const DbError& e) {
-            notOurs(QStringLiteral("表 %1 的结构不符：%2").arg(it.key(), e.text()));
-        }
-    }
+    const QString difference = schemaDifference(readOrCorrupt([&] { return readSchema(db); }), version);
+    if (!difference.isEmpty())
+        notOurs(QStringLiteral("数据库结构与本程序的不同：%1").arg(difference));
     // No whole-file check here: it would read every page at every start, and the engine checks
     // each page it reads against the key anyway. Backups and restores check whole files.
     return version;

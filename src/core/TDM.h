@@ -10,10 +10,15 @@ namespace core {
 // The data module: owns the one connection to the shop's database for the whole run.
 class TDM {
 public:
+    // The code of a DbError for a file of an older version that could not be upgraded; its text
+    // says what to fix.
+    static constexpr int kUpgradeRefused = 1001;
+
     // Opens and checks the database, writing nothing to the file until it is known to be ours
     // (then it adds what an older version lacks); throws DbError when the file is missing, the
     // key is wrong, or the file is not this system's database.
     TDM(const QString& path, const QString& key);
+    ~TDM();
     TDM(const TDM&) = delete;
     TDM& operator=(const TDM&) = delete;
 
@@ -32,6 +37,24 @@ public:
     std::function<void()> wholeFileCheck() const;
     const QString& path() const { return path_; }
 
+    // Holds the database for work that replaces or rewrites it (a restore, a clearing of tables,
+    // a compaction): every program that opens the file holds a shared lock on it while it has it
+    // open, and this takes the lock for itself alone until it goes out of scope. Throws DbError
+    // when another program (another till) has the file open: that program would go on writing
+    // into the old file, and its sales would be lost.
+    class SoleUse {
+    public:
+        explicit SoleUse(TDM& dm);
+        ~SoleUse();
+        SoleUse(const SoleUse&) = delete;
+        SoleUse& operator=(const SoleUse&) = delete;
+
+    private:
+        TDM& dm_;
+    };
+    // The text of that refusal.
+    static QString inUseElsewhereText();
+
     Query query(const QString& sql) { return Query(db_, sql); }
 
     // Next five-digit, zero-padded number after the highest value of table.column.
@@ -45,8 +68,11 @@ public:
 
 private:
     void openChecked();
+    void holdSharedLock();
+    void releaseLock();
 
     Database db_;
+    int lockFd_ = -1;
     QString path_;
     QString key_;
 };

@@ -49,15 +49,43 @@ void TFrmLock::TimerTick() {
 }
 
 void TFrmLock::BtnReturnClick() {
+    if (waiting_)
+        return;
+    const QString typed = ui->PassEdit->text();
+    const int delay = throttle_.delayBeforeCheckMs();
+    if (delay == 0) {
+        checkPassword(typed);
+        return;
+    }
+    setTrying(true);
+    QTimer::singleShot(delay, this, [this, typed] {
+        setTrying(false);
+        checkPassword(typed);
+    });
+}
+
+void TFrmLock::setTrying(bool waiting) {
+    waiting_ = waiting;
+    ui->PassEdit->setEnabled(!waiting);
+    ui->BtnReturn->setEnabled(!waiting);
+    if (!waiting)
+        ui->PassEdit->setFocus();
+}
+
+void TFrmLock::checkPassword(const QString& typed) {
     bool matches = false;
     // A read that fails keeps the lock: the screen must never open on an error.
-    ui::guarded(this, [&] { matches = operatorPasswordMatches(db_, operatorKey_, ui->PassEdit->text()); });
+    ui::guarded(this, [&] { matches = operatorPasswordMatches(db_, operatorKey_, typed); });
     if (matches) {
+        throttle_.succeeded();
         unlocking_ = true;
         accept();
         return;
     }
-    ui::message(QStringLiteral("提示"), QStringLiteral("密码输入错误，请重新输入。"), ui::Icon::Question);
+    throttle_.failed();
+    ui::message(QStringLiteral("提示"),
+                throttle_.wrongPasswordText(QStringLiteral("密码输入错误，请重新输入。")),
+                ui::Icon::Question);
     ui->PassEdit->setFocus();
 }
 

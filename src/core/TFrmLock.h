@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Password.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -37,11 +39,16 @@ private slots:
     void TimerTick();
 
 private:
+    void checkPassword(const QString& typed);
+    void setTrying(bool waiting);
+
     const std::unique_ptr<Ui::TFrmLock> ui;
     Database& db_;
     qlonglong operatorKey_;
     QTimer* clock_;
     bool unlocking_ = false;
+    bool waiting_ = false;
+    PasswordThrottle throttle_;
 };
 
 } // namespace core

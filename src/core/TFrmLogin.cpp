@@ -60,18 +60,43 @@ void TFrmLogin::CbUserChange() {
 }
 
 void TFrmLogin::BtnLoginClick() {
-    const int i = ui->CbUser->currentIndex();
     const QString typed = ui->EdtPassword->text();
+    const int delay = throttle_.delayBeforeCheckMs();
+    if (delay == 0) {
+        checkPassword(typed);
+        return;
+    }
+    setTrying(true);
+    QTimer::singleShot(delay, this, [this, typed] {
+        setTrying(false);
+        checkPassword(typed);
+    });
+}
+
+// While a try waits for its check, nothing else can be typed or sent.
+void TFrmLogin::setTrying(bool waiting) {
+    ui->CbUser->setEnabled(!waiting);
+    ui->EdtPassword->setEnabled(!waiting);
+    ui->BtnLogin->setEnabled(!waiting);
+    if (!waiting)
+        ui->EdtPassword->setFocus();
+}
+
+void TFrmLogin::checkPassword(const QString& typed) {
+    const int i = ui->CbUser->currentIndex();
     if (i >= 0 && i < operators_.size() && ui->CbUser->currentText() == operators_.at(i).userName &&
         verifyPassword(typed, operators_.at(i).passwordHash)) {
         result_ = {operators_.at(i).key, operators_.at(i).userName, operators_.at(i).number};
         loggedIn_ = true;
+        throttle_.succeeded();
         accept();
         return;
     }
     // Also when the password would match only without its surrounding blanks: what is typed
     // here is what the lock screen asks for later, so it must be exactly right.
-    ui::message(QStringLiteral("警告"), QStringLiteral("密码输入错误,请重新输入!"), ui::Icon::Warning);
+    throttle_.failed();
+    ui::message(QStringLiteral("警告"),
+                throttle_.wrongPasswordText(QStringLiteral("密码输入错误,请重新输入!")), ui::Icon::Warning);
     ui->EdtPassword->clear();
     ui->EdtPassword->setFocus();
 }

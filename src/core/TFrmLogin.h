@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Password.h"
+
 #include <QDialog>
 #include <QVector>
 #include <memory>
@@ -50,12 +52,15 @@ private:
     };
 
     bool selectedHasInitialPassword() const;
+    void checkPassword(const QString& typed);
+    void setTrying(bool waiting);
 
     const std::unique_ptr<Ui::TFrmLogin> ui;
     Database& db_;
     QVector<Entry> operators_;
     bool loggedIn_ = false;
     LoggedInOperator result_;
+    PasswordThrottle throttle_;
 };
 
 } // namespace core

@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QStatusBar>
-#include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -61,9 +60,8 @@ TFrm_Main::TFrm_Main(TDM& dm, QWidget* parent)
 
     loggedIn_ = false;
     login();
-    // Pages are switched only by menu and toolbar.
-    ui->PgMain->tabBar()->hide();
-    ui->PgMain->setDocumentMode(true);
+    // Pages are a stack, not tabs: no key switches them, only the menu and toolbar paths that
+    // ask the page's right.
     ui->PgMain->setCurrentIndex(0);
     ui->MainImg->setPixmap(homePixmap(QSize(1000, 620)));
     ui->MainImg->installEventFilter(this);

@@ -29,9 +29,9 @@ core::ColumnValues goodsColumns(const GoodsFields& g) {
             {QStringLiteral("分类名称"), g.category},
             {QStringLiteral("单位"), g.unit},
             {QStringLiteral("条码"), g.barcode.trimmed()},
-            {QStringLiteral("进价"), g.purchasePrice},
-            {QStringLiteral("售价"), g.salePrice},
-            {QStringLiteral("库存"), g.stock},
+            {QStringLiteral("进价"), g.purchasePrice.toVariant()},
+            {QStringLiteral("售价"), g.salePrice.toVariant()},
+            {QStringLiteral("库存"), g.stock.toVariant()},
             {QStringLiteral("备注"), g.remark}};
 }
 

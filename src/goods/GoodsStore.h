@@ -41,9 +41,9 @@ struct GoodsFields {
     QString category;
     QString unit;
     QString barcode;
-    double purchasePrice = 0;
-    double salePrice = 0;
-    double stock = 0;
+    core::Money purchasePrice;
+    core::Money salePrice;
+    core::Quantity stock;
     QString remark;
 };
 

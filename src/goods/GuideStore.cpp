@@ -9,9 +9,12 @@ namespace {
 const QString kGuides = QStringLiteral("Dgyb");
 
 core::ColumnValues guideColumns(const GuideFields& g) {
-    return {{QStringLiteral("姓名"), g.name},  {QStringLiteral("性别"), g.sex},
-            {QStringLiteral("电话"), g.phone}, {QStringLiteral("提成率"), g.rate},
-            {QStringLiteral("工资"), g.wage},  {QStringLiteral("其它"), g.other},
+    return {{QStringLiteral("姓名"), g.name},
+            {QStringLiteral("性别"), g.sex},
+            {QStringLiteral("电话"), g.phone},
+            {QStringLiteral("提成率"), g.rate.toVariant()},
+            {QStringLiteral("工资"), g.wage.toVariant()},
+            {QStringLiteral("其它"), g.other.toVariant()},
             {QStringLiteral("备注"), g.remark}};
 }
 

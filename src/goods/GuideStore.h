@@ -18,9 +18,9 @@ struct GuideFields {
     QString name;
     QString sex;
     QString phone;
-    double rate = 0;
-    double wage = 0;
-    double other = 0;
+    core::Money rate;
+    core::Money wage;
+    core::Money other;
     QString remark;
 };
 

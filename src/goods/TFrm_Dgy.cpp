@@ -123,7 +123,7 @@ void TFrm_Dgy::BtnEdit_DgClick() {
         ui->BtnSave_Dg->setText(QStringLiteral("修改导购"));
         auto text = [this](const char* field) { return list_->current(QString::fromUtf8(field)).toString(); };
         auto number = [this](const char* field) {
-            return core::formatGeneral(list_->current(QString::fromUtf8(field)).toDouble());
+            return core::formatGeneral(core::Money::fromStored(list_->current(QString::fromUtf8(field))));
         };
         ui->DgID->setText(text("编号"));
         ui->DgName->setText(text("姓名"));
@@ -177,7 +177,7 @@ bool TFrm_Dgy::readFields(GuideFields& g) {
         return refuse(rateRefused, ui->DgTcL);
     if (!ui::readNumber(ui->DgTcL, QStringLiteral("提成率"), g.rate))
         return false;
-    if (core::moneyLess(1, g.rate))
+    if (g.rate > core::Money::fromInteger(1))
         return refuse(rateRefused, ui->DgTcL);
     for (QLineEdit* e : {ui->DgJbgz, ui->Dgqtgz})
         if (e->text().trimmed().isEmpty())

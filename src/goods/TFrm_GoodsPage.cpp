@@ -180,7 +180,7 @@ void TFrm_GoodsPage::BtnEdit_SpClick() {
         ui->BtnSave_Sp->setText(QStringLiteral("修改商品(&S)"));
         auto text = [this](const char* field) { return list_->current(QString::fromUtf8(field)).toString(); };
         auto number = [this](const char* field) {
-            return core::formatGeneral(list_->current(QString::fromUtf8(field)).toDouble());
+            return core::formatGeneral(core::Money::fromStored(list_->current(QString::fromUtf8(field))));
         };
         Spbm = text("编码");
         ui->SpID->setText(Spbm);

@@ -79,7 +79,8 @@ void MemberCategoryPage::BtnEdit_FLClick() {
         showGroup(false);
         const QString name = currentName();
         ui->FLmc->setText(name);
-        ui->FLZk->setText(core::formatGeneral(list_->current(QStringLiteral("折扣率")).toDouble()));
+        ui->FLZk->setText(
+            core::formatGeneral(core::Money::fromStored(list_->current(QStringLiteral("折扣率")))));
         const bool protectedName = name == kDefaultCategory;
         ui->FLmc->setEnabled(!protectedName);
         ui->LbFLNote->setVisible(protectedName);
@@ -125,7 +126,7 @@ void MemberCategoryPage::BtnSave_FLClick() {
             ui->FLZk->setFocus();
             return;
         }
-        const double rate = core::toNumber(rateText);
+        const core::Money rate = core::toNumber(rateText);
         const bool adding = list_->mode() == ui::EditableList::Mode::New;
         if (adding)
             insertCategory(db_, name, rate);

@@ -66,13 +66,13 @@ QString birthdayMessage(BirthdayProblem problem) {
 bool isValidRate(const QString& text) {
     if (text.isEmpty())
         return false;
-    const double rate = core::toNumber(text);
+    const core::Money rate = core::toNumber(text);
     // A factor of 0 would make every sale of the category free, and a negative one would pay the
     // customer for buying; the field cannot type "-", but a paste can.
-    return rate > 0 && rate <= 1;
+    return rate > core::Money() && rate <= core::Money::fromInteger(1);
 }
 
-QString discountText(const QString& category, double rate) {
+QString discountText(const QString& category, core::Money rate) {
     if (category == kDefaultCategory)
         return QStringLiteral("不打折");
     return core::formatGeneral(rate) + QStringLiteral(" 折");

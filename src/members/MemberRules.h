@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Money.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -33,7 +35,7 @@ QString birthdayMessage(BirthdayProblem problem);
 bool isValidRate(const QString& text);
 
 // The label beside the category choice: "0.75 折", or "不打折" for the default category.
-QString discountText(const QString& category, double rate);
+QString discountText(const QString& category, core::Money rate);
 
 // Messages the member operations show.
 QString createdMessage(const QString& card);

@@ -182,26 +182,26 @@ core::RecordSet listCategories(core::Database& db) {
         .open();
 }
 
-std::optional<double> categoryRate(core::Database& db, const QString& name) {
+std::optional<core::Money> categoryRate(core::Database& db, const QString& name) {
     const core::RecordSet rs = core::Query(db, QStringLiteral("select * from MemberFlb where 分类名称=:mc"))
                                    .bind(QStringLiteral(":mc"), name)
                                    .open();
     if (rs.isEmpty())
         return std::nullopt;
-    return rs.value(0, QStringLiteral("折扣率")).toDouble();
+    return rs.money(0, QStringLiteral("折扣率"));
 }
 
-void insertCategory(core::Database& db, const QString& name, double rate) {
+void insertCategory(core::Database& db, const QString& name, core::Money rate) {
     core::Query(db, QStringLiteral("insert into MemberFlb (分类名称, 折扣率) values (:mc, :zk)"))
         .bind(QStringLiteral(":mc"), name)
-        .bind(QStringLiteral(":zk"), rate)
+        .bind(QStringLiteral(":zk"), rate.toVariant())
         .exec();
 }
 
-void updateCategory(core::Database& db, qlonglong rowKey, const QString& name, double rate) {
+void updateCategory(core::Database& db, qlonglong rowKey, const QString& name, core::Money rate) {
     core::Query(db, QStringLiteral("update MemberFlb set 分类名称=:mc, 折扣率=:zk where rowid=:id"))
         .bind(QStringLiteral(":mc"), name)
-        .bind(QStringLiteral(":zk"), rate)
+        .bind(QStringLiteral(":zk"), rate.toVariant())
         .bind(QStringLiteral(":id"), rowKey)
         .exec();
 }

@@ -77,9 +77,9 @@ void replaceCard(core::Database& db, const QString& oldCard, const QString& newC
 // Member categories in table order, each with its row key (RowKey) and the rate as shown (折扣显示).
 core::RecordSet listCategories(core::Database& db);
 std::unique_ptr<core::ListSource> categoryList(core::Database& db);
-std::optional<double> categoryRate(core::Database& db, const QString& name);
-void insertCategory(core::Database& db, const QString& name, double rate);
-void updateCategory(core::Database& db, qlonglong rowKey, const QString& name, double rate);
+std::optional<core::Money> categoryRate(core::Database& db, const QString& name);
+void insertCategory(core::Database& db, const QString& name, core::Money rate);
+void updateCategory(core::Database& db, qlonglong rowKey, const QString& name, core::Money rate);
 void deleteCategory(core::Database& db, qlonglong rowKey);
 
 } // namespace members

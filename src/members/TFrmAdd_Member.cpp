@@ -92,7 +92,7 @@ bool TFrmAdd_Member::loadMember(const QString& card) {
     }
     auto text = [&rs](const char* column) { return rs.text(0, QString::fromUtf8(column)); };
     auto number = [&rs](const char* column) {
-        return core::formatGeneral(rs.value(0, QString::fromUtf8(column)).toDouble());
+        return core::formatGeneral(rs.money(0, QString::fromUtf8(column)));
     };
     card_ = text("会员卡号");
     memberCategory_ = text("分类名称");

@@ -32,7 +32,7 @@ bool TFrmMemberHK::load() {
             return;
         }
         auto number = [&rs](const char* column) {
-            return core::formatGeneral(rs.value(0, QString::fromUtf8(column)).toDouble());
+            return core::formatGeneral(rs.money(0, QString::fromUtf8(column)));
         };
         ui->MemberID->setText(rs.text(0, QStringLiteral("会员卡号")));
         ui->HyName->setText(rs.text(0, QStringLiteral("姓名")));

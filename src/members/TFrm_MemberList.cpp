@@ -7,10 +7,11 @@
 #include "ui_TFrm_MemberList.h"
 
 #include <QKeyEvent>
+#include <QSet>
 
 namespace members {
 
-TFrm_MemberList::TFrm_MemberList(core::Database& db, QWidget* parent)
+TFrm_MemberList::TFrm_MemberList(core::Database& db, QWidget* parent, QVector<qlonglong> among)
     : QDialog(parent)
     , ui(std::make_unique<Ui::TFrm_MemberList>())
     , db_(db)
@@ -19,7 +20,8 @@ TFrm_MemberList::TFrm_MemberList(core::Database& db, QWidget* parent)
                                   {QStringLiteral("性别"), QStringLiteral("性别"), {}, false, 45},
                                   {QStringLiteral("分类名称"), QStringLiteral("会员分类"), {}, false, 100},
                                   {QStringLiteral("手机"), QStringLiteral("手机"), {}, false, 110}},
-                                 this)) {
+                                 this))
+    , among_(std::move(among)) {
     ui->setupUi(this);
     ui::bindGrid(ui->DgList, model_);
     ui->EdtSearch->installEventFilter(this);
@@ -30,7 +32,7 @@ TFrm_MemberList::TFrm_MemberList(core::Database& db, QWidget* parent)
 
     ui::guarded(this, [this] {
         index_.load([this](const auto& visit) { forEachMemberSearchText(db_, visit); });
-        model_->setSource(membersByKey(db_, index_.matching(QString())));
+        model_->setSource(membersByKey(db_, matching(QString())));
         listChanged();
     });
     ui->EdtSearch->setFocus();
@@ -45,6 +47,20 @@ QString TFrm_MemberList::chosenCard() const {
     return model_->fieldValue(row < 0 ? 0 : row, QStringLiteral("会员卡号")).toString();
 }
 
+QVector<qlonglong> TFrm_MemberList::matching(const QString& text) const {
+    if (among_.isEmpty())
+        return index_.matching(text);
+    if (text.isEmpty())
+        return among_;
+    const QVector<qlonglong> found = index_.matching(text);
+    const QSet<qlonglong> hits(found.cbegin(), found.cend());
+    QVector<qlonglong> keys;
+    for (qlonglong key : among_)
+        if (hits.contains(key))
+            keys << key;
+    return keys;
+}
+
 void TFrm_MemberList::listChanged() {
     if (model_->rowCount() > 0)
         ui->DgList->setCurrentIndex(model_->index(0, 0));
@@ -53,12 +69,19 @@ void TFrm_MemberList::listChanged() {
 
 bool TFrm_MemberList::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui->EdtSearch) {
+        const int key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event)->key() : 0;
         if (event->type() == QEvent::KeyRelease) {
             EdtSearchKeyUp();
-        } else if (event->type() == QEvent::KeyPress &&
-                   static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down && model_->rowCount() > 0) {
+        } else if (key == Qt::Key_Down && model_->rowCount() > 0) {
             ui->DgList->setFocus();
             return true;
+        } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // The search narrowed the list to one member: Enter takes it, as a scanned card does.
+            EdtSearchKeyUp();
+            if (model_->rowCount() == 1) {
+                accept();
+                return true;
+            }
         }
     } else if (watched == ui->DgList && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -76,7 +99,7 @@ void TFrm_MemberList::EdtSearchKeyUp() {
     if (text == shownFor_)
         return;
     ui::guarded(this, [this, &text] {
-        model_->setSource(membersByKey(db_, index_.matching(text)));
+        model_->setSource(membersByKey(db_, matching(text)));
         shownFor_ = text;
         listChanged();
     });
@@ -86,8 +109,8 @@ void TFrm_MemberList::DgListDblClick() {
     accept();
 }
 
-QString pickMember(core::Database& db, QWidget* caller) {
-    TFrm_MemberList picker(db, caller);
+QString pickMember(core::Database& db, QWidget* caller, const QVector<qlonglong>& among) {
+    TFrm_MemberList picker(db, caller, among);
     if (caller)
         picker.move(caller->frameGeometry().topLeft() + QPoint(90, 68));
     if (ui::execModal(picker) != QDialog::Accepted)

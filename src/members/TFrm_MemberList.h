@@ -18,11 +18,12 @@ class Database;
 namespace members {
 
 // The member picker of the sale dialogs: narrows the list by card number, initials and name with
-// every key typed.
+// every key typed. It may be limited to some members (the several that one name matches): the
+// list and every search then hold only those.
 class TFrm_MemberList : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrm_MemberList(core::Database& db, QWidget* parent = nullptr);
+    explicit TFrm_MemberList(core::Database& db, QWidget* parent = nullptr, QVector<qlonglong> among = {});
     ~TFrm_MemberList() override;
 
     // The current row's card number; empty when the list is empty.
@@ -37,16 +38,19 @@ private slots:
 
 private:
     void listChanged();
+    QVector<qlonglong> matching(const QString& text) const;
 
     const std::unique_ptr<Ui::TFrm_MemberList> ui;
     core::Database& db_;
     ui::RecordModel* model_;
     core::TextSearchIndex index_;
-    QString shownFor_; // the search text the list shows; empty: every member
+    QString shownFor_;         // the search text the list shows; empty: every member
+    QVector<qlonglong> among_; // empty: every member
 };
 
 // Opens the picker 90 pixels right of and 68 below the caller's top-left corner and returns the
-// chosen card number, or an empty text when the operator closed it without choosing.
-QString pickMember(core::Database& db, QWidget* caller);
+// chosen card number, or an empty text when the operator closed it without choosing. among: the
+// row keys of the members to choose from; empty: every member.
+QString pickMember(core::Database& db, QWidget* caller, const QVector<qlonglong>& among = {});
 
 } // namespace members

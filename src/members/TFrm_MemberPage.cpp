@@ -94,7 +94,7 @@ void TFrm_MemberPage::showList(std::unique_ptr<core::ListSource> members, const 
     if (row < 0)
         row = 0;
     if (model_->rowCount() > 0)
-        ui->Dg1->setCurrentIndex(model_->index(row, 0));
+        ui::showRow(ui->Dg1, model_->index(row, 0));
     listChanged();
 }
 
@@ -107,7 +107,7 @@ void TFrm_MemberPage::refreshShown(int row) {
     // The same place in the list, or its last row when the list got shorter.
     if (model_->rowCount() > 0) {
         model_->ensureRow(row);
-        ui->Dg1->setCurrentIndex(model_->index(std::clamp(row, 0, model_->rowCount() - 1), 0));
+        ui::showRow(ui->Dg1, model_->index(std::clamp(row, 0, model_->rowCount() - 1), 0));
     }
     listChanged();
 }

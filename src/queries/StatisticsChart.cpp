@@ -1,5 +1,7 @@
 #include "queries/StatisticsChart.h"
 
+#include "core/Money.h"
+
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -66,7 +68,7 @@ PeriodBars periodBars(const QDate& from, const QDate& to, const QVector<ChartBar
     result.step = from.daysTo(to) < kMostBars ? PeriodBars::Step::Day
                   : months <= kMostBars       ? PeriodBars::Step::Month
                                               : PeriodBars::Step::Year;
-    QMap<QDate, double> sums;
+    QMap<QDate, core::Money> sums;
     for (const ChartBar& day : days) {
         const QDate d = QDate::fromString(day.label, QStringLiteral("yyyy-MM-dd"));
         if (d.isValid())
@@ -127,13 +129,16 @@ void StatisticsChart::showBars(const QString& title, const QVector<ChartBar>& ba
     const int n = bars.size();
     const auto at = [rows, n](int i) { return rows ? n - 1 - i : i; };
     QStringList labels;
+    // The sums are added as decimals; a bar's length is the only place they become doubles,
+    // which hold their fifteen digits (the labels show up to that many).
     double low = 0, high = 0;
     for (int i = 0; i < n; ++i) {
         const ChartBar& b = bars.at(at(i));
-        *set << b.value;
+        const double value = b.value.toDouble();
+        *set << value;
         labels << b.label;
-        low = std::min(low, b.value);
-        high = std::max(high, b.value);
+        low = std::min(low, value);
+        high = std::max(high, value);
     }
     if (highlight >= 0 && highlight < n)
         set->selectBar(at(highlight));
@@ -145,7 +150,7 @@ void StatisticsChart::showBars(const QString& title, const QVector<ChartBar>& ba
     series->setLabelsVisible(true);
     series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     series->setLabelsFormat(QStringLiteral("@value"));
-    series->setLabelsPrecision(9);
+    series->setLabelsPrecision(15);
     // Many upright bars leave room for their values only when the values stand on end.
     const bool crowded = !rows && bars.size() > 12;
     if (crowded)

@@ -26,7 +26,7 @@ QVector<ChartBar> barsOf(core::Database& db, const QString& sql, const core::Col
         q.bind(v.column, v.value);
     QVector<ChartBar> bars;
     q.forEachRow([&bars](const QVector<QVariant>& row) {
-        bars.append({row.at(0).toString(), row.at(1).toDouble()});
+        bars.append({row.at(0).toString(), core::Money::fromStored(row.at(1))});
     });
     return bars;
 }
@@ -178,9 +178,10 @@ const QStringList& stockColumns() {
     return columns;
 }
 
-std::unique_ptr<core::ListSource> stockInRange(core::Database& db, double low, double high) {
+std::unique_ptr<core::ListSource> stockInRange(core::Database& db, core::Quantity low, core::Quantity high) {
     return core::pagedList(db, stockQuery(QStringLiteral("(库存>=:Kc1) and (库存<=:Kc2)"),
-                                          {{QStringLiteral(":Kc1"), low}, {QStringLiteral(":Kc2"), high}}));
+                                          {{QStringLiteral(":Kc1"), low.toVariant()},
+                                           {QStringLiteral(":Kc2"), high.toVariant()}}));
 }
 
 std::unique_ptr<core::ListSource> stockSearch(core::Database& db, int column, const QString& text) {

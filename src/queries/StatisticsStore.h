@@ -21,7 +21,7 @@ DateRange dateRange(const QDate& from, const QDate& to);
 // One bar of a chart: what it stands for and its value.
 struct ChartBar {
     QString label;
-    double value = 0;
+    core::Money value;
 };
 
 // --- Guide sales ---
@@ -55,7 +55,7 @@ core::RecordSet goodsSalesTotals(core::Database& db, const DateRange& range, int
 const QStringList& stockCaptions();
 const QStringList& stockColumns();
 // The goods whose stock lies between low and high, both included.
-std::unique_ptr<core::ListSource> stockInRange(core::Database& db, double low, double high);
+std::unique_ptr<core::ListSource> stockInRange(core::Database& db, core::Quantity low, core::Quantity high);
 // The goods whose chosen column (an index into stockColumns) starts with text.
 std::unique_ptr<core::ListSource> stockSearch(core::Database& db, int column, const QString& text);
 

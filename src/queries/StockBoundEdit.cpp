@@ -18,26 +18,28 @@ void StockBoundEdit::setText(const QString& text) {
     lineEdit()->setText(text);
 }
 
-double StockBoundEdit::current() const {
+core::Quantity StockBoundEdit::current() const {
     try {
         return core::toNumber(text());
     } catch (const core::ConversionError&) {
-        return 0;
+        return core::Quantity();
     }
 }
 
 void StockBoundEdit::stepBy(int steps) {
-    const double value = std::clamp(current() + steps, double(kLowest), double(kHighest));
+    const core::Quantity value =
+        std::clamp(current() + core::Quantity::fromInteger(steps), core::Quantity::fromInteger(kLowest),
+                   core::Quantity::fromInteger(kHighest));
     setText(core::formatGeneral(value));
     selectAll();
 }
 
 QAbstractSpinBox::StepEnabled StockBoundEdit::stepEnabled() const {
-    const double value = current();
+    const core::Quantity value = current();
     StepEnabled enabled = StepNone;
-    if (value < kHighest)
+    if (value < core::Quantity::fromInteger(kHighest))
         enabled |= StepUpEnabled;
-    if (value > kLowest)
+    if (value > core::Quantity::fromInteger(kLowest))
         enabled |= StepDownEnabled;
     return enabled;
 }

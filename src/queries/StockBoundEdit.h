@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Money.h"
+
 #include <QAbstractSpinBox>
 
 namespace queries {
@@ -24,7 +26,7 @@ protected:
 
 private:
     // The number the text stands for; a text that is none steps from 0.
-    double current() const;
+    core::Quantity current() const;
 };
 
 } // namespace queries

@@ -75,10 +75,12 @@ struct TDBGridToExcel::Layout {
     QVector<double> widths;
     QVector<int> source; // each field's column in the rows, -1 when absent
     QVector<bool> text;  // each field's kind
+    QVector<bool> money; // amounts among the number fields
     XlsxBook::Format title = nullptr;
     XlsxBook::Format head = nullptr;
     XlsxBook::Format textCell = nullptr;
     XlsxBook::Format numberCell = nullptr;
+    XlsxBook::Format moneyCell = nullptr;
     XlsxBook::Format textColumn = nullptr;
 };
 
@@ -137,22 +139,25 @@ int TDBGridToExcel::ExportGrid(const ui::RecordModel& grid, std::unique_ptr<core
     QStringList fields;
     QStringList widths;
     QStringList titles;
+    QStringList money;
     for (const ui::Column& c : grid.columnList()) {
         if (c.field.isEmpty())
             continue;
         fields << c.field;
         titles << c.title;
+        if (c.format == ui::DisplayFormat::Money)
+            money << c.field;
         // A width of 0 lets the grid fit the column to its title: no width to pass on.
         widths << (c.width > 0 ? QString::number(c.width / 7) : QString());
     }
     if (!grid.sortField().isEmpty())
         rows->sortBy(grid.sortField(), grid.sortDescending());
-    return ExportDataSet(*rows, fields, widths, titles, grid.objectName());
+    return ExportDataSet(*rows, fields, widths, titles, grid.objectName(), money);
 }
 
 int TDBGridToExcel::ExportDataSet(core::ListSource& rows, const QStringList& fields,
                                   const QStringList& widths, const QStringList& titles,
-                                  const QString& listName) {
+                                  const QString& listName, const QStringList& moneyFields) {
     written_ = 0;
     writtenFile_.clear();
     const int block = maxVarOnce_;
@@ -188,6 +193,7 @@ int TDBGridToExcel::ExportDataSet(core::ListSource& rows, const QStringList& fie
         layout.widths << (number ? std::min(width, kMaxColumns) : titleWidth(titles.value(p)));
         layout.source << sourceColumn(page.columns(), fields.at(p));
         layout.text << isTextField(page, layout.source.last());
+        layout.money << moneyFields.contains(fields.at(p), Qt::CaseInsensitive);
     }
     // Each cell of the head and of the data carries all four borders: the lines of a bordered
     // range (its edges and the lines inside it) are exactly those.
@@ -195,6 +201,7 @@ int TDBGridToExcel::ExportDataSet(core::ListSource& rows, const QStringList& fie
     layout.head = book.format({headFont_, grid_, false, false});
     layout.textCell = book.format({dataFont_, grid_, true, false});
     layout.numberCell = book.format({dataFont_, grid_, false, false});
+    layout.moneyCell = book.format({dataFont_, grid_, false, false, true});
     layout.textColumn = book.format({SheetFont{}, false, true, false});
 
     try {
@@ -259,7 +266,9 @@ void TDBGridToExcel::writeRow(XlsxBook& book, const Layout& layout, const core::
     for (int p = 0; p < layout.source.size(); ++p) {
         const int src = layout.source.at(p);
         book.write(sheetRow - 1, dataBeginCol_ - 1 + p, src < 0 ? QVariant() : values.at(src),
-                   layout.text.at(p) ? layout.textCell : layout.numberCell);
+                   layout.text.at(p)    ? layout.textCell
+                   : layout.money.at(p) ? layout.moneyCell
+                                        : layout.numberCell);
     }
 }
 

@@ -73,12 +73,13 @@ public:
     // after the grid's object name. Returns the number of rows written (0: nothing written).
     int ExportGrid(const ui::RecordModel& grid, std::unique_ptr<core::ListSource> rows);
     // Exports the fields of rows under titles, with widths as texts (not a number: the width of
-    // the title). Returns the number of rows written; 0 when the list is empty, the columns do
-    // not fit ("字段太多或者字段开始行太大") or the file cannot be written ("路径不存在或者文件不可
-    // 写！"), each of the last two after its message. Errors of the list are thrown, after
-    // OnWorkEnd, with nothing left on disk.
+    // the title). The fields named in moneyFields are amounts: numbers shown "0.00". Returns the number of
+    // rows written; 0 when the list is empty, the columns do not fit ("字段太多或者字段开始行太大") or the
+    // file cannot be written ("路径不存在或者文件不可 写！"), each of the last two after its message. Errors
+    // of the list are thrown, after OnWorkEnd, with nothing left on disk.
     int ExportDataSet(core::ListSource& rows, const QStringList& fields, const QStringList& widths,
-                      const QStringList& titles, const QString& listName = QString());
+                      const QStringList& titles, const QString& listName = QString(),
+                      const QStringList& moneyFields = QStringList());
 
     // The rows written by the last export, and its workbook (empty when nothing was written).
     int written() const { return written_; }

@@ -1,5 +1,7 @@
 #include "queries/TFrm_SalesSummaryPage.h"
 
+#include "core/Money.h"
+
 #include "core/TDM.h"
 #include "core/TFrm_Main.h"
 #include "queries/StatisticsChart.h"
@@ -84,7 +86,7 @@ void TFrm_SalesSummaryPage::showChart(const DateRange& range) {
     QVector<ChartBar> days;
     for (int r = 0; r < model_->rowCount(); ++r)
         days.append({model_->fieldValue(r, QStringLiteral("交易日期")).toString(),
-                     model_->fieldValue(r, QStringLiteral("xsje")).toDouble()});
+                     core::Money::fromStored(model_->fieldValue(r, QStringLiteral("xsje")))});
     const PeriodBars bars = periodBars(ui->DtXshz1->date(), ui->DtXshz2->date(), days);
     ui->ChtXshz->showBars(QStringLiteral("%1（%2 到 %3）").arg(chartTitle(bars.step), range.from, range.to),
                           bars.bars);

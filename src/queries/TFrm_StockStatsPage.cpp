@@ -66,8 +66,8 @@ void TFrm_StockStatsPage::showStock(RowsShown rows) {
 void TFrm_StockStatsPage::Btn_KcTJClick() {
     ui::guarded(this, [this] {
         // A bound that is no number ends the statistic here, before anything is read.
-        const double low = core::toNumber(ui->KcTj_Edt1->text());
-        const double high = core::toNumber(ui->Kctj_edt2->text());
+        const core::Quantity low = core::toNumber(ui->KcTj_Edt1->text());
+        const core::Quantity high = core::toNumber(ui->Kctj_edt2->text());
         showStock([this, low, high] { return stockInRange(db(), low, high); });
     });
 }

@@ -5,11 +5,15 @@
 namespace queries {
 
 QString moneyTotal(const QVariant& sum) {
-    return core::formatMoney(sum.isNull() ? 0.0 : sum.toDouble());
+    return core::formatMoney(core::Money::fromStored(sum));
 }
 
 QString countTotal(const QVariant& sum) {
-    return sum.isNull() ? QString() : core::formatGeneral(sum.toDouble());
+    if (sum.isNull())
+        return QString();
+    // Whole counts as they are; a sum of fractional quantities without its binary noise.
+    return sum.typeId() == QMetaType::Double ? core::formatGeneral(core::Money::fromStored(sum))
+                                             : sum.toString();
 }
 
 } // namespace queries

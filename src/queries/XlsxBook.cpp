@@ -1,5 +1,7 @@
 #include "queries/XlsxBook.h"
 
+#include "core/Numbers.h"
+
 #include <QFile>
 #include <cmath>
 #include <stdexcept>
@@ -58,6 +60,8 @@ XlsxBook::Format XlsxBook::format(const CellLook& look) {
         format_set_num_format(f, "@");
     if (look.centred)
         format_set_align(f, LXW_ALIGN_CENTER);
+    if (look.money)
+        format_set_num_format(f, "0.00");
     return f;
 }
 
@@ -72,9 +76,22 @@ void XlsxBook::setColumn(int column, double width, Format format) {
 }
 
 void XlsxBook::write(int row, int column, const QVariant& value, Format format) {
+    if (value.metaType() == QMetaType::fromType<core::Money>()) {
+        check(worksheet_write_number(sheet_, row, column, value.value<core::Money>().toDouble(), format));
+        return;
+    }
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
+        try {
+            // A sum read back carries binary noise (8661.799999999997): the cell gets the decimal.
+            const double exact = core::Money::fromStored(value).toDouble();
+            check(worksheet_write_number(sheet_, row, column, exact, format));
+            return;
+        } catch (const core::ConversionError&) {
+            // Beyond an amount's range: written as it is, below.
+        }
+        [[fallthrough]];
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Int:

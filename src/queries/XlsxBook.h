@@ -27,6 +27,7 @@ struct CellLook {
     bool borders = false; // a thin continuous line on each of the four sides
     bool text = false;    // the text number format "@"
     bool centred = false;
+    bool money = false; // the number format "0.00"
 };
 
 // An .xlsx workbook written row after row: each row goes to disk as the next one starts, so the
@@ -45,8 +46,9 @@ public:
     // A new sheet after the last one; the cells written from now on go there.
     void addSheet();
     void setColumn(int column, double width, Format format);
-    // A number as a number, a text as a text (never converted), nothing as an empty cell that
-    // still carries the format (its borders).
+    // A number as a number (a REAL as the decimal it holds, without binary noise), a text as a
+    // text (never converted), nothing as an empty cell that still carries the format (its
+    // borders).
     void write(int row, int column, const QVariant& value, Format format);
     void merge(int row, int firstColumn, int lastColumn, const QString& text, Format format);
     // Writes the file; false when it cannot be written.

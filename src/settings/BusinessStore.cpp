@@ -5,15 +5,8 @@
 #include "core/RowWriter.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace settings {
-
-namespace {
-double toCents(double value) {
-    return std::round(value * 100) / 100;
-}
-} // namespace
 
 BusinessInfo loadBusinessInfo(core::Database& db) {
     const core::RecordSet rs =
@@ -30,8 +23,8 @@ BusinessInfo loadBusinessInfo(core::Database& db) {
     info.mobile = text("手机");
     info.remark = text("备注");
     info.receiptHeader = text("小票标头");
-    info.moneyPerPoint = rs.value(0, QStringLiteral("积分比率")).toDouble();
-    info.pointValue = rs.value(0, QStringLiteral("兑换金额")).toDouble();
+    info.moneyPerPoint = rs.money(0, QStringLiteral("积分比率"));
+    info.pointValue = rs.money(0, QStringLiteral("兑换金额"));
     info.mayChangePoints = flag("ModiFy_Jf");
     info.mayChangePrices = flag("ModiFy_Jg");
     info.mayChangeDiscount = flag("ModiFy_Zk");
@@ -46,8 +39,8 @@ void saveBusinessInfo(core::Database& db, const BusinessInfo& info) {
                                  {QStringLiteral("手机"), info.mobile},
                                  {QStringLiteral("备注"), info.remark},
                                  {QStringLiteral("小票标头"), info.receiptHeader},
-                                 {QStringLiteral("积分比率"), info.moneyPerPoint},
-                                 {QStringLiteral("兑换金额"), info.pointValue},
+                                 {QStringLiteral("积分比率"), info.moneyPerPoint.toVariant()},
+                                 {QStringLiteral("兑换金额"), info.pointValue.toVariant()},
                                  {QStringLiteral("ModiFy_Jf"), info.mayChangePoints},
                                  {QStringLiteral("ModiFy_Jg"), info.mayChangePrices},
                                  {QStringLiteral("ModiFy_Zk"), info.mayChangeDiscount}};
@@ -56,17 +49,23 @@ void saveBusinessInfo(core::Database& db, const BusinessInfo& info) {
         throw core::DbError(QStringLiteral("系统设置表中没有记录。"), 12);
 }
 
-double stepMoneyPerPoint(double value, bool up) {
+namespace {
+// value one step up or down, to whole cents: up while below highest, down while above 0.
+core::Money stepWithin(core::Money value, bool up, core::Money step, core::Money highest) {
     if (up)
-        return core::moneyLess(value, 200) ? toCents(value + 1) : value;
+        return value < highest ? (value + step).roundedToCents() : value;
     // Never below 0: a negative rate would take points away for buying.
-    return core::moneyLess(0, value) ? std::max(0.0, toCents(value - 1)) : value;
+    return value > core::Money() ? std::max(core::Money(), (value - step).roundedToCents()) : value;
+}
+} // namespace
+
+core::Money stepMoneyPerPoint(core::Money value, bool up) {
+    return stepWithin(value, up, core::Money::fromInteger(1), core::Money::fromInteger(200));
 }
 
-double stepPointValue(double value, bool up) {
-    if (up)
-        return core::moneyLess(value, 1) ? toCents(value + 0.01) : value;
-    return core::moneyLess(0, value) ? toCents(value - 0.01) : value;
+core::Money stepPointValue(core::Money value, bool up) {
+    return stepWithin(value, up, core::Money::fromUnits(core::Money::kScale / 100),
+                      core::Money::fromInteger(1));
 }
 
 } // namespace settings

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Money.h"
+
 #include <QString>
 
 namespace core {
@@ -17,8 +19,8 @@ struct BusinessInfo {
     QString mobile;                 // 手机
     QString remark;                 // 备注
     QString receiptHeader;          // 小票标头
-    double moneyPerPoint = 0;       // 积分比率: money spent per point earned; 0 = no points
-    double pointValue = 0;          // 兑换金额: money credited per point converted
+    core::Money moneyPerPoint;      // 积分比率: money spent per point earned; 0 = no points
+    core::Money pointValue;         // 兑换金额: money credited per point converted
     bool mayChangePoints = false;   // ModiFy_Jf
     bool mayChangePrices = false;   // ModiFy_Jg
     bool mayChangeDiscount = false; // ModiFy_Zk
@@ -28,8 +30,8 @@ BusinessInfo loadBusinessInfo(core::Database& db);
 // Throws core::DbError.
 void saveBusinessInfo(core::Database& db, const BusinessInfo& info);
 
-// The rate steps of the dialog, kept to whole cents so that repeated steps do not drift.
-double stepMoneyPerPoint(double value, bool up); // 0 … 200 by 1
-double stepPointValue(double value, bool up);    // 0 … 1 by 0.01
+// The rate steps of the dialog, landing on whole cents.
+core::Money stepMoneyPerPoint(core::Money value, bool up); // 0 … 200 by 1
+core::Money stepPointValue(core::Money value, bool up);    // 0 … 1 by 0.01
 
 } // namespace settings

@@ -51,6 +51,7 @@ void TFrmDateDel::btn1Click() {
         for (const QString& table : clearableTables())
             if (findChild<QCheckBox*>(table)->isChecked())
                 tables << table;
+        const core::TDM::SoleUse alone(main_.dm());
         clearTables(main_.dm().db(), tables);
         if (!tables.isEmpty())
             main_.databaseReplaced();

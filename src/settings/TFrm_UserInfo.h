@@ -36,8 +36,8 @@ private:
 
     const std::unique_ptr<Ui::TFrm_UserInfo> ui;
     core::Database& db_;
-    double moneyPerPoint_ = 0;
-    double pointValue_ = 0;
+    core::Money moneyPerPoint_;
+    core::Money pointValue_;
 };
 
 } // namespace settings

@@ -22,12 +22,20 @@ QString findColumn(FindBy by) {
 }
 } // namespace
 
-std::optional<MemberAccount> findMemberAccount(core::Database& db, FindBy by, const QString& text) {
+QVector<qlonglong> findMemberKeys(core::Database& db, FindBy by, const QString& text) {
+    QVector<qlonglong> keys;
+    core::Query(db,
+                QStringLiteral("select rowid from Member where %1=:kh order by rowid").arg(findColumn(by)))
+        .bind(QStringLiteral(":kh"), text)
+        .forEachRow([&keys](const QVector<QVariant>& row) { keys << row.at(0).toLongLong(); });
+    return keys;
+}
+
+std::optional<MemberAccount> memberAccount(core::Database& db, qlonglong key) {
     const core::RecordSet rs =
-        core::Query(db, QStringLiteral("select 会员卡号, 姓名, 手机, 余额, 次数, 积分 from Member where "
-                                       "%1=:kh order by rowid limit 1")
-                            .arg(findColumn(by)))
-            .bind(QStringLiteral(":kh"), text)
+        core::Query(
+            db, QStringLiteral("select 会员卡号, 姓名, 手机, 余额, 次数, 积分 from Member where rowid=:k"))
+            .bind(QStringLiteral(":k"), key)
             .open();
     if (rs.isEmpty())
         return std::nullopt;
@@ -35,9 +43,9 @@ std::optional<MemberAccount> findMemberAccount(core::Database& db, FindBy by, co
     a.card = rs.text(0, QStringLiteral("会员卡号"));
     a.name = rs.text(0, QStringLiteral("姓名"));
     a.mobile = rs.text(0, QStringLiteral("手机"));
-    a.balance = rs.value(0, QStringLiteral("余额")).toDouble();
-    a.uses = rs.value(0, QStringLiteral("次数")).toDouble();
-    a.points = rs.value(0, QStringLiteral("积分")).toDouble();
+    a.balance = rs.money(0, QStringLiteral("余额"));
+    a.uses = rs.money(0, QStringLiteral("次数"));
+    a.points = rs.money(0, QStringLiteral("积分"));
     return a;
 }
 
@@ -45,11 +53,12 @@ QString pointsRateText(core::Database& db) {
     const core::RecordSet rs = core::Query(db, QStringLiteral("select 兑换金额 from Sys_Info")).open();
     if (rs.isEmpty() || rs.value(0, 0).isNull())
         return QString();
-    return core::formatGeneral(rs.value(0, 0).toDouble());
+    return core::formatGeneral(rs.money(0, QStringLiteral("兑换金额")));
 }
 
-std::optional<Conversion> convertPoints(core::Database& db, const QString& card, double rate,
+std::optional<Conversion> convertPoints(core::Database& db, const QString& card, core::Money rate,
                                         const QString& operatorName) {
+    core::requireOperator(operatorName);
     core::Transaction t(db);
     const core::RecordSet rs = core::Query(db, QStringLiteral("select 积分 from Member where 会员卡号=:kh"))
                                    .bind(QStringLiteral(":kh"), card)
@@ -57,34 +66,34 @@ std::optional<Conversion> convertPoints(core::Database& db, const QString& card,
     if (rs.isEmpty())
         throw core::DbError(QStringLiteral("会员卡号【%1】已不存在。").arg(card), kNotFound);
     Conversion c;
-    c.points = rs.value(0, 0).toDouble();
-    if (c.points == 0)
+    c.points = rs.money(0, QStringLiteral("积分"));
+    if (c.points.isZero())
         return std::nullopt;
-    c.money = c.points * rate;
-    core::Query(db, QStringLiteral("update Member set 余额=余额+:je, 积分=0 where 会员卡号=:kh"))
-        .bind(QStringLiteral(":je"), c.money)
+    c.money = c.points.times(rate);
+    core::Query(db, QStringLiteral("update Member set 余额=round(余额+:je, 4), 积分=0 where 会员卡号=:kh"))
+        .bind(QStringLiteral(":je"), c.money.toVariant())
         .bind(QStringLiteral(":kh"), card)
         .exec();
     core::insertRow(db, QStringLiteral("BonusDhb"),
                     {{QStringLiteral("会员卡号"), card},
                      {QStringLiteral("操作员"), operatorName},
                      {QStringLiteral("兑换时间"), core::Clock::now()},
-                     {QStringLiteral("积分"), c.points},
-                     {QStringLiteral("金额"), c.money}});
+                     {QStringLiteral("积分"), c.points.toVariant()},
+                     {QStringLiteral("金额"), c.money.toVariant()}});
     t.commit();
     return c;
 }
 
 void recharge(core::Database& db, const QString& card, const Recharge& r, const QString& operatorName) {
+    core::requireOperator(operatorName);
     core::Transaction t(db);
     // Added in the statement, to the values stored now.
     const int changed =
-        core::Query(db,
-                    QStringLiteral(
-                        "update Member set 余额=余额+:je, 次数=次数+:cs, 积分=积分+:jf where 会员卡号=:kh"))
-            .bind(QStringLiteral(":je"), r.amount)
-            .bind(QStringLiteral(":cs"), r.uses)
-            .bind(QStringLiteral(":jf"), r.points)
+        core::Query(db, QStringLiteral("update Member set 余额=round(余额+:je, 4), 次数=round(次数+:cs, 4), "
+                                       "积分=round(积分+:jf, 4) where 会员卡号=:kh"))
+            .bind(QStringLiteral(":je"), r.amount.toVariant())
+            .bind(QStringLiteral(":cs"), r.uses.toVariant())
+            .bind(QStringLiteral(":jf"), r.points.toVariant())
             .bind(QStringLiteral(":kh"), card)
             .exec();
     if (changed != 1)
@@ -93,10 +102,10 @@ void recharge(core::Database& db, const QString& card, const Recharge& r, const 
                     {{QStringLiteral("会员卡号"), card},
                      {QStringLiteral("操作员"), operatorName},
                      {QStringLiteral("充值时间"), core::Clock::now()},
-                     {QStringLiteral("充值金额"), r.amount},
-                     {QStringLiteral("积分"), r.points},
-                     {QStringLiteral("次数"), r.uses},
-                     {QStringLiteral("实收金额"), r.received}});
+                     {QStringLiteral("充值金额"), r.amount.toVariant()},
+                     {QStringLiteral("积分"), r.points.toVariant()},
+                     {QStringLiteral("次数"), r.uses.toVariant()},
+                     {QStringLiteral("实收金额"), r.received.toVariant()}});
     t.commit();
 }
 

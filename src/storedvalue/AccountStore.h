@@ -14,35 +14,38 @@ struct MemberAccount {
     QString card;
     QString name;
     QString mobile;
-    double balance = 0;
-    double uses = 0;
-    double points = 0;
+    core::Money balance;
+    core::Quantity uses;
+    core::Quantity points;
 };
 
-// The first member (in table order) whose column equals text; none when there is no such member.
-std::optional<MemberAccount> findMemberAccount(core::Database& db, FindBy by, const QString& text);
+// The row keys of the members whose column equals text, in table order: a name or initials may
+// match many members, and the operator must pick the one meant.
+QVector<qlonglong> findMemberKeys(core::Database& db, FindBy by, const QString& text);
+// The member with this row key; none when it is gone.
+std::optional<MemberAccount> memberAccount(core::Database& db, qlonglong key);
 
 // Money credited per point, as the business settings hold it (empty when there is no setting).
 QString pointsRateText(core::Database& db);
 
 struct Conversion {
-    double points = 0; // the points converted: those stored at the moment of converting
-    double money = 0;  // points × rate, added to the balance
+    core::Quantity points; // the points converted: those stored at the moment of converting
+    core::Money money;     // points × rate (to four places), added to the balance
 };
 
 // Converts the member's whole points into balance at rate: the member row and its BonusDhb
 // record in one transaction. The points are those stored when the conversion runs, so a
 // second conversion finds none. Nothing is written (and nothing returned) when the member has
 // no points; throws core::DbError when the member is gone or a write fails.
-std::optional<Conversion> convertPoints(core::Database& db, const QString& card, double rate,
+std::optional<Conversion> convertPoints(core::Database& db, const QString& card, core::Money rate,
                                         const QString& operatorName);
 
 // What a recharge adds to a card (any of it may be negative: a refund) and the money received.
 struct Recharge {
-    double amount = 0;
-    double uses = 0;
-    double points = 0;
-    double received = 0;
+    core::Money amount;
+    core::Quantity uses;
+    core::Quantity points;
+    core::Money received;
 };
 
 // Adds the recharge to the member's balance, uses and points and writes its ChargeJlb record, in

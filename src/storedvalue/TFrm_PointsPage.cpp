@@ -4,6 +4,7 @@
 #include "core/TDM.h"
 #include "core/TFrm_Main.h"
 #include "storedvalue/AccountStore.h"
+#include "storedvalue/ChooseMember.h"
 #include "ui/ErrorBox.h"
 #include "ui/KeyFilters.h"
 #include "ui/Messages.h"
@@ -57,16 +58,19 @@ void TFrm_PointsPage::BtnFindHY2Click() {
             ui->HYIdedt2->setFocus();
             return;
         }
-        const auto member =
-            findMemberAccount(db(), static_cast<FindBy>(ui->JFDH_CbList->currentIndex()), text);
+        const MemberChoice choice =
+            chooseMemberAccount(db(), static_cast<FindBy>(ui->JFDH_CbList->currentIndex()), text, this);
         ui->HYIdedt2->clear();
         ui->HYIdedt2->setFocus();
-        if (!member) {
+        if (!choice.found) {
             // A member found before stays on the page, convertible.
             ui::notice(ui->JFDH_CbList->currentText() + QStringLiteral("【") + text +
                        QStringLiteral("】不存在，请重新输入 ！"));
             return;
         }
+        if (!choice.member)
+            return; // the picker closed without a choice: the page stays as it was
+        const MemberAccount* member = &*choice.member;
         ui->HyID2->setText(member->card);
         ui->HyName2->setText(member->name);
         ui->DqBouns->setText(core::formatGeneral(member->points));
@@ -83,11 +87,11 @@ void TFrm_PointsPage::BtnBounsToMoneyClick() {
             return;
         }
         // Both convert before anything is asked or written; a text that is no number ends here.
-        const double points = core::toNumber(pointsText);
-        const double rate = core::toNumber(ui->Bouns_Ratio->text());
+        const core::Quantity points = core::toNumber(pointsText);
+        const core::Money rate = core::toNumber(ui->Bouns_Ratio->text());
         if (!ui::ask(QStringLiteral("提示"),
                      QStringLiteral("确定要将积分兑换成卡内余额吗？\r\r可兑换金额：") +
-                         core::formatGeneral(points * rate) + QStringLiteral("元")))
+                         core::formatGeneral(points.times(rate)) + QStringLiteral("元")))
             return;
         // The points stored now are converted, so a second conversion finds none to pay out.
         if (!convertPoints(db(), ui->HyID2->text(), rate, main_.op())) {

@@ -5,6 +5,7 @@
 #include "core/TDM.h"
 #include "core/TFrm_Main.h"
 #include "storedvalue/AccountStore.h"
+#include "storedvalue/ChooseMember.h"
 #include "ui/ErrorBox.h"
 #include "ui/KeyFilters.h"
 #include "ui/Messages.h"
@@ -75,14 +76,20 @@ void TFrm_RechargePage::BtnFindHyClick() {
             ui->HyIDedt->setFocus();
             return;
         }
-        const auto member =
-            findMemberAccount(db(), static_cast<FindBy>(ui->Hycz_cbList->currentIndex()), text);
-        if (!member) {
+        const MemberChoice choice =
+            chooseMemberAccount(db(), static_cast<FindBy>(ui->Hycz_cbList->currentIndex()), text, this);
+        if (!choice.found) {
             ui::notice(ui->Hycz_cbList->currentText() + QStringLiteral("【") + text +
                        QStringLiteral("】不存在，请重新输入 ！"));
             BtnSet2Click();
             return;
         }
+        if (!choice.member) {
+            // The picker closed without a choice: nothing is loaded, the search stays to retry.
+            ui->HyIDedt->setFocus();
+            return;
+        }
+        const MemberAccount* member = &*choice.member;
         ui->Hy_ID->setText(member->card);
         ui->HyName->setText(member->name);
         ui->Mobil->setText(member->mobile);
@@ -160,7 +167,7 @@ void TFrm_RechargePage::BtnHYCzClick() {
             QStringLiteral("\r\r请确认以上充值信息，确实要充值请点[是]，放弃充值请点[否]");
         if (!ui::ask(QStringLiteral("提示"), question))
             return;
-        recharge(db(), card, r, ui->LbCzy->text());
+        recharge(db(), card, r, main_.op());
         // The recharge is stored: a receipt that fails is reported and does not undo it.
         if (ui->CzCb1->isChecked())
             btn_CzPrintClick();
@@ -181,7 +188,7 @@ void TFrm_RechargePage::btn_CzPrintClick() {
                {QStringLiteral("je"), ui->AddJe->text()},
                {QStringLiteral("times"), ui->AddTimes->text()},
                {QStringLiteral("Jf"), ui->AddBouns->text()},
-               {QStringLiteral("op"), ui->LbCzy->text()},
+               {QStringLiteral("op"), main_.op()},
                {QStringLiteral("date"), core::formatDateTime(core::Clock::now())}},
               {});
     });

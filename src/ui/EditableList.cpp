@@ -39,7 +39,7 @@ void EditableList::reload(std::unique_ptr<core::ListSource> rows, const QVariant
     if (row < 0)
         row = 0;
     if (model_->rowCount() > 0)
-        grid_->setCurrentIndex(model_->index(row, 0));
+        showRow(grid_, model_->index(row, 0));
     updateEnabled();
     emit currentChanged();
 }

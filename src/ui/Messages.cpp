@@ -1,9 +1,11 @@
 #include "ui/Messages.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
 
 namespace ui {
 
@@ -103,6 +105,16 @@ Answer AppMessages::show(const MessageBox& box) {
     return Answer::Ok;
 }
 
+void AppMessages::status(const QString& text) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* main = qobject_cast<QMainWindow*>(w); main && main->isVisible()) {
+            // One line: the status bar shows no line breaks.
+            main->statusBar()->showMessage(QString(text).replace(QLatin1String("\r\n"), QLatin1String(" ")),
+                                           30000);
+            return;
+        }
+}
+
 Answer ScriptedMessages::show(const MessageBox& box) {
     shown_.append(box);
     if (box.buttons == Buttons::Ok)
@@ -143,6 +155,13 @@ void plain(const QString& text) {
 
 void warning(const QString& text) {
     message(QStringLiteral("警告"), text, Icon::Warning);
+}
+
+void repeatedNotice(const QString& kind, const QString& text) {
+    if (Messages::current().firstTime(kind))
+        notice(text);
+    else
+        Messages::current().status(text);
 }
 
 } // namespace ui

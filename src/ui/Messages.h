@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -42,16 +43,29 @@ class Messages {
 public:
     virtual ~Messages() = default;
     virtual Answer show(const MessageBox& box) = 0;
+    // A line in the main window's status bar, in place of a box.
+    virtual void status(const QString& text) = 0;
+    // True the first time a kind of notice is asked for from this sink, so once per run.
+    bool firstTime(const QString& kind) {
+        if (seen_.contains(kind))
+            return false;
+        seen_.insert(kind);
+        return true;
+    }
 
     static Messages& current();
     // Installs a replacement (tests); nullptr returns to the real boxes.
     static void install(Messages* messages);
+
+private:
+    QSet<QString> seen_;
 };
 
 // Real QMessageBox boxes.
 class AppMessages : public Messages {
 public:
     Answer show(const MessageBox& box) override;
+    void status(const QString& text) override;
 };
 
 // Records each box and answers Yes/No and OK/Cancel questions from a queue. A question with no
@@ -59,6 +73,8 @@ public:
 class ScriptedMessages : public Messages {
 public:
     Answer show(const MessageBox& box) override;
+    void status(const QString& text) override { statuses_.append(text); }
+    const QStringList& statuses() const { return statuses_; }
     void answer(Answer a) { answers_.append(a); }
     const QList<MessageBox>& shown() const { return shown_; }
     QStringList texts() const;
@@ -70,6 +86,7 @@ public:
 private:
     QList<MessageBox> shown_;
     QList<Answer> answers_;
+    QStringList statuses_;
     int unexpected_ = 0;
 };
 
@@ -85,5 +102,8 @@ void notice(const QString& text);
 void plain(const QString& text);
 // "警告" with the warning icon.
 void warning(const QString& text);
+// A notice that comes with every sale: a box ("提示") the first time in a run, so the operator
+// learns it, then only a line in the main window's status bar, so it never stops the counter.
+void repeatedNotice(const QString& kind, const QString& text);
 
 } // namespace ui

@@ -7,13 +7,15 @@
 
 namespace ui {
 
-bool readNumber(QLineEdit* field, const QString& caption, double& value) {
+bool readNumber(QLineEdit* field, const QString& caption, core::Money& value) {
     try {
         value = core::toNumber(field->text());
         return true;
-    } catch (const core::ConversionError&) {
+    } catch (const core::ConversionError& e) {
+        const QString reason =
+            e.reason().isEmpty() ? QString() : QStringLiteral("（") + e.reason() + QStringLiteral("）");
         warning(caption + QStringLiteral("“") + core::quotedEntry(field->text()) +
-                QStringLiteral("”不是有效的数值，请重新输入 ！"));
+                QStringLiteral("”不是有效的数值") + reason + QStringLiteral("，请重新输入 ！"));
         field->setFocus();
         return false;
     }

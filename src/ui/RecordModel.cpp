@@ -120,17 +120,27 @@ void RecordModel::sort(int column, Qt::SortOrder order) {
     if (!source_)
         return;
     const QString field = column >= 0 && column < columns_.size() ? columns_.at(column).field : QString();
-    if (!source_->sortBy(field, order == Qt::DescendingOrder)) {
-        sortColumn_ = -1;
-        source_->sortBy(QString(), false);
-    } else {
-        sortColumn_ = field.isEmpty() ? -1 : column;
-        sortOrder_ = order;
-    }
     beginResetModel();
     rows_.clear();
     atEnd_ = false;
-    readPage();
+    // A click on a column title comes from the event loop, like scrolling: a failed read shows
+    // its box and leaves the list empty, never ends the program.
+    try {
+        if (!source_->sortBy(field, order == Qt::DescendingOrder)) {
+            sortColumn_ = -1;
+            source_->sortBy(QString(), false);
+        } else {
+            sortColumn_ = field.isEmpty() ? -1 : column;
+            sortOrder_ = order;
+        }
+        readPage();
+    } catch (const std::exception& e) {
+        rows_.clear();
+        atEnd_ = true;
+        endResetModel();
+        showError(e);
+        return;
+    }
     endResetModel();
 }
 
@@ -142,20 +152,22 @@ QString RecordModel::displayText(int row, int column) const {
     if (v.isNull())
         return QString();
     const Column& c = columns_.at(column);
-    const bool numeric = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong;
-    if (numeric && c.zeroShowsEmpty && v.toDouble() == 0)
-        return QString();
-    switch (c.format) {
-    case DisplayFormat::Money:
-        return numeric ? core::formatMoney(v.toDouble()) : v.toString();
-    case DisplayFormat::General:
-        return numeric ? core::formatGeneral(v.toDouble()) : v.toString();
-    case DisplayFormat::Plain:
-        break;
+    const bool isReal = v.typeId() == QMetaType::Double;
+    const bool isInteger = v.typeId() == QMetaType::LongLong;
+    if (!isReal && !isInteger)
+        return v.toString();
+    try {
+        // A REAL is read as the decimal it holds, without the binary noise of a sum.
+        const core::Money amount = core::Money::fromStored(v);
+        if (c.zeroShowsEmpty && amount.isZero())
+            return QString();
+        if (c.format == DisplayFormat::Money)
+            return core::formatMoney(amount);
+        return isInteger ? v.toString() : core::formatGeneral(amount);
+    } catch (const core::ConversionError&) {
+        // Beyond what an amount can be: shown as stored, since a cell cannot report an error.
+        return v.toString();
     }
-    if (v.typeId() == QMetaType::Double)
-        return core::formatGeneral(v.toDouble());
-    return v.toString();
 }
 
 QVariant RecordModel::fieldValue(int row, const QString& field) const {
@@ -211,6 +223,14 @@ QVariant RecordModel::headerData(int section, Qt::Orientation orientation, int r
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < columns_.size())
         return columns_.at(section).title;
     return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+void showRow(QTableView* grid, const QModelIndex& index) {
+    if (!index.isValid())
+        return;
+    grid->setCurrentIndex(index);
+    grid->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    grid->scrollTo(index, QAbstractItemView::EnsureVisible);
 }
 
 void bindGrid(QTableView* grid, RecordModel* model, LastColumn last) {

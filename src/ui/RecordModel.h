@@ -90,4 +90,8 @@ enum class LastColumn { Stretch, Fixed };
 // ordering the list by that column.
 void bindGrid(QTableView* grid, RecordModel* model, LastColumn last = LastColumn::Stretch);
 
+// Makes the row of index current and selected and scrolls it into view: a row just saved must be
+// the one the operator sees, since 修改 and 删除 act on it.
+void showRow(QTableView* grid, const QModelIndex& index);
+
 } // namespace ui

@@ -3,6 +3,7 @@
 #include "consumption/SaleStore.h"
 #include "core/Password.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,6 +82,7 @@ private slots:
     void balanceSpentElsewhereIsRefused();
     void missingTemplateKeepsTheSale();
     void escapeAsksThenResets();
+    void balanceExactToTheLastCent();
 };
 
 void TestAmountSale::pageButtonsAskTheirPermission() {
@@ -337,12 +339,14 @@ void TestAmountSale::lookupRefusesLostThenMissing() {
         find(dlg, "0012");
         QCOMPARE(text(dlg, "ZK"), QString("0.75"));
         // Picked in place of that member: the category without a row sells at factor 1, not 0.75.
-        core::Subsystems::setMemberPicker([](core::Database&, QWidget*) { return QString("0015"); });
+        core::Subsystems::setMemberPicker(
+            [](core::Database&, QWidget*, const QVector<qlonglong>&) { return QString("0015"); });
         child<QToolButton>(&dlg, "BtnOpenList")->click();
         QCOMPARE(text(dlg, "HyName"), QString("赵六"));
         QCOMPARE(text(dlg, "ZK"), QString("1"));
         // A lost card picked in place of a member leaves no member, not the other's fields.
-        core::Subsystems::setMemberPicker([](core::Database&, QWidget*) { return QString("0014"); });
+        core::Subsystems::setMemberPicker(
+            [](core::Database&, QWidget*, const QVector<qlonglong>&) { return QString("0014"); });
         child<QToolButton>(&dlg, "BtnOpenList")->click();
         QVERIFY(text(dlg, "HyName").isEmpty());
         QVERIFY(field(dlg, "HyIDedt")->isEnabled());
@@ -478,6 +482,56 @@ void TestAmountSale::escapeAsksThenResets() {
     });
     QCOMPARE(c.f.messages().texts(), (QStringList{"确定要重新刷卡吗？ ", "确定要重新刷卡吗？ "}));
     QCOMPARE(c.sales().rowCount(), 0);
+}
+
+// A card holding 100 pays 3 × 33.3: the 0.1 left shows as 0.1 and pays the card down to exactly
+// 0. A file that already holds the binary noise of such sums (0.100000000000009) reads the same.
+void TestAmountSale::balanceExactToTheLastCent() {
+    Counter c;
+    c.addMember("0020", "钱七", "普通会员", 100, "Y", "");
+    c.addMember("0021", "孙八", "普通会员", 0.100000000000009, "Y", "");
+    c.sell([&](QDialog& dlg) {
+        child<QCheckBox>(&dlg, "Print_FLag2")->setChecked(false);
+        for (int i = 0; i < 3; ++i) {
+            find(dlg, "0020");
+            QTest::keyClicks(field(dlg, "YSje"), "33.3");
+            c.f.messages().answer(ui::Answer::Yes);
+            pay(dlg);
+        }
+        for (const char* card : {"0020", "0021"}) {
+            find(dlg, card);
+            QCOMPARE(text(dlg, "HYYe"), QString("0.1"));
+            QTest::keyClicks(field(dlg, "YSje"), "0.1");
+            QCOMPARE(sums(dlg), (QStringList{"0.1", "0.1", "0", "0", "0", "0"}));
+            c.f.messages().clear();
+            c.f.messages().answer(ui::Answer::Yes);
+            pay(dlg);
+            QCOMPARE(
+                c.f.messages().texts().value(0),
+                QString("消费信息：\r实收金额：0.1元\r扣除卡内金额：0.1元\r实收现金：0元\r找零金额：0元\r\r"
+                        "请确认以上消费信息，确定要支付请点[是]，放弃支付请点[否]"));
+            find(dlg, card);
+            QCOMPARE(text(dlg, "HYYe"), QString("0"));
+            for (const QLineEdit* e : dlg.findChildren<QLineEdit*>())
+                QVERIFY2(!e->text().contains('-'), qPrintable(e->objectName() + "=" + e->text()));
+            for (const char* label : {"LbYhJE", "LbZLJe"})
+                QVERIFY2(!text(dlg, label).contains('-'), label);
+            c.f.messages().answer(ui::Answer::Yes);
+            child<QPushButton>(&dlg, "Btn_SK")->click();
+        }
+        dlg.accept();
+    });
+    for (const char* card : {"0020", "0021"}) {
+        const QVariant balance = c.member(card).value(0, "余额");
+        QVERIFY2(balance.toDouble() == 0.0, qPrintable(balance.toString()));
+    }
+    const core::RecordSet rows =
+        core::Query(c.f.db(), "select 扣卡金额, 实收金额 from DealJlb order by rowid").open();
+    QCOMPARE(rows.rowCount(), 5);
+    QCOMPARE(rows.value(0, 0).toDouble(), 33.3);
+    for (int r : {3, 4})
+        QCOMPARE((QList<double>{rows.value(r, 0).toDouble(), rows.value(r, 1).toDouble()}),
+                 (QList<double>{0.1, 0.1}));
 }
 
 QTEST_MAIN(TestAmountSale)

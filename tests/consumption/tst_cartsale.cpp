@@ -87,7 +87,10 @@ private slots:
     void workedExamples_data();
     void workedExamples();
     void memberSaleWritesEverythingTogether();
+    void pricesToTheCentAgreeEverywhere();
     void saleWithoutCard();
+    void cardTypedWithoutEnterIsLookedUpFirst_data();
+    void cardTypedWithoutEnterIsLookedUpFirst();
     void lookupAndAddMessages();
     void stockCoversTheWholeCart();
     void deletingLinesAndAbandoning();
@@ -101,33 +104,40 @@ private slots:
 
 void TestCartSale::workedExamples_data() {
     QTest::addColumn<QString>("factor");
-    QTest::addColumn<QList<double>>("lines");  // list price, quantity, … in turn
+    QTest::addColumn<QStringList>("lines");    // list price, quantity, … in turn
     QTest::addColumn<QStringList>("expected"); // due, charged, discount, points at 10 yuan
     QTest::newRow("0.9: 2 × 10 and 1 × 5")
-        << "0.9" << QList<double>{10, 2, 5, 1} << QStringList{"25.00", "22.50", "2.50", "2"};
+        << "0.9" << QStringList{"10", "2", "5", "1"} << QStringList{"25.00", "22.50", "2.50", "2"};
     QTest::newRow("factor 0 means full price")
-        << "0" << QList<double>{10, 2} << QStringList{"20.00", "20.00", "0.00", "2"};
-    QTest::newRow("no factor") << "" << QList<double>{3.5, 0.25} << QStringList{"0.88", "0.88", "0.00", "0"};
-    QTest::newRow("empty cart") << "1" << QList<double>{} << QStringList{"0.00", "0.00", "0.00", "0"};
+        << "0" << QStringList{"10", "2"} << QStringList{"20.00", "20.00", "0.00", "2"};
+    QTest::newRow("no factor") << "" << QStringList{"3.5", "0.25"}
+                               << QStringList{"0.88", "0.88", "0.00", "0"};
+    QTest::newRow("empty cart") << "1" << QStringList{} << QStringList{"0.00", "0.00", "0.00", "0"};
+    // The unit price is taken to the cent (3.325 → 3.33) before it is multiplied: two cost 6.66,
+    // as the grid, the totals and the receipt all show.
+    QTest::newRow("3.50 at 0.95, two of them")
+        << "0.95" << QStringList{"3.50", "2"} << QStringList{"7.00", "6.66", "0.34", "0"};
+    QTest::newRow("a weight: 1.5 kg at 3.33")
+        << "0.95" << QStringList{"3.50", "1.5"} << QStringList{"5.25", "5.00", "0.25", "0"};
 }
 
 void TestCartSale::workedExamples() {
     QFETCH(QString, factor);
-    QFETCH(QList<double>, lines);
+    QFETCH(QStringList, lines);
     QFETCH(QStringList, expected);
     QVector<consumption::CartLine> cart;
     for (int i = 0; i + 1 < lines.size(); i += 2) {
         consumption::CartLine l;
-        l.listPrice = lines.at(i);
-        l.finalPrice = core::toNumber(consumption::finalPriceFor(core::formatGeneral(l.listPrice), factor));
-        l.quantity = lines.at(i + 1);
-        l.amount = l.finalPrice * l.quantity;
+        l.listPrice = core::toNumber(lines.at(i));
+        l.finalPrice = core::toNumber(consumption::finalPriceFor(lines.at(i), factor));
+        l.quantity = core::toNumber(lines.at(i + 1));
+        l.amount = consumption::lineAmount(l.finalPrice, l.quantity);
         cart << l;
     }
     const consumption::CartTotals t = consumption::cartTotals(cart);
     const QString charged = core::formatTwoDecimals(t.charged);
     QCOMPARE((QStringList{core::formatTwoDecimals(t.due), charged, core::formatTwoDecimals(t.discount),
-                          QString::number(consumption::pointsFor(core::toNumber(charged), 10))}),
+                          QString::number(consumption::pointsFor(core::toNumber(charged), "10"_m))}),
              expected);
 }
 
@@ -201,6 +211,50 @@ void TestCartSale::memberSaleWritesEverythingTogether() {
         QVERIFY2(receipt.contains(QString::fromUtf8(part)), part);
 }
 
+// 3.50 at a factor of 0.95 is 3.325: the unit price is taken to the cent when it is computed,
+// and two of them cost 6.66 in the grid, the totals, the payment window, the records and the
+// receipt alike.
+void TestCartSale::pricesToTheCentAgreeEverywhere() {
+    Shop s;
+    core::Query(s.f.db(), "insert into MemberFlb (分类名称, 折扣率) values ('九五折', 0.95)").exec();
+    test::addMember(s.f.db(),
+                    {{"会员卡号", "0030"}, {"姓名", "周九"}, {"分类名称", "九五折"}, {"余额", 100}});
+    s.sell([&](QDialog& dlg) {
+        find(dlg, "0030");
+        QTest::keyClicks(field(dlg, "SpID"), "C003");
+        QTest::keyClick(field(dlg, "SpID"), Qt::Key_Return);
+        QCOMPARE(text(dlg, "ZZDJ"), QString("3.33"));
+        QLineEdit* sl = field(dlg, "SL");
+        sl->selectAll();
+        QTest::keyClicks(sl, "2");
+        child<QPushButton>(&dlg, "btnAddList")->click();
+        const QAbstractItemModel* grid = child<QTableView>(&dlg, "dbgrdh1")->model();
+        QCOMPARE((QStringList{grid->index(0, 3).data().toString(), grid->index(0, 4).data().toString(),
+                              grid->index(0, 6).data().toString()}),
+                 (QStringList{"￥3.50", "￥3.33", "￥6.66"}));
+        QCOMPARE(totals(dlg), (QStringList{"7.00", "6.66", "0.34", "0"}));
+        checkout(s, dlg, [&](QDialog& pay) {
+            QCOMPARE((QStringList{text(pay, "LBSSje"), text(pay, "KIDJe"), text(pay, "SsXj")}),
+                     (QStringList{"6.66", "6.66", "0"}));
+            s.f.messages().answer(ui::Answer::Yes);
+            child<QPushButton>(&pay, "Btn_OK")->click();
+        });
+        dlg.accept();
+    });
+    const core::RecordSet sale = s.sales();
+    QCOMPARE((QList<double>{sale.value(0, "应收金额").toDouble(), sale.value(0, "实收金额").toDouble(),
+                            sale.value(0, "优惠金额").toDouble(), sale.value(0, "扣卡金额").toDouble()}),
+             (QList<double>{7, 6.66, 0.34, 6.66}));
+    const core::RecordSet line = core::Query(s.f.db(), "select 优惠价, 数量, 金额 from DealMxb").open();
+    QCOMPARE((QList<double>{line.value(0, 0).toDouble(), line.value(0, 1).toDouble(),
+                            line.value(0, 2).toDouble()}),
+             (QList<double>{3.33, 2, 6.66}));
+    QCOMPARE(s.member("0030").value(0, "余额").toDouble(), 93.34);
+    const QString receipt = onlyReceiptText();
+    for (const char* part : {"花生23.336.66", "应收金额7.00", "卡内扣款6.66", "卡内余额93.34"})
+        QVERIFY2(receipt.contains(QString::fromUtf8(part)), qPrintable(receipt));
+}
+
 void TestCartSale::saleWithoutCard() {
     Shop s;
     s.sell([&](QDialog& dlg) {
@@ -214,6 +268,12 @@ void TestCartSale::saleWithoutCard() {
             s.f.messages().answer(ui::Answer::Yes);
             child<QPushButton>(&pay, "Btn_OK")->click();
         });
+        // The confirmation said there was no member; after 支付成功 the next card goes to the
+        // card field.
+        QCOMPARE(s.f.messages().texts().value(0),
+                 consumption::paymentQuestion("20.00", "0", "50", "30", false));
+        QVERIFY(s.f.messages().texts().value(0).contains("无卡会员消费"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field(dlg, "HyIDedt")));
         dlg.accept();
     });
     const core::RecordSet sale = s.sales();
@@ -223,6 +283,38 @@ void TestCartSale::saleWithoutCard() {
              (QList<double>{0, 50, 0}));
     QCOMPARE(s.stock("A001"), 3.0);
     QVERIFY(onlyReceiptText().contains("会员卡号无卡会员消费"));
+}
+
+// A card number typed without Enter is not passed over: the payment key looks it up first, as
+// Enter would, and goes no further; the operator sees the member and pays again.
+void TestCartSale::cardTypedWithoutEnterIsLookedUpFirst_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("by amount") << "BtnXFfs1";
+    QTest::newRow("cart") << "BtnXfFs2";
+    QTest::newRow("uses") << "BtnXFFs3";
+}
+
+void TestCartSale::cardTypedWithoutEnterIsLookedUpFirst() {
+    QFETCH(QString, button);
+    Shop s;
+    s.f.messages().clear();
+    s.open(button.toLatin1(), [&](QDialog& dlg) {
+        QTest::keyClicks(field(dlg, "HyIDedt"), "0012");
+        if (button == "BtnXFfs1")
+            QTest::keyClicks(field(dlg, "YSje"), "10");
+        else if (button == "BtnXfFs2")
+            addGoods(dlg, "A001");
+        else
+            QTest::keyClicks(field(dlg, "XFcs"), "1");
+        s.f.messages().clear();
+        child<QPushButton>(&dlg, "Btn_OK")->click();
+        QCOMPARE(field(dlg, "HyName")->text(), QString("张三"));
+        QVERIFY(!field(dlg, "HyIDedt")->isEnabled());
+        QCOMPARE(s.f.messages().texts(), QStringList());
+        dlg.accept();
+    });
+    QCOMPARE(s.rows("DealJlb"), 0);
+    QCOMPARE(s.member("0012").money(0, "余额"), "20"_m);
 }
 
 void TestCartSale::lookupAndAddMessages() {
@@ -486,10 +578,11 @@ void TestCartSale::lookupsAndCheckoutUseIndexes() {
     QCOMPARE(model.totalRows(), 0);
     consumption::CartLine line;
     line.code = "A001";
-    line.quantity = 1;
+    line.quantity = "1"_m;
     consumption::CartSale sale;
     sale.card = "0012";
-    sale.cardDeduction = 1;
+    sale.cardDeduction = "1"_m;
+    sale.operatorName = "系统管理员";
     QCOMPARE(consumption::recordCartSale(s.f.db(), sale, {line}).result,
              consumption::CartSaleOutcome::Recorded);
     const int checked = statements.size();

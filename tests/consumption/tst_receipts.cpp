@@ -22,6 +22,7 @@ private slots:
     void printsEachKindToPdf_data();
     void printsEachKindToPdf();
     void missingTemplateIsReported();
+    void laterReceiptsNoteTheFileInTheStatusBar();
 };
 
 void TestReceipts::fillsVariablesAndCartLines() {
@@ -115,6 +116,31 @@ void TestReceipts::missingTemplateIsReported() {
     QCOMPARE(f.messages().shown().first().caption, QString("提示"));
     QCOMPARE(f.messages().shown().first().icon, ui::Icon::Error);
     QVERIFY(test::receiptPdfs().isEmpty());
+}
+
+// The counter is not stopped by a box at every sale: the first receipt of a run says where it went,
+// the later ones say it in the status bar. Each file is the owner's only, as exports and backups.
+void TestReceipts::laterReceiptsNoteTheFileInTheStatusBar() {
+    Fixture f;
+    test::deliverReceipts(f);
+    for (int i = 0; i < 3; ++i) {
+        test::FixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(14, 7, i)));
+        printReceipt(f.db(), ReceiptKind::ByAmount, {{"Kid", "0012"}});
+    }
+    const QStringList files = test::receiptPdfs();
+    QCOMPARE(files.size(), 3);
+    const auto noticeOf = [](const QString& file) {
+        return "没有使用打印机，小票已保存为PDF文件：\r\n" +
+               QDir::toNativeSeparators(QDir(core::Settings::receiptPdfFolder()).filePath(file));
+    };
+    QCOMPARE(f.messages().texts(), QStringList{noticeOf(files.at(0))});
+    QCOMPARE(f.messages().statuses(), (QStringList{noticeOf(files.at(1)), noticeOf(files.at(2))}));
+    for (const QString& file : files) {
+        const QFile::Permissions p =
+            QFile::permissions(QDir(core::Settings::receiptPdfFolder()).filePath(file));
+        QVERIFY(p & QFile::ReadOwner);
+        QVERIFY(!(p & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther)));
+    }
 }
 
 QTEST_MAIN(TestReceipts)

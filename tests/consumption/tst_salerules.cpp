@@ -1,4 +1,5 @@
 #include "consumption/SaleRules.h"
+#include "core/Numbers.h"
 
 #include <QtTest>
 
@@ -80,18 +81,25 @@ void TestSaleRules::nothingDueIsAllZero() {
 }
 
 void TestSaleRules::pointsWithoutNoise() {
-    QCOMPARE(pointsFor(95, 10), 9LL);
-    QCOMPARE(pointsFor(0.3, 0.1), 3LL); // 0.3 / 0.1 is 2.9999999999999996 in binary
-    QCOMPARE(pointsFor(29.304, 0.488), 60LL);
-    QCOMPARE(pointsFor(-25, 10), -2LL); // toward zero
-    QCOMPARE(pointsFor(100, 0), 0LL);
+    const auto m = [](const char* text) { return core::toNumber(QString::fromLatin1(text)); };
+    QCOMPARE(pointsFor(m("95"), m("10")), 9LL);
+    QCOMPARE(pointsFor(m("0.3"), m("0.1")), 3LL); // 0.3 / 0.1 is 2.9999999999999996 in binary
+    QCOMPARE(pointsFor(m("29.304"), m("0.488")), 60LL);
+    QCOMPARE(pointsFor(m("-25"), m("10")), -2LL); // toward zero
+    QCOMPARE(pointsFor(m("100"), m("0")), 0LL);
 }
 
 void TestSaleRules::paymentCoverageIgnoresNoise() {
     // 10.1 + 19.204 is 29.304000000000002 in binary: an exact payment all the same.
     QVERIFY(paymentCovers("10.1", "19.204", "29.304"));
     QCOMPARE(changeFor("10.1", "19.204", "29.304"), QString("0"));
+    // Exact: a hundredth of a cent short is short, and its change shows as such.
     QVERIFY(!paymentCovers("29.30", "0", "29.304"));
+    QVERIFY(!paymentCovers("29.3039", "0", "29.304"));
+    QCOMPARE(changeFor("29.3039", "0", "29.304"), QString("-0.0001"));
+    // The balance left from 100 after three sales of 33.3 covers a charge of 0.1 exactly.
+    const ChargeSplit rest = splitCharge("0.1", "0.1", "0.1", "0", true);
+    QCOMPARE((QStringList{rest.card, rest.cash}), (QStringList{"0.1", "0"}));
     QCOMPARE(changeFor("", "", ""), QString("0"));
 }
 

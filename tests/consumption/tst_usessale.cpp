@@ -213,6 +213,7 @@ void TestUsesSale::transactionIdsAreUnique() {
         consumption::UsesSale sale;
         sale.card = "1";
         sale.uses = 1;
+        sale.operatorName = "系统管理员";
         QCOMPARE(consumption::recordUsesSale(f.db(), sale), consumption::UsesSaleResult::Recorded);
     }
     QCOMPARE(core::Query(f.db(), "select count(distinct 交易ID) from DealJlb").open().value(0, 0).toInt(),

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QtTest>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 
 using namespace test;
 
@@ -15,6 +17,8 @@ private slots:
     void refusedAtStartUp_data();
     void refusedAtStartUp();
     void soundFileStarts();
+    void unwritableFolderIsNamed();
+    void processLeavesNoCoreFile();
 };
 
 void TestBadFiles::refusedAtStartUp_data() {
@@ -46,6 +50,7 @@ void TestBadFiles::refusedAtStartUp() {
     QVERIFY(refused);
     QCOMPARE(messages.shown().size(), 1);
     QVERIFY(messages.lastText().startsWith(core::databaseUnavailableText().left(10)));
+    QVERIFY2(messages.lastText().contains(badFileReason(kind)), qPrintable(messages.lastText()));
     QCOMPARE(sha256(path), before);
     QCOMPARE(QDir(dir.path() + "/database").entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
              filesBefore);
@@ -61,6 +66,30 @@ void TestBadFiles::soundFileStarts() {
     addMember(dm->db(), {{"会员卡号", "A2"}});
     QVERIFY(check.passed());
     QVERIFY(f.messages().texts().isEmpty());
+}
+
+void TestBadFiles::unwritableFolderIsNamed() {
+    QTemporaryDir dir;
+    core::Settings::overrideAppDir(dir.path());
+    // A folder where not even root can create a file.
+    QVERIFY(QFile::link("/proc/self", dir.filePath("database")));
+    ui::ScriptedMessages messages;
+    ui::Messages::install(&messages);
+    const std::unique_ptr<core::TDM> dm = core::openDatabase();
+    ui::Messages::install(nullptr);
+    core::Settings::overrideAppDir(QString());
+    QVERIFY(!dm);
+    QCOMPARE(messages.texts(), QStringList{core::folderNotWritableText(dir.filePath("database"))});
+    QVERIFY(messages.lastText().contains("不能写入"));
+}
+
+void TestBadFiles::processLeavesNoCoreFile() {
+    core::forbidCoreDumps();
+    rlimit limit{};
+    QCOMPARE(getrlimit(RLIMIT_CORE, &limit), 0);
+    QCOMPARE(limit.rlim_cur, rlim_t(0));
+    QCOMPARE(limit.rlim_max, rlim_t(0));
+    QCOMPARE(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0);
 }
 
 QTEST_MAIN(TestBadFiles)

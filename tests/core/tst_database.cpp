@@ -1,6 +1,7 @@
 #include "core/Database.h"
 #include "core/DatabaseSetup.h"
 #include "core/Numbers.h"
+#include "core/Password.h"
 #include "core/Settings.h"
 #include "core/Startup.h"
 #include "core/TDM.h"
@@ -8,6 +9,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QProcess>
 #include <QtTest>
 #include <sqlcipher/sqlite3.h>
 #include <sys/stat.h>
@@ -21,6 +23,7 @@ private slots:
     void nextNumber();
     void nextNumberRefusesNonNumbers();
     void deliveredRows();
+    void programHashesAtFullCost();
     void fileIsUnreadableWithoutKey();
     void openFailures_data();
     void openFailures();
@@ -78,6 +81,23 @@ void TestDatabase::deliveredRows() {
     Query(f.db(), "insert into Member (会员卡号) values ('A1')").exec();
     QCOMPARE(Query(f.db(), "select 会员状态 from Member").open().text(0, "会员状态"), QString("Y"));
     QVERIFY_THROWS_EXCEPTION(DbError, Query(f.db(), "insert into Member (会员卡号) values ('a1')").exec());
+}
+
+// The test programs hash cheaply; the program's own tool must not.
+void TestDatabase::programHashesAtFullCost() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Kvdata.db");
+    QProcess initdb;
+    initdb.start(KAVELO_INITDB, {path});
+    QVERIFY(initdb.waitForFinished(120000));
+    QCOMPARE(initdb.exitCode(), 0);
+    Database db;
+    db.open(path, Settings::databasePassword());
+    const QString hash = Query(db, "select 密码 from manager").open().text(0, "密码");
+    // libsodium's interactive cost: 64 MiB and two passes.
+    QVERIFY2(hash.startsWith("$argon2id$v=19$m=65536,t=2,p=1$"), qPrintable(hash));
+    QVERIFY(verifyPassword(kInitialAdminPassword, hash));
+    QVERIFY(hashPassword("x").startsWith("$argon2id$v=19$m=8,t=1,p=1$"));
 }
 
 void TestDatabase::fileIsUnreadableWithoutKey() {
@@ -213,12 +233,31 @@ void TestDatabase::olderVersionGetsItsIndexes() {
                 .open();
         QCOMPARE(indexes.rowCount(), 2);
     }
-    // An old file whose data cannot take a new index still opens, at its old version.
-    const QString twins = dir.filePath("twins.db");
+    // An old file whose data cannot take a new index is not used half upgraded: the program
+    // refuses to start, says what to fix, and leaves the file as it was.
+    Settings::overrideAppDir(dir.path());
+    QDir(dir.path()).mkpath("database");
+    const QString twins = Settings::databasePath();
     makeChangedDatabase(twins, "drop index manager_用户名; insert into manager (编号, 用户名) values "
                                "('002', '系统管理员'); PRAGMA user_version=1;");
-    TDM dm(twins, test::Fixture::kKey);
-    QCOMPARE(Query(dm.db(), "PRAGMA user_version").open().value(0, 0).toInt(), 1);
+    const QByteArray before = sha256(twins);
+    const QStringList filesBefore = QDir(dir.path() + "/database").entryList(QDir::Files);
+    try {
+        TDM dm(twins, test::Fixture::kKey);
+        QFAIL("opened");
+    } catch (const DbError& e) {
+        QVERIFY2(e.code() == TDM::kUpgradeRefused, qPrintable(e.text()));
+    }
+    ui::ScriptedMessages messages;
+    ui::Messages::install(&messages);
+    QVERIFY(!openDatabase());
+    ui::Messages::install(nullptr);
+    Settings::overrideAppDir(QString());
+    QCOMPARE(messages.shown().size(), 1);
+    QVERIFY2(messages.lastText().contains("“系统管理员”") && messages.lastText().contains("改名"),
+             qPrintable(messages.lastText()));
+    QCOMPARE(sha256(twins), before);
+    QCOMPARE(QDir(dir.path() + "/database").entryList(QDir::Files), filesBefore);
 }
 
 void TestDatabase::keyFromSettings_data() {

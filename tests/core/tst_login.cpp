@@ -38,6 +38,9 @@ private slots:
     void passwords_data();
     void passwords();
     void wrongPasswordWarnsAndClears();
+    void wrongPasswordsSlowDownLaterTries_data();
+    void wrongPasswordsSlowDownLaterTries();
+    void loginWaitsAfterThreeWrongPasswords();
     void loginFillsOperatorFields();
     void cancelOrEscEndsWithoutMainWindow();
     void enterInUserListLogsIn();
@@ -108,6 +111,44 @@ void TestLogin::wrongPasswordWarnsAndClears() {
     TFrm_Main main(f.dm());
     QVERIFY(main.loggedIn());
     QCOMPARE(f.messages().shown().size(), 2);
+}
+
+void TestLogin::wrongPasswordsSlowDownLaterTries_data() {
+    QTest::addColumn<int>("failures");
+    QTest::addColumn<int>("delayMs");
+    for (const auto& [failures, delay] : std::initializer_list<std::pair<int, int>>{
+             {0, 0}, {2, 0}, {3, 1000}, {4, 2000}, {5, 4000}, {7, 16000}, {8, 30000}, {40, 30000}})
+        QTest::newRow(qPrintable(QString::number(failures))) << failures << delay;
+}
+
+void TestLogin::wrongPasswordsSlowDownLaterTries() {
+    QFETCH(int, failures);
+    QFETCH(int, delayMs);
+    PasswordThrottle throttle;
+    for (int i = 0; i < failures; ++i)
+        throttle.failed();
+    QCOMPARE(throttle.delayBeforeCheckMs(), delayMs);
+    throttle.succeeded();
+    QCOMPARE(throttle.delayBeforeCheckMs(), 0);
+}
+
+// At the login: the fourth try in a row is checked only after a second, typed or not.
+void TestLogin::loginWaitsAfterThreeWrongPasswords() {
+    test::Fixture f;
+    bool checkedLate = false;
+    f.modals().then([&](QDialog& dlg) {
+        for (const char* wrong : {"1", "2", "3"})
+            typeAndLogin("系统管理员", wrong)(dlg);
+        typeAndLogin("系统管理员", "888")(dlg);
+        checkedLate = dlg.result() != QDialog::Accepted && !child<QPushButton>(&dlg, "BtnLogin")->isEnabled();
+        QTRY_VERIFY_WITH_TIMEOUT(dlg.result() == QDialog::Accepted, 3000);
+    });
+    TFrm_Main main(f.dm());
+    QVERIFY(checkedLate);
+    QVERIFY(main.loggedIn());
+    QCOMPARE(f.messages().texts().size(), 3);
+    QCOMPARE(f.messages().texts().last(),
+             QString("密码输入错误,请重新输入!\r\n已连续3次输错密码，下一次输入的密码要等1秒后才检查。"));
 }
 
 void TestLogin::loginFillsOperatorFields() {
@@ -192,17 +233,23 @@ void TestLogin::lockNeedsExactLoginText() {
     QCOMPARE(child<QLabel>(&lock, "lbl2")->text(), QString("登录用户：王五"));
     QCOMPARE(child<QLabel>(&lock, "timer")->text(), QString("Time"));
     lock.show();
-    for (const QString wrong : {"pw", " pw", "pw ", ""}) {
+    for (const QString wrong : {"pw", " pw", "pw "}) {
         pass->setText(wrong);
         child<QPushButton>(&lock, "BtnReturn")->click();
         QVERIFY(lock.isVisible());
         QCOMPARE(pass->text(), wrong); // the text stays
     }
-    QCOMPARE(f.messages().texts(), QStringList(4, "密码输入错误，请重新输入。"));
+    // The third wrong try in a row says that the next one waits.
+    QCOMPARE(
+        f.messages().texts(),
+        (QStringList{"密码输入错误，请重新输入。", "密码输入错误，请重新输入。",
+                     "密码输入错误，请重新输入。\r\n已连续3次输错密码，下一次输入的密码要等1秒后才检查。"}));
     QCOMPARE(f.messages().shown().first().caption, QString("提示"));
     pass->setText(" pw ");
     QTest::keyClick(pass, Qt::Key_Return);
-    QVERIFY(!lock.isVisible());
+    QVERIFY(lock.isVisible());
+    QVERIFY(!pass->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!lock.isVisible(), 3000);
     QCOMPARE(lock.result(), int(QDialog::Accepted));
 
     // With the operator's row gone, nothing lifts the lock.

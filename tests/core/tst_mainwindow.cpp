@@ -5,8 +5,7 @@
 
 #include <QLabel>
 #include <QMenuBar>
-#include <QTabBar>
-#include <QTabWidget>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QtTest>
 
@@ -43,7 +42,7 @@ void TestMainWindow::menusAndToolbarAskTheirPermission() {
     test::Fixture f;
     f.addOperator("002", "收银员", "1");
     auto main = f.loginAs("收银员", "1");
-    auto* pages = child<QTabWidget>(main.get(), "PgMain");
+    auto* pages = child<QStackedWidget>(main.get(), "PgMain");
     for (const Entry& e : entries) {
         const QString name = QString::fromLatin1(e.name);
         auto trigger = [&] {
@@ -86,7 +85,7 @@ void TestMainWindow::uncheckedEntriesNeedNoFlag() {
         all << id;
     f.addOperator("002", "新手", "1", 1, all);
     auto main = f.loginAs("新手", "1");
-    auto* pages = child<QTabWidget>(main.get(), "PgMain");
+    auto* pages = child<QStackedWidget>(main.get(), "PgMain");
     main->findChild<QAction*>("mniHyXF")->trigger();
     QCOMPARE(pages->currentIndex(), 4);
     child<QToolButton>(main.get(), "BtnHomePage")->click();
@@ -132,9 +131,8 @@ void TestMainWindow::menuCaptionsKeepTheirBlanks() {
 void TestMainWindow::pagesShowTheirTitleUntilFilled() {
     test::Fixture f;
     auto main = f.loginAs("系统管理员", "888");
-    auto* pages = child<QTabWidget>(main.get(), "PgMain");
+    auto* pages = child<QStackedWidget>(main.get(), "PgMain");
     QCOMPARE(pages->count(), 13);
-    QVERIFY(pages->tabBar()->isHidden());
     QCOMPARE(pages->currentIndex(), 0);
     const QStringList names{"ts1", "ts2", "ts3",  "ts4",  "ts5",  "ts6", "ts7",
                             "Ts8", "ts9", "ts10", "ts11", "ts12", "T13"};

@@ -11,48 +11,56 @@ private slots:
     void conversion();
     void general_data();
     void general();
-    void moneyComparisonsIgnoreNoise();
+    void moneyRules_data();
+    void moneyRules();
+    void storedValues();
+    void pointsAndLimits();
     void stepsOfAHundredth();
     void quotedEntries_data();
     void quotedEntries();
 };
 
+// Typed texts and the exact decimals they stand for, in ten-thousandths; -1 marks a refusal.
 void TestNumbers::conversion_data() {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("valid");
-    QTest::addColumn<double>("value");
-    QTest::newRow("integer") << "12" << true << 12.0;
-    QTest::newRow("negative") << "-3.5" << true << -3.5;
-    QTest::newRow("leading point") << ".5" << true << 0.5;
-    QTest::newRow("trailing point") << "2." << true << 2.0;
-    QTest::newRow("empty") << "" << false << 0.0;
-    QTest::newRow("minus") << "-" << false << 0.0;
-    QTest::newRow("point") << "." << false << 0.0;
-    QTest::newRow("two points") << "1.2.3" << false << 0.0;
-    QTest::newRow("letters") << "12a" << false << 0.0;
-    QTest::newRow("blanks around") << " 12 " << true << 12.0;
-    QTest::newRow("plus zero") << "+0" << true << 0.0;
-    QTest::newRow("trailing zeros keep their digits") << "0.1000000000000000000000" << true << 0.1;
-    QTest::newRow("large but exact") << "100000000000000000000" << true << 1e20;
-    QTest::newRow("15 digits") << "1234567890.12345" << true << 1234567890.12345;
-    QTest::newRow("16 digits lose one") << "1234567890.123456" << false << 0.0;
-    QTest::newRow("400 nines overflow") << QString(400, '9') << false << 0.0;
-    QTest::newRow("400-digit fraction underflows") << "0." + QString(399, '0') + "1" << false << 0.0;
-    QTest::newRow("exponent") << "1e5" << false << 0.0;
-    QTest::newRow("infinity") << "inf" << false << 0.0;
-    QTest::newRow("not a number") << "nan" << false << 0.0;
-    QTest::newRow("hex") << "0x10" << false << 0.0;
-    QTest::newRow("full-width digits") << "１２" << false << 0.0;
-    QTest::newRow("Arabic-Indic digits") << "٣" << false << 0.0;
-    QTest::newRow("comma") << "1,5" << false << 0.0;
+    QTest::addColumn<qint64>("units");
+    const qint64 refused = -1;
+    QTest::newRow("integer") << "12" << qint64(120000);
+    QTest::newRow("negative") << "-3.5" << qint64(-35000);
+    QTest::newRow("leading point") << ".5" << qint64(5000);
+    QTest::newRow("trailing point") << "2." << qint64(20000);
+    QTest::newRow("four places") << "29.304" << qint64(293040);
+    QTest::newRow("a tenth") << "0.1" << qint64(1000);
+    QTest::newRow("empty") << "" << refused;
+    QTest::newRow("minus") << "-" << refused;
+    QTest::newRow("point") << "." << refused;
+    QTest::newRow("two points") << "1.2.3" << refused;
+    QTest::newRow("letters") << "12a" << refused;
+    QTest::newRow("blanks around") << " 12 " << qint64(120000);
+    QTest::newRow("plus zero") << "+0" << qint64(0);
+    QTest::newRow("minus zero") << "-0" << qint64(0);
+    QTest::newRow("trailing zeros keep their digits") << "0.1000000000000000000000" << qint64(1000);
+    QTest::newRow("leading zeros") << "000000000000000012.5" << qint64(125000);
+    QTest::newRow("largest") << "99999999999.9999" << qint64(999999999999999);
+    QTest::newRow("beyond the largest") << "100000000000" << refused;
+    QTest::newRow("fifth place would be lost") << "1.00005" << refused;
+    QTest::newRow("15 digits with a fifth place") << "1234567890.12345" << refused;
+    QTest::newRow("400 nines") << QString(400, '9') << refused;
+    QTest::newRow("400-digit fraction") << "0." + QString(399, '0') + "1" << refused;
+    QTest::newRow("exponent") << "1e5" << refused;
+    QTest::newRow("infinity") << "inf" << refused;
+    QTest::newRow("not a number") << "nan" << refused;
+    QTest::newRow("hex") << "0x10" << refused;
+    QTest::newRow("full-width digits") << "１２" << refused;
+    QTest::newRow("Arabic-Indic digits") << "٣" << refused;
+    QTest::newRow("comma") << "1,5" << refused;
 }
 
 void TestNumbers::conversion() {
     QFETCH(QString, text);
-    QFETCH(bool, valid);
-    QFETCH(double, value);
-    if (valid) {
-        QCOMPARE(toNumber(text), value);
+    QFETCH(qint64, units);
+    if (units != -1) {
+        QCOMPARE(qint64(toNumber(text).units()), units);
         return;
     }
     try {
@@ -60,36 +68,108 @@ void TestNumbers::conversion() {
         QFAIL("no error");
     } catch (const ConversionError& e) {
         // Quoted as messages quote an entry: a pasted page is cut short.
-        QVERIFY(QString::fromUtf8(e.what()).contains("'" + quotedEntry(text) + "'"));
+        const QString message = QString::fromUtf8(e.what());
+        QVERIFY2(message.contains("'" + quotedEntry(text) + "'"), qPrintable(message));
     }
 }
 
 void TestNumbers::general_data() {
-    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("text");
-    QTest::newRow("discount noise") << 0.88 * 33.3 << "29.304";
-    QTest::newRow("sum") << 100 + 50.5 << "150.5";
-    QTest::newRow("zero") << 0.0 << "0";
-    QTest::newRow("negative") << -12.25 << "-12.25";
-    QTest::newRow("large") << 12345678.9 << "12345678.9";
-    QTest::newRow("tenth sum") << 0.1 + 0.2 << "0.3";
+    QTest::newRow("zero") << "0"
+                          << "0";
+    QTest::newRow("negative") << "-12.25"
+                              << "-12.25";
+    QTest::newRow("large") << "12345678.9"
+                           << "12345678.9";
+    QTest::newRow("four places") << "0.0001"
+                                 << "0.0001";
+    QTest::newRow("trailing zeros go") << "150.5000"
+                                       << "150.5";
+    QTest::newRow("near a billion") << "999999999.99"
+                                    << "999999999.99";
 }
 
 void TestNumbers::general() {
-    QFETCH(double, value);
+    QFETCH(QString, value);
     QFETCH(QString, text);
-    QCOMPARE(formatGeneral(value), text);
+    QCOMPARE(formatGeneral(toNumber(value)), text);
 }
 
-void TestNumbers::moneyComparisonsIgnoreNoise() {
-    const double charged = 10.1 + 19.204; // 29.304000000000002
-    const double cash = 29.304;
-    QVERIFY(charged != cash);
-    QVERIFY(moneyEqual(charged, cash));
-    QVERIFY(!moneyLess(cash, charged));
-    QVERIFY(moneyLessOrEqual(charged, cash));
-    QCOMPARE(formatMoney(12.5), QString("￥12.50"));
-    QCOMPARE(formatMoney(-0.001), QString("￥0.00"));
+// The sums and products of the counter: exact to four places, and shown to the cent as screens
+// and receipts show it.
+void TestNumbers::moneyRules_data() {
+    QTest::addColumn<Money>("value");
+    QTest::addColumn<QString>("general");
+    QTest::addColumn<QString>("cents");
+    const auto m = [](const char* t) { return toNumber(QString::fromLatin1(t)); };
+    const Money afterThreeSales = m("100") - m("33.3") - m("33.3") - m("33.3");
+    QTest::newRow("discount product keeps its places") << m("33.3").times(m("0.88")) << "29.304"
+                                                       << "29.30";
+    QTest::newRow("half a cent rounds away from zero") << m("3.325") << "3.325"
+                                                       << "3.33";
+    QTest::newRow("a negative half cent too") << m("-3.325") << "-3.325"
+                                              << "-3.33";
+    QTest::newRow("a tenth and two tenths") << m("0.1") + m("0.2") << "0.3"
+                                            << "0.30";
+    QTest::newRow("a card paying 3 × 33.3 from 100") << afterThreeSales << "0.1"
+                                                     << "0.10";
+    QTest::newRow("paying the rest leaves exactly 0") << afterThreeSales - m("0.1") << "0"
+                                                      << "0.00";
+    QTest::newRow("a balance near a billion keeps its cents")
+        << m("999999999.99") + m("0.01") - m("0.03") << "999999999.97"
+        << "999999999.97";
+    QTest::newRow("a refund") << m("50") + m("-80.35") << "-30.35"
+                              << "-30.35";
+    QTest::newRow("a product rounds half away from zero") << m("0.0005").times(m("0.1")) << "0.0001"
+                                                          << "0.00";
+    QTest::newRow("a negative product likewise") << m("-0.0005").times(m("0.1")) << "-0.0001"
+                                                 << "0.00";
+    QTest::newRow("a cart price 3.50 × 0.95") << m("3.50").times(m("0.95")).roundedToCents() << "3.33"
+                                              << "3.33";
+}
+
+void TestNumbers::moneyRules() {
+    QFETCH(Money, value);
+    QFETCH(QString, general);
+    QFETCH(QString, cents);
+    QCOMPARE(formatGeneral(value), general);
+    QCOMPARE(formatTwoDecimals(value), cents);
+}
+
+void TestNumbers::storedValues() {
+    // What a REAL column of an older file holds reads as the amount meant.
+    QCOMPARE(formatGeneral(Money::fromStored(0.100000000000009)), QString("0.1"));
+    QCOMPARE(formatGeneral(Money::fromStored(-4.7184478546569e-16)), QString("0"));
+    QCOMPARE(formatTwoDecimals(Money::fromStored(8661.799999999997)), QString("8661.80"));
+    QCOMPARE(formatGeneral(Money::fromStored(29.304000000000002)), QString("29.304"));
+    QCOMPARE(formatGeneral(Money::fromStored(QVariant(qlonglong(42)))), QString("42"));
+    QCOMPARE(formatGeneral(Money::fromStored(QVariant())), QString("0"));
+    // Every amount goes to a REAL and back unchanged.
+    for (const char* t : {"0.1", "29.304", "99999999999.9999", "-0.0001", "12345678.91"}) {
+        const Money m = toNumber(t);
+        QCOMPARE(Money::fromStored(m.toDouble()), m);
+    }
+    QVERIFY_THROWS_EXCEPTION(ConversionError, Money::fromStored(1e20));
+    QVERIFY_THROWS_EXCEPTION(ConversionError, Money::fromStored(QVariant("abc")));
+}
+
+void TestNumbers::pointsAndLimits() {
+    const auto m = [](const char* t) { return toNumber(QString::fromLatin1(t)); };
+    QCOMPARE(m("95").wholeTimes(m("10")), 9);
+    QCOMPARE(m("0.3").wholeTimes(m("0.1")), 3);
+    QCOMPARE(m("-95").wholeTimes(m("10")), -9);
+    QCOMPARE(m("95").wholeTimes(Money()), 0);
+    // Sums past the range are refused, not wrapped round.
+    const Money largest = m("99999999999.9999");
+    QVERIFY_THROWS_EXCEPTION(ConversionError, largest + m("0.0001"));
+    QVERIFY_THROWS_EXCEPTION(ConversionError, largest.times(m("2")));
+    QCOMPARE(largest.times(m("1")), largest);
+    // Comparisons are exact: a hundredth of a cent counts.
+    QVERIFY(m("29.304") < m("29.3041"));
+    QVERIFY(m("0.1") + m("0.2") == m("0.3"));
+    QCOMPARE(formatMoney(m("12.5")), QString("￥12.50"));
+    QCOMPARE(formatMoney(m("-0.001")), QString("￥0.00"));
 }
 
 void TestNumbers::stepsOfAHundredth() {
@@ -124,7 +204,8 @@ void TestNumbers::quotedEntries() {
         toNumber(text);
         QFAIL("no error");
     } catch (const ConversionError& e) {
-        QCOMPARE(QString::fromUtf8(e.what()), QString("'%1' 不是有效的数值").arg(quoted));
+        // A long row of digits is refused as out of range, and says so after the quote.
+        QVERIFY(QString::fromUtf8(e.what()).startsWith(QString("'%1' 不是有效的数值").arg(quoted)));
     }
 }
 

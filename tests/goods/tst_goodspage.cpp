@@ -75,6 +75,7 @@ private slots:
     void newItemIsStoredTrimmedWithItsInitials();
     void continuingKeepsUnitBarcodeAndCategory();
     void editFillsTheGroup();
+    void savedRowStaysInSight();
     void categoryNotInTheListIsNotChosen();
     void deleteAsksAndKeepsSaleLines();
     void deleteAnsweredNoKeepsTheItem();
@@ -315,6 +316,41 @@ void TestGoodsPage::editFillsTheGroup() {
     click(s.page(), "btbtn1");
     QVERIFY(!s.groupShown("GrpSp"));
     QVERIFY(child<QTableView>(s.page(), "DbGSpb")->isEnabled());
+}
+
+// 修改 and 删除 act on the current row: after a save it is the row just saved, highlighted and on
+// screen, however far down a long list it is.
+void TestGoodsPage::savedRowStaysInSight() {
+    GoodsPage s({}, [](core::Database& db) {
+        core::Transaction t(db);
+        for (int i = 0; i < 400; ++i)
+            core::Query(db, "insert into Spb (编码, 名称) values (:c, :n)")
+                .bind(":c", QString("P%1").arg(i, 3, 10, QChar('0')))
+                .bind(":n", QString("商品%1").arg(i))
+                .exec();
+        t.commit();
+    });
+    s.main->resize(1000, 700);
+    s.main->show();
+    auto* grid = child<QTableView>(s.page(), "DbGSpb");
+    auto* model = static_cast<ui::RecordModel*>(grid->model());
+    const int row = model->findRow("编码", "P350");
+    grid->setCurrentIndex(model->index(row, 0));
+    click(s.page(), "BtnEdit_Sp");
+    typeInto(s.page(), "SpMc", "改过的商品");
+    click(s.page(), "BtnSave_Sp");
+    const QModelIndex current = grid->currentIndex();
+    QCOMPARE(model->fieldValue(current.row(), "编码").toString(), QString("P350"));
+    QVERIFY(grid->selectionModel()->isRowSelected(current.row(), {}));
+    QVERIFY(grid->viewport()->rect().intersects(grid->visualRect(current)));
+
+    // A new item the same: it is the one shown and acted on.
+    s.f.messages().answer(ui::Answer::No);
+    click(s.page(), "BtnAdd_Sp");
+    fill(s, with(kNewItem, {{"SpID", "Z999"}}));
+    click(s.page(), "BtnSave_Sp");
+    QCOMPARE(model->fieldValue(grid->currentIndex().row(), "编码").toString(), QString("Z999"));
+    QVERIFY(grid->viewport()->rect().intersects(grid->visualRect(grid->currentIndex())));
 }
 
 void TestGoodsPage::categoryNotInTheListIsNotChosen() {

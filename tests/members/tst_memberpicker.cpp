@@ -38,6 +38,7 @@ private slots:
     void enterInTheListChoosesTheRow();
     void doubleClickChooses();
     void closingChoosesNothing();
+    void limitedToTheMatchesOfAName();
     void downArrowNeedsRows();
     void placedBesideTheCaller();
 };
@@ -121,6 +122,33 @@ void TestMemberPicker::doubleClickChooses() {
         emit list->doubleClicked(row);
     });
     QCOMPARE(members::pickMember(f.db(), nullptr), QString("A200"));
+}
+
+// The picker a name search opens: only the members the name matched, searched among themselves;
+// Enter in the search box takes the one row left.
+void TestMemberPicker::limitedToTheMatchesOfAName() {
+    Fixture f;
+    addMembers(f.db());
+    addMember(f.db(), "0013", "张三", "zs");
+    const auto key = [&](const char* card) {
+        return core::Query(f.db(), "select rowid from Member where 会员卡号=:k")
+            .bind(":k", card)
+            .open()
+            .value(0, 0)
+            .toLongLong();
+    };
+    f.modals().then([](QDialog& dlg) {
+        QCOMPARE(listedCards(dlg), (QStringList{"0012", "0013"}));
+        QCOMPARE(statusText(dlg), QString("列表共有2条记录"));
+        auto* search = child<QLineEdit>(&dlg, "EdtSearch");
+        typeText(search, "001");
+        QCOMPARE(listedCards(dlg), (QStringList{"0012", "0013"}));
+        typeText(search, "3");
+        QCOMPARE(listedCards(dlg), QStringList{"0013"}); // 3003 matches too, but is not offered
+        QTest::keyClick(search, Qt::Key_Return);
+    });
+    QCOMPARE(members::pickMember(f.db(), nullptr, {key("0012"), key("0013")}), QString("0013"));
+    QVERIFY(f.modals().finished());
 }
 
 void TestMemberPicker::closingChoosesNothing() {

@@ -77,7 +77,6 @@ void TestMemberRules::rate_data() {
     QTest::newRow("blank then 0 is free: refused") << " 0" << false;
     QTest::newRow("-0 (pasted) is free: refused") << "-0" << false;
     QTest::newRow("1.5") << "1.5" << false;
-    QTest::newRow("1.0000001") << "1.0000001" << false;
     QTest::newRow("empty") << "" << false;
     QTest::newRow("negative (pasted)") << "-0.5" << false;
 }
@@ -92,6 +91,9 @@ void TestMemberRules::rateThatIsNoNumberIsAnError_data() {
     QTest::addColumn<QString>("text");
     QTest::newRow("lone point") << ".";
     QTest::newRow("two points") << "0.7.5";
+    // Past four decimal places a rate is no amount the program can hold: refused as typed, not
+    // rounded to 1.
+    QTest::newRow("1.0000001") << "1.0000001";
 }
 
 void TestMemberRules::rateThatIsNoNumberIsAnError() {
@@ -100,10 +102,10 @@ void TestMemberRules::rateThatIsNoNumberIsAnError() {
 }
 
 void TestMemberRules::discountLabel() {
-    QCOMPARE(discountText("VIP", 0.75), QString("0.75 折"));
-    QCOMPARE(discountText("VIP", 1), QString("1 折"));
+    QCOMPARE(discountText("VIP", core::toNumber("0.75")), QString("0.75 折"));
+    QCOMPARE(discountText("VIP", core::toNumber("1")), QString("1 折"));
     // The default category never shows a discount, whatever its stored rate.
-    QCOMPARE(discountText("普通会员", 0.5), QString("不打折"));
+    QCOMPARE(discountText("普通会员", core::toNumber("0.5")), QString("不打折"));
 }
 
 QTEST_MAIN(TestMemberRules)

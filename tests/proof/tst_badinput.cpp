@@ -76,8 +76,8 @@ QByteArray digest(core::Database& db) {
 
 // Feeds every bad text to one field: fill() puts valid values in the form, press() runs the
 // action. written(): anything outside the database the action may change (a cart line).
-// Where the program ends such an operation with the conversion error's own text in the general
-// error box (a category's rate, a stock bound), allowConversionError accepts exactly that box.
+// Where the program ends such an operation with the conversion error's own text (and its reason) in the
+// general error box (a category's rate, a stock bound), allowConversionError accepts exactly that box.
 class Feeder {
 public:
     explicit Feeder(Fixture& f, bool allowConversionError = false)
@@ -102,7 +102,7 @@ public:
                 const QList<ui::MessageBox> shown = f_.messages().shown();
                 for (const ui::MessageBox& b : shown) {
                     if (b.icon == ui::Icon::Error &&
-                        !(allowConversionError_ && b.text.endsWith(QStringLiteral("不是有效的数值"))))
+                        !(allowConversionError_ && b.text.contains(QStringLiteral("不是有效的数值"))))
                         failures << at + QStringLiteral(": general error box \"%1\"").arg(b.text.left(80));
                     // A warning quoting a pasted page, or cut short by a NUL, is no clear warning.
                     if (b.text.size() > 200 || b.text.contains(QChar(0)))

@@ -10,6 +10,7 @@
 #include "consumption/SaleStore.h"
 #include "core/Database.h"
 #include "core/DatabaseSetup.h"
+#include "core/Numbers.h"
 #include "core/Settings.h"
 #include "core/TDM.h"
 #include "gen/ShopGenerator.h"
@@ -39,10 +40,11 @@ namespace {
 
 const QString kOperator = QStringLiteral("系统管理员");
 
-// Every figure is compared in hundredths: the records hold whole cents, the accounts sums of them.
-qint64 hundredths(double v) {
-    return std::llround(v * 100);
-}
+using core::Money;
+using core::Quantity;
+
+// A journal line for every overspend the stores refused: the proof that the worker tried.
+const QByteArray kRefusedLine = "O\n";
 
 QString databaseKey() {
     return core::Settings::databasePassword();
@@ -67,22 +69,30 @@ public:
         const consumption::Guides guides = consumption::listGuides(db_);
         guides_ = guides.names;
         guides_ << QString();
-        bool ok = false;
-        rate_ = storedvalue::pointsRateText(db_).toDouble(&ok);
-        if (!ok || rate_ <= 0)
-            rate_ = 0.1;
+        try {
+            rate_ = Money::parse(storedvalue::pointsRateText(db_));
+        } catch (const core::ConversionError&) {
+        }
+        if (rate_ <= Money())
+            rate_ = Money::parse(QStringLiteral("0.1"));
     }
 
     void step() {
         const int r = below(100);
-        if (r < 18)
+        if (r < 16)
             amountSale(false);
-        else if (r < 23)
+        else if (r < 21)
             amountSale(true);
-        else if (r < 43)
-            cartSale();
+        else if (r < 24)
+            overspendBalance();
+        else if (r < 41)
+            cartSale(false);
+        else if (r < 44)
+            cartSale(true);
+        else if (r < 55)
+            usesSale(false);
         else if (r < 58)
-            usesSale();
+            usesSale(true);
         else if (r < 78)
             rechargeCard();
         else if (r < 88)
@@ -95,7 +105,19 @@ public:
 
 private:
     int below(int n) { return n <= 0 ? 0 : int(rng_() % quint32(n)); }
-    double money(int maxCents) { return below(maxCents + 1) / 100.0; }
+    Money money(int maxCents) { return Money::fromUnits(std::int64_t(below(maxCents + 1)) * 100); }
+    static Money cents(int n) { return Money::fromUnits(std::int64_t(n) * 100); }
+    // What a figure holds in whole cents or whole units, cut down, never below zero.
+    static Money wholeCents(Money v) {
+        return Money::fromUnits(std::max<std::int64_t>(0, v.units() / 100 * 100));
+    }
+    static int whole(Quantity v) {
+        return int(std::max<std::int64_t>(0, v.wholeTimes(Quantity::fromInteger(1))));
+    }
+    void noteRefusal() {
+        if (journal_.write(kRefusedLine) != kRefusedLine.size() || !journal_.flush())
+            throw std::runtime_error("journal write failed");
+    }
     const QString& guide() { return guides_.at(below(int(guides_.size()))); }
 
     // A member the counter can serve now; drops cards that are gone.
@@ -116,17 +138,20 @@ private:
     }
 
     // What the payment part of both money sales confirms: part on the card, the rest in cash.
-    consumption::AmountSale paid(const consumption::SaleMember* m, double due) {
+    consumption::AmountSale paid(const consumption::SaleMember* m, Money due) {
         consumption::AmountSale s;
-        const double factor = m ? consumption::categoryDiscount(db_, m->category).value_or(1) : 1;
+        const Money one = Money::fromInteger(1);
+        Money factor = m ? consumption::categoryDiscount(db_, m->category).value_or(one) : one;
+        if (factor <= Money())
+            factor = one;
         s.card = m ? m->card : QString();
         s.due = due;
-        s.charged = std::round(due * (factor > 0 ? factor : 1) * 100) / 100;
+        s.charged = due.times(factor).roundedToCents();
         s.discount = s.due - s.charged;
-        if (m && m->balance > 0)
-            s.cardDeduction = std::min(std::floor(m->balance * 100) / 100, money(int(s.charged * 100)));
+        if (m && m->balance > Money())
+            s.cardDeduction = std::min(wholeCents(m->balance), money(int(s.charged.units() / 100)));
         s.cash = s.charged - s.cardDeduction;
-        s.points = m ? qlonglong(std::floor(s.charged / 10)) : 0;
+        s.points = m ? qlonglong(s.charged.wholeTimes(Money::fromInteger(10))) : 0;
         s.operatorName = kOperator;
         s.guide = guide();
         return s;
@@ -135,13 +160,29 @@ private:
     void amountSale(bool withoutCard) {
         consumption::SaleMember m;
         if (withoutCard || !pickMember(m)) {
-            consumption::recordAmountSale(db_, paid(nullptr, money(50000) + 0.01));
+            consumption::recordAmountSale(db_, paid(nullptr, money(50000) + cents(1)));
             return;
         }
-        consumption::recordAmountSale(db_, paid(&m, money(50000) + 0.01));
+        consumption::recordAmountSale(db_, paid(&m, money(50000) + cents(1)));
     }
 
-    void cartSale() {
+    // What a second till does when the balance was spent after it read it: the card deduction is
+    // more than the card holds now. The store must refuse it.
+    void overspendBalance() {
+        consumption::SaleMember m;
+        if (!pickMember(m))
+            return;
+        consumption::AmountSale s = paid(&m, std::max(m.balance, Money()) + money(2000) + cents(1));
+        s.discount = Money();
+        s.charged = s.due;
+        s.cardDeduction = s.due;
+        s.cash = Money();
+        if (consumption::recordAmountSale(db_, s) == consumption::AmountSaleResult::BalanceShort)
+            noteRefusal();
+    }
+
+    // overspend: one line asks for more than the stock holds.
+    void cartSale(bool overspend) {
         consumption::SaleMember m;
         const bool member = below(5) > 0 && pickMember(m);
         QVector<consumption::CartLine> lines;
@@ -149,7 +190,7 @@ private:
         for (int i = 0; i < count && !goods_.isEmpty(); ++i) {
             const auto g = consumption::findSaleGoods(db_, consumption::GoodsKey::Code,
                                                       goods_.at(below(int(goods_.size()))));
-            if (!g || g->stock < 1)
+            if (!g || (!overspend && g->stock < Quantity::fromInteger(1)))
                 continue;
             consumption::CartLine l;
             l.sequence = consumption::nextSequence(lines);
@@ -159,28 +200,36 @@ private:
             l.category = g->category;
             l.listPrice = g->price;
             l.finalPrice = g->price;
-            l.quantity = 1 + below(int(std::min(3.0, g->stock)));
-            l.amount = l.finalPrice * l.quantity;
+            const int wanted =
+                overspend ? whole(g->stock) + 1 + below(3) : 1 + below(std::min(3, whole(g->stock)));
+            l.quantity = Quantity::fromInteger(wanted);
+            l.amount = consumption::lineAmount(l.finalPrice, l.quantity);
             lines << l;
+            if (overspend)
+                break;
         }
         if (lines.isEmpty())
             return;
         const consumption::CartTotals totals = consumption::cartTotals(lines);
         consumption::CartSale s = paid(member ? &m : nullptr, totals.due);
-        consumption::recordCartSale(db_, s, lines);
+        const consumption::CartSaleOutcome outcome = consumption::recordCartSale(db_, s, lines);
+        if (overspend && outcome.result == consumption::CartSaleOutcome::StockShort)
+            noteRefusal();
     }
 
-    void usesSale() {
+    // overspend: more uses than the card holds.
+    void usesSale(bool overspend) {
         consumption::SaleMember m;
-        if (!pickMember(m) || m.uses < 1)
+        if (!pickMember(m) || (!overspend && m.uses < Quantity::fromInteger(1)))
             return;
         consumption::UsesSale s;
         s.card = m.card;
-        s.uses = 1 + below(int(std::min(3.0, m.uses)));
+        s.uses = overspend ? whole(m.uses) + 1 + below(3) : 1 + below(std::min(3, whole(m.uses)));
         s.points = below(3);
         s.operatorName = kOperator;
         s.guide = guide();
-        consumption::recordUsesSale(db_, s);
+        if (consumption::recordUsesSale(db_, s) == consumption::UsesSaleResult::NotEnoughUses && overspend)
+            noteRefusal();
     }
 
     // A recharge, or a refund (negative amounts) of at most what the card holds.
@@ -190,13 +239,13 @@ private:
             return;
         storedvalue::Recharge r;
         if (below(4) == 0) {
-            r.amount = -std::min(std::floor(m.balance * 100) / 100, money(5000));
-            r.uses = -std::min(std::floor(m.uses), double(below(3)));
-            r.points = -std::min(std::floor(m.points), double(below(20)));
+            r.amount = -std::min(wholeCents(m.balance), money(5000));
+            r.uses = -Quantity::fromInteger(std::min(whole(m.uses), below(3)));
+            r.points = -Quantity::fromInteger(std::min(whole(m.points), below(20)));
         } else {
             r.amount = money(100000);
-            r.uses = below(6);
-            r.points = below(50);
+            r.uses = Quantity::fromInteger(below(6));
+            r.points = Quantity::fromInteger(below(50));
         }
         r.received = r.amount;
         storedvalue::recharge(db_, m.card, r, kOperator);
@@ -254,7 +303,7 @@ private:
     QStringList cards_;
     QStringList goods_;
     QStringList guides_;
-    double rate_ = 0.1;
+    Money rate_;
     int replaced_ = 0;
 };
 
@@ -280,16 +329,20 @@ int runChild(const QString& path, quint32 seed, const QString& journalPath) {
 
 struct Account {
     QString card;
-    qint64 balance = 0, uses = 0, points = 0;
+    Money balance;
+    Quantity uses, points;
 };
 
 // What the opening database held, as offsets: each account minus what its records add up to,
-// each stock plus what its lines took. Operations never change these offsets.
+// each stock plus what its lines took. Operations never change these offsets. And the figures
+// themselves: no operation may take one below zero (or, where the shop opened below zero, lower).
 class Ledger {
 public:
     void open(core::Database& db) {
         offsets_ = accountOffsets(db);
+        accounts_ = accounts(db);
         stockOffsets_ = stockOffsets(db);
+        stock_ = stock(db);
         orphansAtStart_ = orphanLines(db);
     }
 
@@ -321,24 +374,40 @@ public:
             const Account& o = it.value();
             if (a.balance != o.balance || a.uses != o.uses || a.points != o.points)
                 broken << QStringLiteral(
-                              "member %1 (was %2): balance/uses/points off the records by %3/%4/%5 "
-                              "hundredths")
-                              .arg(a.card, o.card)
-                              .arg(a.balance - o.balance)
-                              .arg(a.uses - o.uses)
-                              .arg(a.points - o.points);
+                              "member %1 (was %2): balance/uses/points off the records by %3/%4/%5")
+                              .arg(a.card, o.card, (a.balance - o.balance).toGeneral(),
+                                   (a.uses - o.uses).toGeneral(), (a.points - o.points).toGeneral());
         }
         for (auto it = now.cbegin(); it != now.cend(); ++it)
             if (!offsets_.contains(it.key()))
                 broken << QStringLiteral("member %1 appeared from nowhere").arg(it.value().card);
 
-        const QHash<QString, qint64> stock = stockOffsets(db);
+        const QHash<qlonglong, Account> figures = accounts(db);
+        for (auto it = figures.cbegin(); it != figures.cend(); ++it) {
+            const Account start = accounts_.value(it.key());
+            const Account& a = it.value();
+            const auto below = [&](const char* what, Quantity value, Quantity was) {
+                if (value.isNegative() && value < was)
+                    broken << QStringLiteral("member %1: %2 below zero (%3)")
+                                  .arg(a.card, QLatin1String(what), value.toGeneral());
+            };
+            below("balance", a.balance, start.balance);
+            below("uses", a.uses, start.uses);
+            below("points", a.points, start.points);
+        }
+
+        const QHash<QString, Quantity> stockOffsets = this->stockOffsets(db);
         for (auto it = stockOffsets_.cbegin(); it != stockOffsets_.cend(); ++it)
-            if (stock.value(it.key(), -1) != it.value())
-                broken << QStringLiteral("goods %1: stock + sold is %2 hundredths, was %3")
-                              .arg(it.key())
-                              .arg(stock.value(it.key(), -1))
-                              .arg(it.value());
+            if (!stockOffsets.contains(it.key()) || stockOffsets.value(it.key()) != it.value())
+                broken << QStringLiteral("goods %1: stock + sold is %2, was %3")
+                              .arg(it.key(), stockOffsets.value(it.key()).toGeneral(),
+                                   it.value().toGeneral());
+        // A sale takes no more than the stock holds.
+        const QHash<QString, Quantity> stockNow = stock(db);
+        for (auto it = stockNow.cbegin(); it != stockNow.cend(); ++it)
+            if (it.value().isNegative() && it.value() < stock_.value(it.key()))
+                broken << QStringLiteral("goods %1: stock below zero (%2)")
+                              .arg(it.key(), it.value().toGeneral());
 
         Query(db, QStringLiteral("select 交易ID, count(*) from DealJlb group by 交易ID having count(*)>1"))
             .forEachRow([&broken](const QVector<QVariant>& row) {
@@ -362,9 +431,21 @@ public:
 
 private:
     // Keyed by the member row: a card replacement changes the number, never the row.
+    static QHash<qlonglong, Account> accounts(core::Database& db) {
+        QHash<qlonglong, Account> accounts;
+        Query(db, QStringLiteral("select rowid, 会员卡号, 余额, 次数, 积分 from Member"))
+            .forEachRow([&](const QVector<QVariant>& r) {
+                accounts.insert(r.at(0).toLongLong(),
+                                {r.at(1).toString(), Money::fromStored(r.at(2)), Money::fromStored(r.at(3)),
+                                 Money::fromStored(r.at(4))});
+            });
+        return accounts;
+    }
+
     static QHash<qlonglong, Account> accountOffsets(core::Database& db) {
         struct Sums {
-            double balance = 0, uses = 0, points = 0;
+            Money balance;
+            Quantity uses, points;
         };
         QHash<QString, Sums> sums;
         Query(db,
@@ -372,46 +453,51 @@ private:
                   "select 会员卡号, sum(充值金额), sum(次数), sum(积分) from ChargeJlb group by 会员卡号"))
             .forEachRow([&sums](const QVector<QVariant>& r) {
                 Sums& s = sums[r.at(0).toString()];
-                s.balance += r.at(1).toDouble();
-                s.uses += r.at(2).toDouble();
-                s.points += r.at(3).toDouble();
+                s.balance += Money::fromStored(r.at(1));
+                s.uses += Money::fromStored(r.at(2));
+                s.points += Money::fromStored(r.at(3));
             });
         Query(db, QStringLiteral("select 会员卡号, sum(金额), sum(积分) from BonusDhb group by 会员卡号"))
             .forEachRow([&sums](const QVector<QVariant>& r) {
                 Sums& s = sums[r.at(0).toString()];
-                s.balance += r.at(1).toDouble();
-                s.points -= r.at(2).toDouble();
+                s.balance += Money::fromStored(r.at(1));
+                s.points -= Money::fromStored(r.at(2));
             });
         Query(db, QStringLiteral("select 会员卡号, sum(扣卡金额), sum(扣卡次数), sum(获得积分) from DealJlb "
                                  "group by 会员卡号"))
             .forEachRow([&sums](const QVector<QVariant>& r) {
                 Sums& s = sums[r.at(0).toString()];
-                s.balance -= r.at(1).toDouble();
-                s.uses -= r.at(2).toDouble();
-                s.points += r.at(3).toDouble();
+                s.balance -= Money::fromStored(r.at(1));
+                s.uses -= Money::fromStored(r.at(2));
+                s.points += Money::fromStored(r.at(3));
             });
-        QHash<qlonglong, Account> accounts;
-        Query(db, QStringLiteral("select rowid, 会员卡号, 余额, 次数, 积分 from Member"))
-            .forEachRow([&](const QVector<QVariant>& r) {
-                const QString card = r.at(1).toString();
-                const Sums s = sums.value(card);
-                accounts.insert(r.at(0).toLongLong(), {card, hundredths(r.at(2).toDouble() - s.balance),
-                                                       hundredths(r.at(3).toDouble() - s.uses),
-                                                       hundredths(r.at(4).toDouble() - s.points)});
-            });
-        return accounts;
+        QHash<qlonglong, Account> offsets = accounts(db);
+        for (Account& a : offsets) {
+            const Sums s = sums.value(a.card);
+            a.balance -= s.balance;
+            a.uses -= s.uses;
+            a.points -= s.points;
+        }
+        return offsets;
     }
 
-    static QHash<QString, qint64> stockOffsets(core::Database& db) {
-        QHash<QString, double> sold;
-        Query(db, QStringLiteral("select 商品编码, sum(数量) from DealMxb group by 商品编码"))
-            .forEachRow(
-                [&sold](const QVector<QVariant>& r) { sold[r.at(0).toString()] = r.at(1).toDouble(); });
-        QHash<QString, qint64> stock;
+    static QHash<QString, Quantity> stock(core::Database& db) {
+        QHash<QString, Quantity> stock;
         Query(db, QStringLiteral("select 编码, 库存 from Spb")).forEachRow([&](const QVector<QVariant>& r) {
-            stock.insert(r.at(0).toString(), hundredths(r.at(1).toDouble() + sold.value(r.at(0).toString())));
+            stock.insert(r.at(0).toString(), Money::fromStored(r.at(1)));
         });
         return stock;
+    }
+
+    static QHash<QString, Quantity> stockOffsets(core::Database& db) {
+        QHash<QString, Quantity> offsets = stock(db);
+        Query(db, QStringLiteral("select 商品编码, sum(数量) from DealMxb group by 商品编码"))
+            .forEachRow([&offsets](const QVector<QVariant>& r) {
+                const auto it = offsets.find(r.at(0).toString());
+                if (it != offsets.end())
+                    *it += Money::fromStored(r.at(1));
+            });
+        return offsets;
     }
 
     static QSet<QString> orphanLines(core::Database& db) {
@@ -423,13 +509,16 @@ private:
     }
 
     QHash<qlonglong, Account> offsets_;
-    QHash<QString, qint64> stockOffsets_;
+    QHash<qlonglong, Account> accounts_;
+    QHash<QString, Quantity> stockOffsets_;
+    QHash<QString, Quantity> stock_;
     QSet<QString> orphansAtStart_;
 };
 
 struct CrashResult {
     int kills = 0;
     int broken = 0;
+    int refusals = 0;    // overspends the stores refused
     QStringList details; // the first few broken invariants
     QString work;        // what the workers got done, in rows
 };
@@ -511,6 +600,7 @@ CrashResult runKills(int kills, quint32 seed, const QString& program) {
 
         QFile journal(journalPath);
         const QByteArray deletes = journal.open(QIODevice::ReadOnly) ? journal.readAll() : QByteArray();
+        result.refusals = int(deletes.count(kRefusedLine));
         QStringList broken;
         try {
             core::TDM dm(path, databaseKey());
@@ -535,15 +625,96 @@ class TestCrash : public QObject {
     Q_OBJECT
 private slots:
     void killsLoseNothing();
+    void checkerFindsEveryDamage_data();
+    void checkerFindsEveryDamage();
 };
 
 void TestCrash::killsLoseNothing() {
     const CrashResult r = runKills(30, 20241213, QCoreApplication::applicationFilePath());
     for (const QString& d : r.details)
         qWarning("%s", qPrintable(d));
-    qInfo("%s", qPrintable(r.work));
+    qInfo("%s; %d overspends refused", qPrintable(r.work), r.refusals);
     QCOMPARE(r.kills, 30);
     QCOMPARE(r.broken, 0);
+    // The worker did try to spend what was not there, and was stopped every time it was not
+    // killed first.
+    QVERIFY(r.refusals > 0);
+}
+
+// One hand-made damage per invariant; the checker must name each.
+void TestCrash::checkerFindsEveryDamage_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("report");
+    const QString first = QStringLiteral("(select min(rowid) from Member)");
+    const QString firstGoods = QStringLiteral("(select min(rowid) from Spb)");
+    QTest::newRow("a sale without its member update")
+        << QStringLiteral("insert into DealJlb(交易ID, 会员卡号, 扣卡金额) select 'X1', 会员卡号, 10 from "
+                          "Member where rowid=%1")
+               .arg(first)
+        << QStringLiteral("off the records");
+    QTest::newRow("a balance without its recharge")
+        << QStringLiteral("update Member set 余额=余额+0.01 where rowid=%1").arg(first)
+        << QStringLiteral("off the records by 0.01/0/0");
+    for (const char* column : {"余额", "次数", "积分"}) {
+        const QString c = QString::fromUtf8(column);
+        const QString record = c == QStringLiteral("余额") ? QStringLiteral("充值金额") : c;
+        QTest::newRow(qPrintable(QStringLiteral("%1 below zero, records agreeing").arg(c)))
+            << QStringLiteral(
+                   "insert into ChargeJlb(会员卡号, %2) select 会员卡号, -(%1+5) from Member where "
+                   "rowid=%3; update Member set %1=-5 where rowid=%3")
+                   .arg(c, record, first)
+            << QStringLiteral("below zero (-5)");
+    }
+    QTest::newRow("stock that does not match its lines")
+        << QStringLiteral("update Spb set 库存=库存+1 where rowid=%1").arg(firstGoods)
+        << QStringLiteral("stock + sold is");
+    QTest::newRow("stock below zero, lines agreeing")
+        << QStringLiteral(
+               "insert into DealMxb(交易ID, 商品编码, 数量) select (select max(交易ID) from DealJlb), "
+               "编码, 库存+2 from Spb where rowid=%1; update Spb set 库存=-2 where rowid=%1")
+               .arg(firstGoods)
+        << QStringLiteral("stock below zero (-2)");
+    QTest::newRow("a duplicated transaction id")
+        << QStringLiteral(
+               "create table D as select * from DealJlb; drop table DealJlb; alter table D rename to "
+               "DealJlb; insert into DealJlb select * from DealJlb where 扣卡金额=0 and 获得积分=0 "
+               "and 扣卡次数=0 limit 1")
+        << QStringLiteral("2 times");
+    QTest::newRow("sale lines without their sale")
+        << QStringLiteral("insert into DealMxb(交易ID, 商品编码) values ('NOSALE', 'none')")
+        << QStringLiteral("goods lines of NOSALE without their sale");
+    QTest::newRow("records of a card that does not exist")
+        << QStringLiteral("insert into ChargeJlb(会员卡号) values ('NOCARD')")
+        << QStringLiteral("for card NOCARD, which does not exist");
+    QTest::newRow("a member gone without a delete")
+        << QStringLiteral("delete from Member where rowid=%1").arg(first) << QStringLiteral("vanished");
+    // Pointing an index at another column leaves its entries describing the old one.
+    QTest::newRow("an index that does not match its table")
+        << QStringLiteral(
+               "PRAGMA writable_schema=ON; update sqlite_master set sql=replace(sql, '(交易日期)', "
+               "'(交易时间)') where name='DealJlb_交易日期'; PRAGMA writable_schema=OFF")
+        << QStringLiteral("integrity_check");
+}
+
+void TestCrash::checkerFindsEveryDamage() {
+    QFETCH(QString, damage);
+    QFETCH(QString, report);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Kvdata.db"));
+    core::createDatabase(path, databaseKey());
+    Ledger ledger;
+    {
+        core::Database db;
+        db.open(path, databaseKey());
+        gen::generateShop(db, {40, 200, 10}, 7, QDate(2024, 6, 30));
+        ledger.open(db);
+        QCOMPARE(ledger.check(db, QByteArray()), QStringList());
+        db.execScript(damage);
+    }
+    core::Database db;
+    db.open(path, databaseKey());
+    const QStringList broken = ledger.check(db, QByteArray());
+    QVERIFY2(!broken.filter(report).isEmpty(), qPrintable(broken.join(QLatin1String("; "))));
 }
 
 int main(int argc, char** argv) {
@@ -565,7 +736,7 @@ int main(int argc, char** argv) {
         const CrashResult r = runKills(kills, seed, QCoreApplication::applicationFilePath());
         for (const QString& d : r.details)
             std::printf("%s\n", qPrintable(d));
-        std::printf("%s\n", qPrintable(r.work));
+        std::printf("%s; %d overspends refused\n", qPrintable(r.work), r.refusals);
         std::printf("seed %u: %d kills, %d broken invariants, %.1f s\n", seed, r.kills, r.broken,
                     timer.elapsed() / 1000.0);
         return r.broken == 0 && r.kills == kills ? 0 : 1;

@@ -1,3 +1,4 @@
+#include "StatsFixture.h"
 #include "core/Clock.h"
 #include "core/Database.h"
 #include "core/Permissions.h"
@@ -216,6 +217,7 @@ private slots:
     void exportsTheOrderShown();
     void secondExportIsRefused();
     void goodsButton();
+    void amountsAreExactNumbers();
 };
 
 void TestExport::settingRules_data() {
@@ -344,7 +346,10 @@ void TestExport::memberListLayout() {
     QCOMPARE(first[1]["t"].toString(), QString("s"));
     QCOMPARE(first[1]["fmt"].toString(), QString("@"));
     QCOMPARE(first[4]["t"].toString(), QString("n"));
-    QCOMPARE(first[4]["fmt"].toString(), QString("General"));
+    // The balance is an amount: shown to the cent. Uses and points are counts.
+    QCOMPARE(first[4]["fmt"].toString(), QString("0.00"));
+    QCOMPARE(first[5]["fmt"].toString(), QString("General"));
+    QCOMPARE(first[6]["fmt"].toString(), QString("General"));
     QCOMPARE(book[0]["columnFormats"]["B"].toString(), QString("@"));
     QCOMPARE(book[0]["columnFormats"]["E"].toString(), QString("General"));
     // Grid width in pixels / 7 (a spreadsheet stores a little more for the cell margins).
@@ -673,6 +678,37 @@ void TestExport::goodsButton() {
              (QStringList{"商品编码", "商品分类", "商品名称", "单位", "商品进价", "商品售价"}));
     QCOMPARE(values(book, 0, 2).mid(0, 6), (QStringList{"0007", "饮料", "商品0007", "", "0", "3.5"}));
     QCOMPARE(values(book, 0, 3).mid(0, 3), (QStringList{"0008", "饮料", "商品0008"}));
+}
+
+// Sums read back from the engine carry binary noise (8661.7 + 0.1 is 8661.800000000001 in a
+// double): the workbook holds the amounts themselves, as numbers shown "0.00", and the counts as
+// whole numbers.
+void TestExport::amountsAreExactNumbers() {
+    Fixture f;
+    Installed installed;
+    queries::installStatisticsPages();
+    FixedClock clock(QDateTime(QDate(2026, 3, 31), QTime(10, 0)));
+    addSale(f.db(), "D1", "2026-03-01",
+            {{"应收金额", 8661.7}, {"实收现金", 0.2}, {"扣卡金额", 0.1}, {"扣卡次数", 2}});
+    addSale(f.db(), "D2", "2026-03-01",
+            {{"应收金额", 0.1}, {"实收现金", 0.1}, {"扣卡金额", 0.2}, {"扣卡次数", 1}});
+    auto main = f.loginAs("系统管理员", "888");
+    child<QAction>(main.get(), "mniXshz")->trigger();
+    child<QPushButton>(main.get(), "Btn_Xshz")->click();
+    QCOMPARE(child<QLineEdit>(main.get(), "Xshz_xsje")->text(), QString("￥8661.80"));
+    QCOMPARE(child<QLineEdit>(main.get(), "Xshz_Ssxj")->text(), QString("￥0.30"));
+    f.messages().clear();
+    child<QPushButton>(main.get(), "Btn_XshzDc")->click();
+    const QStringList files = exportFiles(f);
+    QCOMPARE(files.size(), 1);
+    const QJsonArray book = readBook(exportFile(f, files.first()), {1, 2});
+    QCOMPARE(values(book, 0, 2), (QStringList{"2026-03-01", "8661.8", "0.3", "0.3", "3"}));
+    const QJsonArray row = cells(book, 0, 2);
+    for (int c = 1; c <= 4; ++c)
+        QCOMPARE(row[c]["t"].toString(), QString("n"));
+    for (int c = 1; c <= 3; ++c)
+        QCOMPARE(row[c]["fmt"].toString(), QString("0.00"));
+    QCOMPARE(row[4]["fmt"].toString(), QString("General"));
 }
 
 QTEST_MAIN(TestExport)

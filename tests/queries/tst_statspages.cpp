@@ -1,4 +1,5 @@
 #include "StatsFixture.h"
+#include "core/Numbers.h"
 #include "queries/StatisticsChart.h"
 #include "queries/StockBoundEdit.h"
 #include "ui/RecordModel.h"
@@ -82,7 +83,7 @@ queries::StatisticsChart* chart(const StatsPages& p, const QString& name) {
 QStringList barLabels(const queries::StatisticsChart* c) {
     QStringList labels;
     for (const queries::ChartBar& b : c->bars())
-        labels << b.label + "=" + QString::number(b.value);
+        labels << b.label + "=" + core::formatGeneral(b.value);
     return labels;
 }
 
@@ -555,10 +556,10 @@ void TestStatsPages::periodBars() {
     QFETCH(QStringList, bars);
     QVector<queries::ChartBar> rows;
     for (const QString& d : days)
-        rows.append({d.section('=', 0, 0), d.section('=', 1).toDouble()});
+        rows.append({d.section('=', 0, 0), core::toNumber(d.section('=', 1))});
     QStringList got;
     for (const queries::ChartBar& b : queries::periodBars(from, to, rows).bars)
-        got << b.label + "=" + QString::number(b.value);
+        got << b.label + "=" + core::formatGeneral(b.value);
     if (bars.contains("…")) {
         // Only the ends and the count.
         QCOMPARE(got.size(), int(from.daysTo(to) + 1));

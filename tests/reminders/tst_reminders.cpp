@@ -103,6 +103,7 @@ private slots:
     void reminderPassRepeatsUntilSomethingIsFound();
     void eventsByStateDateAndAll();
     void newAndChangedEvents();
+    void focusComesBackAfterSaving();
     void deleteEvent();
     void eventListsUseIndexes();
 };
@@ -303,6 +304,23 @@ void TestReminders::eventsByStateDateAndAll() {
     QCOMPARE(column(w, "Title"), QStringList{"三"});
     QCOMPARE(column(w, "Alert_date"), QStringList{"2027-03-14"});
     QVERIFY(run.f.messages().texts().isEmpty());
+}
+
+// After a new event is saved the event window has the focus back: the next key goes to it, not
+// nowhere.
+void TestReminders::focusComesBackAfterSaving() {
+    Run run(QDate(2027, 3, 15));
+    run.login();
+    reminders::TFrm_EventTx& w = run.events();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    run.f.modals().then([&](QDialog& dlg) {
+        child<QLineEdit>(&dlg, "TxTitle")->setText("盘点");
+        press(dlg, "BtnAdd");
+    });
+    press(w, "BtnAdd_Hy");
+    QCOMPARE(run.f.messages().lastText(), QString("新建事件提醒成功 ！"));
+    QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == &w);
 }
 
 void TestReminders::newAndChangedEvents() {

@@ -122,8 +122,8 @@ void TestBusinessInfo::savesEveryField() {
     QCOMPARE(info.legalRep, QString("王老板"));
     QCOMPARE(info.phone, QString("028-86"));
     QCOMPARE(info.receiptHeader, QString());
-    QCOMPARE(info.moneyPerPoint, 2.0); // delivered 1, one step up
-    QCOMPARE(info.pointValue, 0.0);    // delivered 0.01, one step down
+    QCOMPARE(info.moneyPerPoint, "2"_m); // delivered 1, one step up
+    QCOMPARE(info.pointValue, "0"_m);    // delivered 0.01, one step down
     QVERIFY(info.mayChangePoints);
     QVERIFY(!info.mayChangePrices);
     QVERIFY(info.mayChangeDiscount);
@@ -132,18 +132,18 @@ void TestBusinessInfo::savesEveryField() {
 void TestBusinessInfo::rateSteps() {
     using settings::stepMoneyPerPoint;
     using settings::stepPointValue;
-    QCOMPARE(stepMoneyPerPoint(199, true), 200.0);
-    QCOMPARE(stepMoneyPerPoint(200, true), 200.0);
-    QCOMPARE(stepMoneyPerPoint(0, false), 0.0);
-    QCOMPARE(stepMoneyPerPoint(0.5, false), 0.0); // never below 0
-    QCOMPARE(stepPointValue(0.1, false), 0.09);
-    QCOMPARE(stepPointValue(0, false), 0.0);
+    QCOMPARE(stepMoneyPerPoint("199"_m, true), "200"_m);
+    QCOMPARE(stepMoneyPerPoint("200"_m, true), "200"_m);
+    QCOMPARE(stepMoneyPerPoint("0"_m, false), "0"_m);
+    QCOMPARE(stepMoneyPerPoint("0.5"_m, false), "0"_m); // never below 0
+    QCOMPARE(stepPointValue("0.1"_m, false), "0.09"_m);
+    QCOMPARE(stepPointValue("0"_m, false), "0"_m);
     // A hundred steps up from 0 reach exactly 1, and no further.
-    double value = 0;
+    core::Money value;
     for (int i = 0; i < 105; ++i)
         value = stepPointValue(value, true);
-    QCOMPARE(value, 1.0);
-    QCOMPARE(core::formatGeneral(stepPointValue(1, false)), QString("0.99"));
+    QCOMPARE(value, "1"_m);
+    QCOMPARE(core::formatGeneral(stepPointValue("1"_m, false)), QString("0.99"));
 }
 
 void TestBusinessInfo::designsTemplates() {

@@ -68,6 +68,7 @@ class TestDiskFull : public QObject {
     Q_OBJECT
 private slots:
     void sale();
+    void saleWhileAnotherProgramWrites();
     void backup();
     void restore();
     void compaction();
@@ -91,6 +92,31 @@ void TestDiskFull::sale() {
              qPrintable(box.text));
     shop.verifyUnchanged();
     QVERIFY(receiptPdfs().isEmpty());
+}
+
+// Another program (another till on the same file) holds the write lock: the sale waits under the
+// wait cursor, then says the data is in use elsewhere and that nothing was saved, and stays on
+// screen to be paid again.
+void TestDiskFull::saleWhileAnotherProgramWrites() {
+    Shop shop;
+    core::Database other;
+    other.open(shop.f.dm().db().path(), Fixture::kKey);
+    shop.open("BtnXFfs1", [&](QDialog& dlg) {
+        find(dlg, "0013");
+        QTest::keyClicks(field(dlg, "YSje"), "100");
+        shop.f.messages().answer(ui::Answer::Yes);
+        other.execScript("BEGIN IMMEDIATE");
+        pay(dlg);
+        QVERIFY(!QGuiApplication::overrideCursor()); // gone before the box
+        other.execScript("ROLLBACK");
+        QCOMPARE(field(dlg, "YSje")->text(), QString("100"));
+        dlg.reject();
+    });
+    const ui::MessageBox& box = shop.f.messages().shown().last();
+    QCOMPARE(box.icon, ui::Icon::Error);
+    QVERIFY2(box.text.startsWith("数据正在被另一个程序（或另一台收银机）使用，本次操作没有保存。"),
+             qPrintable(box.text));
+    shop.verifyUnchanged();
 }
 
 void TestDiskFull::backup() {

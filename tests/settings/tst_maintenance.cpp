@@ -1,6 +1,7 @@
 #include "core/DatabaseFiles.h"
 #include "core/Settings.h"
 #include "core/Subsystems.h"
+#include "core/TDM.h"
 #include "core/TFrm_Main.h"
 #include "settings/FolderPicker.h"
 #include "settings/Install.h"
@@ -109,6 +110,7 @@ private slots:
     void restoreRefusesBadFiles();
     void restoreInterruptedKeepsTheDatabase();
     void compactionKeepsEveryRow();
+    void nothingReplacedWhileAnotherProgramHasTheFile();
     void operationsNeedTheirPermissions();
 };
 
@@ -292,6 +294,8 @@ void TestMaintenance::restoreRefusesBadFiles() {
     QCOMPARE(shop.f.messages().shown().first().icon, ui::Icon::Error);
     QVERIFY2(shop.f.messages().lastText().startsWith("所选文件不是本系统的数据库文件"),
              qPrintable(shop.f.messages().lastText()));
+    QVERIFY2(shop.f.messages().lastText().contains(badFileReason(kind)),
+             qPrintable(shop.f.messages().lastText()));
     // The same refusal when asked directly, and nothing written anywhere.
     QVERIFY_THROWS_EXCEPTION(std::exception, core::restoreDatabase(shop.f.dm(), candidate));
     QCOMPARE(sha256(candidate), candidateBefore);
@@ -318,6 +322,40 @@ void TestMaintenance::restoreInterruptedKeepsTheDatabase() {
     shop.addMember("F3");
     QCOMPARE(shop.cards(), (QStringList{"F1", "F2", "F3"}));
     QCOMPARE(QDir(shop.f.appDir() + "/database").entryList({"*.restore"}, QDir::Files), QStringList());
+}
+
+// Till A must not restore, compact or clear under till B, which has the same file open and idle:
+// B would go on writing into the file A moved aside.
+void TestMaintenance::nothingReplacedWhileAnotherProgramHasTheFile() {
+    Shop shop;
+    shop.addMember("F1");
+    const QString backup = shop.databack() + "/2026-12-13.bak";
+    shop.withDialog([&](QDialog& dlg) { backUpTo(shop, dlg, shop.databack()); });
+    shop.addMember("F2");
+    {
+        core::TDM tillB(shop.f.dm().path(), Fixture::kKey);
+        shop.f.messages().clear();
+        shop.withDialog([&](QDialog& dlg) { restoreFrom(shop, dlg, backup); });
+        QCOMPARE(shop.f.messages().shown().size(), 1);
+        QVERIFY2(shop.f.messages().lastText().contains(core::TDM::inUseElsewhereText()),
+                 qPrintable(shop.f.messages().lastText()));
+        QVERIFY_THROWS_EXCEPTION(core::DbError, core::compactDatabase(shop.f.dm()));
+        // Both tills still work on the one file.
+        test::addMember(tillB.db(), {{"会员卡号", "F3"}});
+        QCOMPARE(shop.cards(), (QStringList{"F1", "F2", "F3"}));
+        QVERIFY(!QFileInfo::exists(core::safetyCopyPath(shop.f.dm().path())));
+    }
+    // Once B has closed, the restore goes through.
+    shop.f.messages().clear();
+    shop.withDialog([&](QDialog& dlg) { restoreFrom(shop, dlg, backup); });
+    QCOMPARE(shop.f.messages().texts(), QStringList{"数据库恢复成功！"});
+    QCOMPARE(shop.cards(), QStringList{"F1"});
+    // A program starting while another holds the file alone is turned away, not let in.
+    {
+        const core::TDM::SoleUse alone(shop.f.dm());
+        QVERIFY_THROWS_EXCEPTION(core::DbError, core::TDM(shop.f.dm().path(), Fixture::kKey));
+    }
+    core::TDM again(shop.f.dm().path(), Fixture::kKey);
 }
 
 void TestMaintenance::compactionKeepsEveryRow() {

@@ -60,6 +60,7 @@ private slots:
     void convertsWholePoints_data();
     void convertsWholePoints();
     void findKeepsShownMemberWhenNotFound();
+    void severalMatchesArePickedFrom();
     void zeroPointsAndNoAreRefused();
     void convertingTwiceCannotPayTwice();
     void failedRecordLeavesMemberUnchanged();
@@ -98,7 +99,8 @@ void TestPoints::convertsWholePoints() {
     QFETCH(double, points);
     QFETCH(double, money);
     PointsPage p(rate);
-    QCOMPARE(child<QLabel>(p.main.get(), "lbBouns_Ratio")->text(), core::formatGeneral(rate) + "元");
+    QCOMPARE(child<QLabel>(p.main.get(), "lbBouns_Ratio")->text(),
+             core::formatGeneral(core::Money::fromStored(rate)) + "元");
     p.find(findBy, text);
     QCOMPARE(p.field("HyID2")->text(), card);
     QVERIFY(p.field("HYIdedt2")->text().isEmpty());
@@ -140,6 +142,21 @@ void TestPoints::findKeepsShownMemberWhenNotFound() {
     QCOMPARE(p.f.messages().shown().size(), 1);
 }
 
+// Initials two members share: the points go to the one the operator picks, not to the first.
+void TestPoints::severalMatchesArePickedFrom() {
+    PointsPage p;
+    p.addMember("0015", "张珊", "zs", 0, 40);
+    int offered = 0;
+    core::Subsystems::setMemberPicker([&](core::Database&, QWidget*, const QVector<qlonglong>& among) {
+        offered = among.size();
+        return QString("0015");
+    });
+    p.find(1, "zs");
+    QCOMPARE(offered, 2);
+    QCOMPARE(p.field("HyID2")->text(), QString("0015"));
+    QCOMPARE(p.field("DqBouns")->text(), QString("40"));
+}
+
 void TestPoints::zeroPointsAndNoAreRefused() {
     PointsPage p;
     p.find(0, "0013");
@@ -158,7 +175,7 @@ void TestPoints::convertingTwiceCannotPayTwice() {
     PointsPage p;
     p.find(0, "0012");
     // Converted meanwhile (another path to the same card): the page's stale 250 points pay nothing.
-    QVERIFY(storedvalue::convertPoints(p.f.db(), "0012", 0.01, "系统管理员"));
+    QVERIFY(storedvalue::convertPoints(p.f.db(), "0012", "0.01"_m, "系统管理员"));
     p.f.messages().answer(ui::Answer::Yes);
     p.convert();
     QCOMPARE(p.f.messages().lastText(), QString("当前会员积分为0，不能进行积分兑换 ！"));

@@ -84,8 +84,21 @@ void TestRecharge::findAndPreview() {
     RechargePage p;
     QCOMPARE(p.label("LbCzy"), QString("系统管理员"));
     QVERIFY(!p.field("AddJe")->isEnabled());
-    // Several members of one name: the first one.
+    // Several members of one name: never the first one silently. The picker offers just those,
+    // and nothing loads until one is picked.
+    QVector<qlonglong> offered;
+    QString pick;
+    core::Subsystems::setMemberPicker([&](core::Database&, QWidget*, const QVector<qlonglong>& among) {
+        offered = among;
+        return pick;
+    });
+    p.find(1, "zs");
+    QCOMPARE(offered.size(), 2);
+    QCOMPARE(p.field("Hy_ID")->text(), QString());
+    QVERIFY(!p.field("AddJe")->isEnabled());
+    pick = "0012";
     p.find(2, "张三");
+    QCOMPARE(offered.size(), 2);
     QCOMPARE(p.field("Hy_ID")->text(), QString("0012"));
     QCOMPARE(p.label("LbAddje"), QString("100"));
     QVERIFY(child<QPushButton>(p.main.get(), "BtnSet2")->isEnabled());

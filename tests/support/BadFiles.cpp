@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <sqlcipher/sqlite3.h>
 
 namespace test {
@@ -30,9 +31,33 @@ void makeFullDatabase(const QString& path) {
 } // namespace
 
 QStringList badFileKinds() {
-    return {"missing",     "empty",     "directory",    "text",           "plain SQLite",
-            "another key", "truncated", "flipped byte", "another program"};
+    return {"missing",           "empty",
+            "directory",         "text",
+            "plain SQLite",      "another key",
+            "truncated",         "flipped byte",
+            "another program",   "trigger on sales",
+            "trigger promoting", "card not unique",
+            "balance as text",   "index out of step"};
 }
+
+QString badFileReason(const QString& kind) {
+    static const QHash<QString, QString> reasons{
+        {"trigger on sales", "多出触发器 give_back"},
+        {"trigger promoting", "多出触发器 promote"},
+        {"card not unique", "表 Member 的定义不符"},
+        {"balance as text", "表 Member 的列 余额 中有不是数字的值"},
+        {"index out of step", "Member_生日"},
+    };
+    return reasons.value(kind);
+}
+
+namespace {
+void changeDatabase(const QString& path, const QString& sql) {
+    core::Database db;
+    db.open(path, Fixture::kKey);
+    db.execScript(sql);
+}
+} // namespace
 
 void makeBadFile(const QString& kind, const QString& path) {
     if (kind == "missing")
@@ -70,6 +95,42 @@ void makeBadFile(const QString& kind, const QString& path) {
         return;
     }
     makeFullDatabase(path);
+    if (kind == "trigger on sales") {
+        // A card sale that gives the money back to the card.
+        changeDatabase(path, "create trigger give_back after insert on DealJlb begin update Member set "
+                             "余额=余额+new.扣卡金额 where 会员卡号=new.会员卡号; end;");
+        return;
+    }
+    if (kind == "trigger promoting") {
+        // The next sale makes every operator an administrator with every right.
+        changeDatabase(path,
+                       "create trigger promote after insert on DealJlb begin update manager set 类别=0, "
+                       "qx1=1, qx2=1, qx3=1; end;");
+        return;
+    }
+    if (kind == "card not unique") {
+        changeDatabase(
+            path, "PRAGMA writable_schema=ON; update sqlite_master set sql=replace(sql, "
+                  "'会员卡号 TEXT COLLATE NOCASE NOT NULL UNIQUE', '会员卡号 TEXT COLLATE NOCASE NOT NULL') "
+                  "where name='Member'; delete from sqlite_master where name='sqlite_autoindex_Member_1'; "
+                  "PRAGMA writable_schema=OFF;");
+        return;
+    }
+    if (kind == "balance as text") {
+        changeDatabase(path, "update Member set 余额='1000元' where 会员卡号='M00007';");
+        return;
+    }
+    if (kind == "index out of step") {
+        // The index is pointed at another column while the birthdays change, then back: its
+        // definition is the program's own, its entries are not those of the table.
+        const QString toOther =
+            "PRAGMA writable_schema=ON; update sqlite_master set sql='CREATE INDEX "
+            "Member_生日 ON Member(%1)' where name='Member_生日'; PRAGMA writable_schema=OFF;";
+        changeDatabase(path, toOther.arg("备注"));
+        changeDatabase(path, "update Member set 生日='01-01';");
+        changeDatabase(path, toOther.arg("生日"));
+        return;
+    }
     QFile file(path);
     file.open(QIODevice::ReadWrite);
     const qint64 size = file.size();

@@ -70,6 +70,11 @@ private:
     QList<QStringList> started_;
 };
 
+// An exact amount written as the operator types it: "29.304"_m.
+inline core::Money operator""_m(const char* text, size_t length) {
+    return core::Money::parse(QString::fromLatin1(text, int(length)));
+}
+
 // A fixed "now" for one test.
 struct FixedClock {
     explicit FixedClock(const QDateTime& t);

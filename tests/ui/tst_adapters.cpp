@@ -8,10 +8,12 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QScreen>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -22,6 +24,7 @@ private slots:
     void enterMovesToNextField();
     void enterRunsSearchAndShowsItsError();
     void recordModelFormats();
+    void recordModelShowsReadErrorsAsBoxes();
     void modalRunnerDrivesNestedDialogs();
     void enterLeavesADateField();
     void escapePassesTheCharFilter();
@@ -112,6 +115,38 @@ void TestAdapters::recordModelFormats() {
     model.close();
     QVERIFY(!model.isOpen());
     QCOMPARE(model.rowCount(), 0);
+}
+
+namespace {
+// A list whose reads fail after the first page, as a busy or damaged database does.
+class FailingSource : public core::ListSource {
+public:
+    core::RecordSet next(int) override {
+        if (reads_++ > 0)
+            throw core::DbError("database disk image is malformed", 11);
+        return core::RecordSet({"会员卡号"}, {{"A1"}});
+    }
+    qlonglong total() override { return 1; }
+    bool sortBy(const QString&, bool) override { return true; }
+
+private:
+    int reads_ = 0;
+};
+} // namespace
+
+// A click on a column title reads again: a failure is a box, as it is while scrolling, and
+// the program goes on.
+void TestAdapters::recordModelShowsReadErrorsAsBoxes() {
+    test::Fixture f;
+    QTableView grid;
+    ui::RecordModel model(QVector<ui::Column>{{"卡", "会员卡号"}});
+    ui::bindGrid(&grid, &model);
+    model.setSource(std::make_unique<FailingSource>());
+    QCOMPARE(model.rowCount(), 1);
+    grid.horizontalHeader()->setSortIndicator(0, Qt::DescendingOrder);
+    QCOMPARE(model.rowCount(), 0);
+    QCOMPARE(f.messages().shown().size(), 1);
+    QVERIFY(f.messages().lastText().contains("database disk image is malformed"));
 }
 
 void TestAdapters::modalRunnerDrivesNestedDialogs() {

@@ -388,15 +388,16 @@ private:
         const core::RecordSet rs =
             core::Query(db_, QStringLiteral("select 积分比率, 兑换金额 from Sys_Info")).open();
         if (!rs.isEmpty()) {
-            moneyPerPoint_ = rs.value(0, 0).toDouble();
+            moneyPerPoint_ = core::Money::fromStored(rs.value(0, 0));
             pointValue_ = rs.value(0, 1).toDouble();
         }
     }
 
     qint64 pointsFor(qint64 charged) const {
-        if (moneyPerPoint_ <= 0)
+        // As the sale dialogs count them: whole points of the exact amount.
+        if (moneyPerPoint_ <= core::Money())
             return 0;
-        return qint64(std::floor(yuan(charged) / moneyPerPoint_ + 1e-9));
+        return core::Money::fromUnits(charged * (core::Money::kScale / 100)).wholeTimes(moneyPerPoint_);
     }
 
     void makeGoods() {
@@ -977,7 +978,7 @@ private:
     const City& city_;
     NameMaker names_;
     Hours hours_;
-    double moneyPerPoint_ = 0;
+    core::Money moneyPerPoint_;
     double pointValue_ = 0;
     std::vector<Goods> goods_;
     Weighted goodsPopularity_;
