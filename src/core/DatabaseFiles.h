@@ -19,11 +19,15 @@ qint64 fileSize(const QString& path);
 void copyFileWithProgress(const QString& source, const QString& target, const CopyProgress& progress = {});
 
 // Checks a whole file without writing anything to it: it opens with the key, it is this
-// system's database (marker row, schema), and every page reads back sound. Throws DbError.
+// system's database (marker row, exactly the program's own schema), every page reads back sound,
+// every index holds exactly its table's rows, and money and count columns hold numbers. Throws
+// DbError.
 void checkDatabaseFile(const QString& path, const QString& key);
 
-// The same check of the shop's live database, through a read-only connection of its own that
-// sees a consistent state while the program's connection writes: it can run in another thread.
+// The check of the shop's live database at start-up, through a read-only connection of its own
+// that sees a consistent state while the program's connection writes: it can run in another
+// thread. It reads every page and value as the other does, but does not look every row up in
+// every index (that would make a large shop wait at each start).
 void checkLiveDatabase(const QString& path, const QString& key);
 
 // Copies the shop's database to target: the write-ahead log is folded into the file and the

@@ -23,8 +23,11 @@ private slots:
 
 void TestBadFiles::refusedAtStartUp_data() {
     QTest::addColumn<QString>("kind");
+    // An index out of step with its table is found when the file is backed up or restored: the
+    // check at every start does not look every row up in every index.
     for (const QString& kind : badFileKinds())
-        QTest::newRow(kind.toUtf8()) << kind;
+        if (kind != "index out of step")
+            QTest::newRow(kind.toUtf8()) << kind;
 }
 
 void TestBadFiles::refusedAtStartUp() {

@@ -1,5 +1,6 @@
 #include "MemberFixture.h"
 #include "core/Password.h"
+#include "ui/RecordModel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -121,6 +122,7 @@ private slots:
     void newFormDefaults();
     void pinyinFollowsTheName();
     void editRewritesTheMember();
+    void editedMemberStaysInSight();
     void editPassword_data();
     void editPassword();
     void editMemberWithoutExpiry();
@@ -137,6 +139,32 @@ private slots:
     void categoryPermissions_data();
     void categoryPermissions();
 };
+
+// After a save the member just edited is the current, highlighted row on screen: 修改 and 删除
+// act on it.
+void TestMemberForm::editedMemberStaysInSight() {
+    MemberPage p;
+    {
+        core::Transaction t(p.f.db());
+        for (int i = 0; i < 300; ++i)
+            addMember(p.f.db(), {{"会员卡号", QString("B%1").arg(i, 3, 10, QChar('0'))}, {"姓名", "会员"}});
+        t.commit();
+    }
+    p.main->resize(1000, 700);
+    p.main->show();
+    click(p.main.get(), "BtnListAll_Hy");
+    auto* grid = child<QTableView>(p.main.get(), "Dg1");
+    auto* model = static_cast<ui::RecordModel*>(grid->model());
+    grid->setCurrentIndex(model->index(model->findRow("会员卡号", "B250"), 0));
+    p.editMember([&](QDialog& dlg) {
+        replaceText(dlg, "HyName", "改过名");
+        click(&dlg, "BtnSave_Hy");
+    });
+    const QModelIndex current = grid->currentIndex();
+    QCOMPARE(model->fieldValue(current.row(), "会员卡号").toString(), QString("B250"));
+    QVERIFY(grid->selectionModel()->isRowSelected(current.row(), {}));
+    QVERIFY(grid->viewport()->rect().intersects(grid->visualRect(current)));
+}
 
 void TestMemberForm::saveChecksInOrder_data() {
     QTest::addColumn<QString>("card");
