@@ -1,5 +1,6 @@
 #include "core/Password.h"
 
+#include <QTimer>
 #include <algorithm>
 #include <sodium.h>
 #include <stdexcept>
@@ -21,6 +22,20 @@ int PasswordThrottle::delayBeforeCheckMs() const {
         return 0;
     const int doublings = failures_ - kFreeTries;
     return doublings >= 5 ? kLongestDelayMs : std::min(kLongestDelayMs, 1000 << doublings);
+}
+
+void PasswordThrottle::checkWhenDue(QObject* context, const std::function<void(bool waiting)>& waiting,
+                                    const std::function<void()>& check) const {
+    const int delay = delayBeforeCheckMs();
+    if (delay == 0) {
+        check();
+        return;
+    }
+    waiting(true);
+    QTimer::singleShot(delay, context, [waiting, check] {
+        waiting(false);
+        check();
+    });
 }
 
 QString PasswordThrottle::wrongPasswordText(const QString& text) const {

@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <cstddef>
+#include <functional>
+
+class QObject;
 
 namespace core {
 
@@ -21,6 +24,11 @@ public:
     int delayBeforeCheckMs() const;
     void failed() { ++failures_; }
     void succeeded() { failures_ = 0; }
+    // Runs check now, or once the delay of this try is over; waiting(true) before such a delay
+    // (the screen takes no other try meanwhile) and waiting(false) after it. context ends the
+    // wait with itself.
+    void checkWhenDue(QObject* context, const std::function<void(bool waiting)>& waiting,
+                      const std::function<void()>& check) const;
     // The wrong-password text of a screen, with the wait the next try has, if any.
     QString wrongPasswordText(const QString& text) const;
 

@@ -52,16 +52,8 @@ void TFrmLock::BtnReturnClick() {
     if (waiting_)
         return;
     const QString typed = ui->PassEdit->text();
-    const int delay = throttle_.delayBeforeCheckMs();
-    if (delay == 0) {
-        checkPassword(typed);
-        return;
-    }
-    setTrying(true);
-    QTimer::singleShot(delay, this, [this, typed] {
-        setTrying(false);
-        checkPassword(typed);
-    });
+    throttle_.checkWhenDue(
+        this, [this](bool waiting) { setTrying(waiting); }, [this, typed] { checkPassword(typed); });
 }
 
 void TFrmLock::setTrying(bool waiting) {

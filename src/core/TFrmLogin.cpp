@@ -61,16 +61,8 @@ void TFrmLogin::CbUserChange() {
 
 void TFrmLogin::BtnLoginClick() {
     const QString typed = ui->EdtPassword->text();
-    const int delay = throttle_.delayBeforeCheckMs();
-    if (delay == 0) {
-        checkPassword(typed);
-        return;
-    }
-    setTrying(true);
-    QTimer::singleShot(delay, this, [this, typed] {
-        setTrying(false);
-        checkPassword(typed);
-    });
+    throttle_.checkWhenDue(
+        this, [this](bool waiting) { setTrying(waiting); }, [this, typed] { checkPassword(typed); });
 }
 
 // While a try waits for its check, nothing else can be typed or sent.

@@ -1,5 +1,6 @@
 #include "core/Settings.h"
 #include "core/Subsystems.h"
+#include "core/TDM.h"
 #include "core/TFrm_Main.h"
 #include "settings/Install.h"
 #include "settings/TableClearing.h"
@@ -79,6 +80,7 @@ private slots:
     void transactionsGoWithTheirLines();
     void everythingButOperatorsAndSettings();
     void allOrNothing();
+    void refusedWhileAnotherProgramHasTheFile();
     void needsPermission6();
 };
 
@@ -155,6 +157,20 @@ void TestTableClearing::everythingButOperatorsAndSettings() {
     QCOMPARE(shop.rows("DataBase_flag"), 1);
     // The same operator goes on working.
     QVERIFY(shop.main->checkPermission(2));
+}
+
+// Another till has the file open: its next sale would go into tables just emptied under it.
+void TestTableClearing::refusedWhileAnotherProgramHasTheFile() {
+    Shop shop;
+    core::TDM tillB(shop.f.dm().path(), Fixture::kKey);
+    shop.withDialog([&](QDialog& dlg) {
+        child<QPushButton>(&dlg, "btn3")->click();
+        shop.f.messages().answer(ui::Answer::Yes);
+        clear(dlg, core::Settings::maintenanceAccessCode());
+    });
+    QVERIFY2(shop.f.messages().lastText().contains(core::TDM::inUseElsewhereText()),
+             qPrintable(shop.f.messages().lastText()));
+    QCOMPARE(shop.emptied(), QStringList());
 }
 
 void TestTableClearing::allOrNothing() {
