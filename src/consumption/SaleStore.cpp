@@ -148,19 +148,23 @@ QString appendSale(core::Database& db, core::ColumnValues row) {
 UsesSaleResult recordUsesSale(core::Database& db, const UsesSale& sale, QString* id) {
     core::requireOperator(sale.operatorName);
     core::Transaction t(db);
-    const core::RecordSet rs = core::Query(db, QStringLiteral("select 次数 from Member where 会员卡号=:kh"))
-                                   .bind(QStringLiteral(":kh"), sale.card)
-                                   .open();
-    if (rs.isEmpty())
-        throw core::DbError(QStringLiteral("会员卡号【%1】已不存在。").arg(sale.card), kNotFound);
-    if (rs.money(0, QStringLiteral("次数")) < core::Quantity::fromInteger(sale.uses))
+    // The uses stored now decide, in the statement that spends them: another till may spend
+    // them at the same moment.
+    const int changed =
+        core::Query(db, QStringLiteral("update Member set 次数=round(次数-:cs, 4), 积分=积分+:jf where "
+                                       "会员卡号=:kh and round(次数, 4)>=:cs"))
+            .bind(QStringLiteral(":cs"), sale.uses)
+            .bind(QStringLiteral(":jf"), sale.points)
+            .bind(QStringLiteral(":kh"), sale.card)
+            .exec();
+    if (changed == 0) {
+        if (core::Query(db, QStringLiteral("select 1 from Member where 会员卡号=:kh"))
+                .bind(QStringLiteral(":kh"), sale.card)
+                .open()
+                .isEmpty())
+            throw core::DbError(QStringLiteral("会员卡号【%1】已不存在。").arg(sale.card), kNotFound);
         return UsesSaleResult::NotEnoughUses;
-    core::Query(db,
-                QStringLiteral("update Member set 次数=round(次数-:cs, 4), 积分=积分+:jf where 会员卡号=:kh"))
-        .bind(QStringLiteral(":cs"), sale.uses)
-        .bind(QStringLiteral(":jf"), sale.points)
-        .bind(QStringLiteral(":kh"), sale.card)
-        .exec();
+    }
     const QDateTime now = core::Clock::now();
     const QString saleId = appendSale(db, {{QStringLiteral("会员卡号"), sale.card},
                                            {QStringLiteral("操作员"), sale.operatorName},

@@ -60,20 +60,31 @@ std::optional<Conversion> convertPoints(core::Database& db, const QString& card,
                                         const QString& operatorName) {
     core::requireOperator(operatorName);
     core::Transaction t(db);
-    const core::RecordSet rs = core::Query(db, QStringLiteral("select 积分 from Member where 会员卡号=:kh"))
-                                   .bind(QStringLiteral(":kh"), card)
-                                   .open();
-    if (rs.isEmpty())
-        throw core::DbError(QStringLiteral("会员卡号【%1】已不存在。").arg(card), kNotFound);
     Conversion c;
-    c.points = rs.money(0, QStringLiteral("积分"));
-    if (c.points.isZero())
-        return std::nullopt;
-    c.money = c.points.times(rate);
-    core::Query(db, QStringLiteral("update Member set 余额=round(余额+:je, 4), 积分=0 where 会员卡号=:kh"))
-        .bind(QStringLiteral(":je"), c.money.toVariant())
-        .bind(QStringLiteral(":kh"), card)
-        .exec();
+    // The points read decide the money: the update takes them only if they are still what was
+    // read (another till may have converted or spent them meanwhile), else they are read again.
+    int changed = 0;
+    for (int attempt = 0; changed == 0; ++attempt) {
+        if (attempt == 5)
+            throw core::DbError(
+                QStringLiteral("会员卡号【%1】的积分正在别处变动，本次兑换没有进行，请重试。").arg(card), 0);
+        const core::RecordSet rs =
+            core::Query(db, QStringLiteral("select 积分 from Member where 会员卡号=:kh"))
+                .bind(QStringLiteral(":kh"), card)
+                .open();
+        if (rs.isEmpty())
+            throw core::DbError(QStringLiteral("会员卡号【%1】已不存在。").arg(card), kNotFound);
+        c.points = rs.money(0, QStringLiteral("积分"));
+        if (c.points.isZero())
+            return std::nullopt;
+        c.money = c.points.times(rate);
+        changed = core::Query(db, QStringLiteral("update Member set 余额=round(余额+:je, 4), 积分=0 where "
+                                                 "会员卡号=:kh and round(积分, 4)=:jf"))
+                      .bind(QStringLiteral(":je"), c.money.toVariant())
+                      .bind(QStringLiteral(":jf"), c.points.toVariant())
+                      .bind(QStringLiteral(":kh"), card)
+                      .exec();
+    }
     core::insertRow(db, QStringLiteral("BonusDhb"),
                     {{QStringLiteral("会员卡号"), card},
                      {QStringLiteral("操作员"), operatorName},
