@@ -14,6 +14,9 @@
 namespace consumption {
 
 namespace {
+// How this form says no to what was typed.
+const ui::BoxLook kRefusal{QStringLiteral("提示"), ui::Icon::Question};
+
 SaleMemberPanel::Fields memberFields(Ui::TFrm_HYXf3& ui) {
     return {ui.HyIDedt, ui.BtnFindHy, ui.HyName, ui.HYFL,   ui.HYZt, ui.HYYe,
             ui.XfTimes, ui.HYJf,      ui.XFMm,   ui.LbXFMm, nullptr};
@@ -86,24 +89,18 @@ void TFrm_HYXf3::BtnOpenListClick() {
     });
 }
 
-bool TFrm_HYXf3::refuse(const QString& text, QWidget* field) {
-    ui::notice(text);
-    field->setFocus();
-    return false;
-}
-
 bool TFrm_HYXf3::readWhole(QWidget* field, const QString& text, int min, const QString& message, int& value) {
     core::Quantity number;
     try {
         number = core::toNumber(text);
     } catch (const core::ConversionError&) {
-        return refuse(message, field);
+        return ui::refuse(kRefusal, message, field);
     }
     // The record holds whole numbers: a fraction would be cut off without a word.
     const core::Quantity one = core::Quantity::fromInteger(1);
     if (number.units() % core::Quantity::kScale != 0 || number < core::Quantity::fromInteger(min) ||
         number > core::Quantity::fromInteger(1'000'000'000))
-        return refuse(message, field);
+        return ui::refuse(kRefusal, message, field);
     value = static_cast<int>(number.wholeTimes(one));
     return true;
 }
@@ -115,12 +112,12 @@ void TFrm_HYXf3::Btn_OKClick() {
             return;
         }
         if (!member_.loaded()) {
-            refuse(QStringLiteral("请选择消费的会员。"), ui->HyIDedt);
+            ui::refuse(kRefusal, QStringLiteral("请选择消费的会员。"), ui->HyIDedt);
             return;
         }
         const QString usesText = ui->XFcs->text();
         if (usesText.isEmpty() || usesText == QLatin1String("0")) {
-            refuse(QStringLiteral("消费次数不能为空或是零值，请核对。"), ui->XFcs);
+            ui::refuse(kRefusal, QStringLiteral("消费次数不能为空或是零值，请核对。"), ui->XFcs);
             return;
         }
         HDJfExit();
@@ -133,11 +130,11 @@ void TFrm_HYXf3::Btn_OKClick() {
         const QString notEnough =
             QStringLiteral("支付失败\r\r会员卡剩余可消费次数不足，请充值消费次数后再进行消费。");
         if (core::toNumber(ui->XfTimes->text()) < core::Quantity::fromInteger(sale.uses)) {
-            refuse(notEnough, ui->XFcs);
+            ui::refuse(kRefusal, notEnough, ui->XFcs);
             return;
         }
         if (!consumptionPasswordMatches(ui->XFMm->text(), member_.member().passwordHash)) {
-            refuse(QStringLiteral("消费密码不正确，请重新输入 。"), ui->XFMm);
+            ui::refuse(kRefusal, QStringLiteral("消费密码不正确，请重新输入 。"), ui->XFMm);
             return;
         }
         if (!ui::ask(QStringLiteral("提示"),
@@ -151,7 +148,7 @@ void TFrm_HYXf3::Btn_OKClick() {
         sale.memo = ui->XFBz->toPlainText();
         // The uses stored now decide: the same uses cannot be spent twice.
         if (recordUsesSale(db_, sale) == UsesSaleResult::NotEnoughUses) {
-            refuse(notEnough, ui->XFcs);
+            ui::refuse(kRefusal, notEnough, ui->XFcs);
             return;
         }
         if (ui->Print_FLag2->isChecked())

@@ -36,7 +36,6 @@ private slots:
     void HDJfExit();
 
 private:
-    bool refuse(const QString& text, QWidget* field);
     // A whole number of at least min from the field; false after telling the operator.
     bool readWhole(QWidget* field, const QString& text, int min, const QString& message, int& value);
 

@@ -16,6 +16,8 @@
 namespace consumption {
 
 namespace {
+// How this form says no to what was typed.
+const ui::BoxLook kRefusal{QStringLiteral("提示"), ui::Icon::Question};
 
 SaleMemberPanel::Fields memberFields(Ui::TFrm_HyXF1& ui) {
     return {ui.HyIDedt, ui.BtnFindHy, ui.HyName, ui.HYFL,   ui.HYZt, ui.HYYe,
@@ -173,20 +175,14 @@ void TFrm_HyXF1::btnUp1DownClick() {
     stepDiscount(false);
 }
 
-bool TFrm_HyXF1::refuse(const QString& text, QWidget* field) {
-    ui::notice(text);
-    field->setFocus();
-    return false;
-}
-
 bool TFrm_HyXF1::readSale(AmountSale& sale) {
     const QString dueMissing = QStringLiteral("应收金额不能为空或0值，请重新输入 。");
     if (ui->YSje->text().trimmed().isEmpty())
-        return refuse(dueMissing, ui->YSje);
+        return ui::refuse(kRefusal, dueMissing, ui->YSje);
     if (!ui::readNumber(ui->YSje, QStringLiteral("本次应收金额"), sale.due))
         return false;
     if (sale.due.isZero())
-        return refuse(dueMissing, ui->YSje);
+        return ui::refuse(kRefusal, dueMissing, ui->YSje);
     core::Quantity points;
     if (!ui::readNumber(ui->SSJe, QStringLiteral("实收金额"), sale.charged) ||
         !ui::readNumber(ui->KIDJe, QStringLiteral("扣除会员卡内金额"), sale.cardDeduction) ||
@@ -231,11 +227,13 @@ void TFrm_HyXF1::Btn_OKClick() {
             return;
         const bool withMember = member_.loaded();
         if (withMember && !consumptionPasswordMatches(ui->XFMm->text(), member_.member().passwordHash)) {
-            refuse(QStringLiteral("消费密码不正确，请重新输入 。"), ui->XFMm);
+            ui::refuse(kRefusal, QStringLiteral("消费密码不正确，请重新输入 。"), ui->XFMm);
             return;
         }
         if (!paymentCovers(ui->SsXJ->text(), ui->KIDJe->text(), ui->SSJe->text())) {
-            refuse(QStringLiteral("[实收现金]+[扣除卡内金额]小于[实收金额]\r\r收款错误，请检查。"), ui->SsXJ);
+            ui::refuse(kRefusal,
+                       QStringLiteral("[实收现金]+[扣除卡内金额]小于[实收金额]\r\r收款错误，请检查。"),
+                       ui->SsXJ);
             return;
         }
         const QString question = paymentQuestion(ui->SSJe->text(), ui->KIDJe->text(), ui->SsXJ->text(),
@@ -252,7 +250,7 @@ void TFrm_HyXF1::Btn_OKClick() {
         sale.guide = ui->Dgy->currentText();
         sale.memo = ui->XFBz->toPlainText();
         if (recordAmountSale(db_, sale) == AmountSaleResult::BalanceShort) {
-            refuse(kBalanceSpentText, ui->Btn_SK);
+            ui::refuse(kRefusal, kBalanceSpentText, ui->Btn_SK);
             return;
         }
         if (ui->Print_FLag2->isChecked())

@@ -43,7 +43,6 @@ private slots:
 private:
     void showMember(const std::optional<SaleMember>& member);
     void stepDiscount(bool up);
-    bool refuse(const QString& text, QWidget* field);
     // The numbers of the sale, checked before anything is asked or written.
     bool readSale(AmountSale& sale);
     void btn_PrintClick(const AmountSale& sale);

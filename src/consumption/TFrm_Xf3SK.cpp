@@ -11,6 +11,11 @@
 
 namespace consumption {
 
+namespace {
+// How this form says no to what was typed.
+const ui::BoxLook kRefusal{QStringLiteral("提示"), ui::Icon::Question};
+} // namespace
+
 TFrm_Xf3SK::TFrm_Xf3SK(const Charge& charge, std::function<bool(const Payment&)> record,
                        std::function<void()> abandon, QWidget* parent)
     : QDialog(parent)
@@ -55,12 +60,6 @@ void TFrm_Xf3SK::SsXjChange() {
     }
 }
 
-bool TFrm_Xf3SK::refuse(const QString& text, QWidget* field) {
-    ui::notice(text);
-    field->setFocus();
-    return false;
-}
-
 void TFrm_Xf3SK::Btn_OKClick() {
     ui::guarded(this, [this] {
         Payment p;
@@ -75,11 +74,13 @@ void TFrm_Xf3SK::Btn_OKClick() {
         }
         SsXjChange();
         if (!paymentCovers(p.cashText, ui->KIDJe->text(), ui->LBSSje->text())) {
-            refuse(QStringLiteral("[实收现金]+[扣除卡内金额]小于[应收金额]\r\r收款错误，请检查。"), ui->SsXj);
+            ui::refuse(kRefusal,
+                       QStringLiteral("[实收现金]+[扣除卡内金额]小于[应收金额]\r\r收款错误，请检查。"),
+                       ui->SsXj);
             return;
         }
         if (charge_.withMember && !consumptionPasswordMatches(ui->XFMm->text(), charge_.passwordHash)) {
-            refuse(QStringLiteral("消费密码不正确，请重新输入 。"), ui->XFMm);
+            ui::refuse(kRefusal, QStringLiteral("消费密码不正确，请重新输入 。"), ui->XFMm);
             return;
         }
         if (!ui::ask(QStringLiteral("提示"),

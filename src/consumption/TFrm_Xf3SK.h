@@ -48,8 +48,6 @@ private slots:
     void Btn_SKClick();
 
 private:
-    bool refuse(const QString& text, QWidget* field);
-
     const std::unique_ptr<Ui::TFrm_Xf3SK> ui;
     Charge charge_;
     std::function<bool(const Payment&)> record_;

@@ -15,8 +15,11 @@
 namespace core {
 
 namespace {
+// How this form says no to what was typed.
+const ui::BoxLook kRefusal{QStringLiteral("提醒"), ui::Icon::Warning};
+
 const QString kRowKey = QStringLiteral("RowKey");
-}
+} // namespace
 
 TFrmuserset::TFrmuserset(Database& db, OperatorKey loggedIn, QWidget* parent)
     : QDialog(parent)
@@ -214,12 +217,6 @@ OperatorFields TFrmuserset::readFields() const {
     return f;
 }
 
-bool TFrmuserset::refuse(const QString& text, QWidget* field) {
-    ui::message(QStringLiteral("提醒"), text, ui::Icon::Warning);
-    field->setFocus();
-    return false;
-}
-
 void TFrmuserset::BtnSaveClick() {
     ui::guarded(this, [this] {
         const OperatorFields fields = readFields();
@@ -240,10 +237,10 @@ void TFrmuserset::BtnSaveClick() {
         const OperatorKey editing = adding ? -1 : list_->editingKey().toLongLong();
         switch (findConflict(db_, fields, editing, edit)) {
         case OperatorConflict::NumberTaken:
-            refuse(QStringLiteral("此编号的用户已经存在,请输入新的编号 ！"), ui->UserID);
+            ui::refuse(kRefusal, QStringLiteral("此编号的用户已经存在,请输入新的编号 ！"), ui->UserID);
             return;
         case OperatorConflict::UserNameTaken:
-            refuse(QStringLiteral("此用户名已经存在,请输入新的用户名 ！"), ui->UserName);
+            ui::refuse(kRefusal, QStringLiteral("此用户名已经存在,请输入新的用户名 ！"), ui->UserName);
             return;
         case OperatorConflict::None:
             break;

@@ -50,7 +50,6 @@ private:
     void showEditPanel(bool adding);
     void hideEditPanel();
     OperatorFields readFields() const;
-    bool refuse(const QString& text, QWidget* field);
 
     const std::unique_ptr<Ui::TFrmuserset> ui;
     Database& db_;

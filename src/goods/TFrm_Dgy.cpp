@@ -14,6 +14,8 @@
 namespace goods {
 
 namespace {
+// How this form says no to what was typed.
+const ui::BoxLook kRefusal{QStringLiteral("警告"), ui::Icon::Warning};
 
 constexpr int kRemarkLength = 200;
 
@@ -156,29 +158,24 @@ void TFrm_Dgy::Btndel_DgClick() {
     });
 }
 
-bool TFrm_Dgy::refuse(const QString& text, QWidget* field) {
-    ui::warning(text);
-    field->setFocus();
-    return false;
-}
-
 bool TFrm_Dgy::readFields(GuideFields& g) {
     const bool adding = list_->mode() == ui::EditableList::Mode::New;
     g.number = ui->DgID->text().trimmed();
     if (g.number.isEmpty())
-        return refuse(QStringLiteral("导购编号不能是空值，也不能与其它导购编号重复。"), ui->DgID);
+        return ui::refuse(kRefusal, QStringLiteral("导购编号不能是空值，也不能与其它导购编号重复。"),
+                          ui->DgID);
     if (adding && guideNumberTaken(db_, g.number))
-        return refuse(QStringLiteral("导购编号已经存在，请重新输入新的编号。"), ui->DgID);
+        return ui::refuse(kRefusal, QStringLiteral("导购编号已经存在，请重新输入新的编号。"), ui->DgID);
     g.name = ui->DgName->text().trimmed();
     if (g.name.isEmpty())
-        return refuse(QStringLiteral("请输入导购姓名。"), ui->DgName);
+        return ui::refuse(kRefusal, QStringLiteral("请输入导购姓名。"), ui->DgName);
     const QString rateRefused = QStringLiteral("提成率不能大于1,也不能为空值。");
     if (ui->DgTcL->text().trimmed().isEmpty())
-        return refuse(rateRefused, ui->DgTcL);
+        return ui::refuse(kRefusal, rateRefused, ui->DgTcL);
     if (!ui::readNumber(ui->DgTcL, QStringLiteral("提成率"), g.rate))
         return false;
     if (g.rate > core::Money::fromInteger(1))
-        return refuse(rateRefused, ui->DgTcL);
+        return ui::refuse(kRefusal, rateRefused, ui->DgTcL);
     for (QLineEdit* e : {ui->DgJbgz, ui->Dgqtgz})
         if (e->text().trimmed().isEmpty())
             e->setText(QStringLiteral("0"));

@@ -50,7 +50,6 @@ private:
     void stepRate(bool up);
     // Reads the entries in the order they are checked; false after showing the first failure.
     bool readFields(GuideFields& guide);
-    bool refuse(const QString& text, QWidget* field);
 
     const std::unique_ptr<Ui::TFrm_Dgy> ui;
     core::Database& db_;

@@ -17,6 +17,8 @@
 namespace goods {
 
 namespace {
+// How this form says no to what was typed.
+const ui::BoxLook kRefusal{QStringLiteral("警告"), ui::Icon::Warning};
 
 constexpr int kRemarkLength = 200;
 
@@ -220,12 +222,6 @@ void TFrm_GoodsPage::BtnDel_SpClick() {
     });
 }
 
-bool TFrm_GoodsPage::refuse(const QString& text, QWidget* field) {
-    ui::warning(text);
-    field->setFocus();
-    return false;
-}
-
 bool TFrm_GoodsPage::readFields(GoodsFields& g) {
     g.code = ui->SpID->text().trimmed();
     g.name = ui->SpMc->text().trimmed();
@@ -247,15 +243,16 @@ bool TFrm_GoodsPage::readFields(GoodsFields& g) {
     };
     for (const auto& r : required)
         if (r.text.isEmpty())
-            return refuse(QString::fromUtf8(r.message), r.field);
+            return ui::refuse(kRefusal, QString::fromUtf8(r.message), r.field);
     const bool adding = list_->mode() == ui::EditableList::Mode::New;
     // A code changed only in letter case or blanks is still the item's own.
     if (adding || g.code != Spbm.trimmed()) {
         const qlonglong self = adding ? -1 : list_->editingKey().toLongLong();
         if (const std::optional<QString> owner = codeOwner(db(), g.code, self))
-            return refuse(QStringLiteral("商品编码：") + g.code +
-                              QStringLiteral(" 在商品表中已经被使用，请重新输入。\r原商品名称:") + *owner,
-                          ui->SpID);
+            return ui::refuse(kRefusal,
+                              QStringLiteral("商品编码：") + g.code +
+                                  QStringLiteral(" 在商品表中已经被使用，请重新输入。\r原商品名称:") + *owner,
+                              ui->SpID);
     }
     // Every number is read before anything is written.
     return ui::readNumber(ui->SpJJ, QStringLiteral("商品进价"), g.purchasePrice) &&

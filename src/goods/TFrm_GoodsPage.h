@@ -60,7 +60,6 @@ private:
     void showList(const QVariant& selectKey);
     // Reads the entries in the order they are checked; false after showing the first failure.
     bool readFields(GoodsFields& goods);
-    bool refuse(const QString& text, QWidget* field);
 
     const std::unique_ptr<Ui::TFrm_GoodsPage> ui;
     core::TFrm_Main& main_;

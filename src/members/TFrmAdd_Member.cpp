@@ -14,6 +14,8 @@
 namespace members {
 
 namespace {
+// How this form says no to what was typed.
+const ui::BoxLook kRefusal{QStringLiteral("提示"), ui::Icon::Warning};
 
 constexpr int kExpiryDays = 1460;
 
@@ -197,30 +199,24 @@ MemberFields TFrmAdd_Member::readFields() const {
     return m;
 }
 
-bool TFrmAdd_Member::refuse(const QString& text, QWidget* field) {
-    ui::message(QStringLiteral("提示"), text, ui::Icon::Warning);
-    field->setFocus();
-    return false;
-}
-
 bool TFrmAdd_Member::validate(const MemberFields& m) {
     // A card number of blanks would be stored empty, and no lookup could ever find that member.
     if (m.card.isEmpty())
-        return refuse(QStringLiteral("请输入会员卡号 ！"), ui->HyID);
+        return ui::refuse(kRefusal, QStringLiteral("请输入会员卡号 ！"), ui->HyID);
     if (m.name.isEmpty())
-        return refuse(QStringLiteral("请输入会员姓名 ！"), ui->HyName);
+        return ui::refuse(kRefusal, QStringLiteral("请输入会员姓名 ！"), ui->HyName);
     if (m.pinyin.isEmpty())
-        return refuse(QStringLiteral("请输入会员姓名拼音 ！"), ui->HyPy);
+        return ui::refuse(kRefusal, QStringLiteral("请输入会员姓名拼音 ！"), ui->HyPy);
     // The number that will be stored is checked, so that blanks around it cannot make a twin card.
     if (mode_ == Mode::New && cardInUse(db_, m.card))
-        return refuse(QStringLiteral("当前会员卡号已被使用，请输入新卡号 ！"), ui->HyID);
+        return ui::refuse(kRefusal, QStringLiteral("当前会员卡号已被使用，请输入新卡号 ！"), ui->HyID);
     if (ui->HyPass->text() != ui->HyPass2->text())
-        return refuse(QStringLiteral("两次输入的密码不同，请重新确认密码 ！"), ui->HyPass2);
+        return ui::refuse(kRefusal, QStringLiteral("两次输入的密码不同，请重新确认密码 ！"), ui->HyPass2);
     const BirthdayProblem birthday = birthdayProblem(ui->HyMonth->currentText(), ui->HyDay->currentText());
     if (birthday == BirthdayProblem::DayMissing)
-        return refuse(birthdayMessage(birthday), ui->HyDay);
+        return ui::refuse(kRefusal, birthdayMessage(birthday), ui->HyDay);
     if (birthday == BirthdayProblem::MonthMissing)
-        return refuse(birthdayMessage(birthday), ui->HyMonth);
+        return ui::refuse(kRefusal, birthdayMessage(birthday), ui->HyMonth);
     return true;
 }
 

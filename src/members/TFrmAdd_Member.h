@@ -50,7 +50,6 @@ private:
     MemberFields readFields() const;
     // Checks in the order the operator is told about them; false after showing the first failure.
     bool validate(const MemberFields& m);
-    bool refuse(const QString& text, QWidget* field);
     void clearForNext();
 
     const std::unique_ptr<Ui::TFrmAdd_Member> ui;

@@ -12,8 +12,11 @@
 namespace settings {
 
 namespace {
+// How this form says no to what was typed.
+const ui::BoxLook kRefusal{QStringLiteral("错误提示"), ui::Icon::Error};
+
 constexpr int kMayChange = 0; // item "可以修改" of the three choices
-}
+} // namespace
 
 TFrm_UserInfo::TFrm_UserInfo(core::Database& db, QWidget* parent)
     : QDialog(parent)
@@ -67,25 +70,19 @@ bool TFrm_UserInfo::load() {
     return loaded;
 }
 
-bool TFrm_UserInfo::refuse(const QString& text, QWidget* field) {
-    ui::message(QStringLiteral("错误提示"), text, ui::Icon::Error);
-    field->setFocus();
-    return false;
-}
-
 void TFrm_UserInfo::BtnSave_Base_InfoClick() {
     ui::guarded(this, [this] {
         // A name of blanks would leave the window caption and the receipts without one.
         if (ui->UseName->text().trimmed().isEmpty()) {
-            refuse(QStringLiteral("请输入用户名称 ！"), ui->UseName);
+            ui::refuse(kRefusal, QStringLiteral("请输入用户名称 ！"), ui->UseName);
             return;
         }
         if (ui->DwFr->text().trimmed().isEmpty()) {
-            refuse(QStringLiteral("请输入用户法人 ！"), ui->DwFr);
+            ui::refuse(kRefusal, QStringLiteral("请输入用户法人 ！"), ui->DwFr);
             return;
         }
         if (ui->DwAddress->text().trimmed().isEmpty()) {
-            refuse(QStringLiteral("请输入用户地址 ！"), ui->DwAddress);
+            ui::refuse(kRefusal, QStringLiteral("请输入用户地址 ！"), ui->DwAddress);
             return;
         }
         BusinessInfo info;

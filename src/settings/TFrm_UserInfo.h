@@ -32,7 +32,6 @@ private slots:
 
 private:
     void design(core::ReceiptKind kind);
-    bool refuse(const QString& text, QWidget* field);
 
     const std::unique_ptr<Ui::TFrm_UserInfo> ui;
     core::Database& db_;

@@ -157,6 +157,12 @@ void warning(const QString& text) {
     message(QStringLiteral("警告"), text, Icon::Warning);
 }
 
+bool refuse(const BoxLook& look, const QString& text, QWidget* field) {
+    message(look.caption, text, look.icon);
+    field->setFocus();
+    return false;
+}
+
 void repeatedNotice(const QString& kind, const QString& text) {
     if (Messages::current().firstTime(kind))
         notice(text);

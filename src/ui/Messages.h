@@ -102,6 +102,15 @@ void notice(const QString& text);
 void plain(const QString& text);
 // "警告" with the warning icon.
 void warning(const QString& text);
+// How a box looks: its caption and icon.
+struct BoxLook {
+    QString caption;
+    Icon icon;
+};
+// A form refusing what was typed: the box, then the focus on the field to put right. Returns
+// false, so that a check can end with `return refuse(...)`.
+bool refuse(const BoxLook& look, const QString& text, QWidget* field);
+
 // A notice that comes with every sale: a box ("提示") the first time in a run, so the operator
 // learns it, then only a line in the main window's status bar, so it never stops the counter.
 void repeatedNotice(const QString& kind, const QString& text);
