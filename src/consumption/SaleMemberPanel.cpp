@@ -21,7 +21,8 @@ bool SaleMemberPanel::loaded() const {
 
 bool SaleMemberPanel::cardPending() const {
     const QString card = f_.card->text();
-    return !card.isEmpty() && (!loaded() || card != member_.card);
+    // Without a member member_ is empty, so any typed number differs from its card.
+    return !card.isEmpty() && card != member_.card;
 }
 
 std::optional<SaleMember> SaleMemberPanel::lookUp() {

@@ -135,7 +135,6 @@ void RecordModel::sort(int column, Qt::SortOrder order) {
         }
         readPage();
     } catch (const std::exception& e) {
-        rows_.clear();
         atEnd_ = true;
         endResetModel();
         showError(e);
