@@ -1,12 +1,12 @@
 #include "app/InstallSubsystems.h"
-#include "core/Startup.h"
+#include "shell/Startup.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    core::forbidCoreDumps();
+    shell::forbidCoreDumps();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Kavelo"));
     installSubsystems();
-    return core::runKavelo();
+    return shell::runKavelo();
 }

@@ -4,18 +4,20 @@
 #include "consumption/TFrm_ConsumptionPage.h"
 #include "consumption/TFrm_ReportDesigner.h"
 #include "consumption/TFrm_SpMxList.h"
-#include "core/Subsystems.h"
+#include "core/Session.h"
+#include "shell/Subsystems.h"
 
 namespace consumption {
 
 void install() {
-    core::Subsystems::setReceiptPrinter(
+    shell::Subsystems::setReceiptPrinter(
         [](core::Database& db, ReceiptKind kind, const ReceiptVariables& variables,
            const QVector<ReceiptLine>& lines) { printReceipt(db, kind, variables, lines); });
-    core::Subsystems::setTemplateDesigner(&designTemplate);
-    core::Subsystems::setSaleLinesViewer(&showSaleLines);
-    core::Subsystems::setPage(core::Page::Consumption,
-                              [](core::TFrm_Main& main) { return new TFrm_ConsumptionPage(main); });
+    shell::Subsystems::setTemplateDesigner(&designTemplate);
+    shell::Subsystems::setSaleLinesViewer(&showSaleLines);
+    shell::Subsystems::setPage(shell::Page::Consumption, [](core::Session& session, shell::Workspace&) {
+        return new TFrm_ConsumptionPage(session);
+    });
 }
 
 } // namespace consumption

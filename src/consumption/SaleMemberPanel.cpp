@@ -1,7 +1,7 @@
 #include "consumption/SaleMemberPanel.h"
 
 #include "core/Numbers.h"
-#include "core/Subsystems.h"
+#include "shell/Subsystems.h"
 #include "ui/Messages.h"
 
 #include <QAbstractButton>
@@ -65,7 +65,7 @@ std::optional<SaleMember> SaleMemberPanel::lookUp() {
 }
 
 std::optional<SaleMember> SaleMemberPanel::pick(QWidget* dialog) {
-    if (const core::MemberPicker& choose = core::Subsystems::memberPicker()) {
+    if (const shell::MemberPicker& choose = shell::Subsystems::memberPicker()) {
         const QString card = choose(db_, dialog, {});
         if (!card.isEmpty()) {
             // Picking again replaces the member shown.

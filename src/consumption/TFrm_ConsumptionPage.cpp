@@ -3,8 +3,8 @@
 #include "consumption/TFrm_HYXf3.h"
 #include "consumption/TFrm_HyXF1.h"
 #include "consumption/TFrm_HyXF2.h"
+#include "core/Session.h"
 #include "core/TDM.h"
-#include "core/TFrm_Main.h"
 #include "ui/ErrorBox.h"
 #include "ui/Messages.h"
 #include "ui/Modal.h"
@@ -27,9 +27,9 @@ QPushButton* bigButton(QWidget* parent, const char* name, const char* caption) {
 }
 } // namespace
 
-TFrm_ConsumptionPage::TFrm_ConsumptionPage(core::TFrm_Main& main, QWidget* parent)
-    : core::PageContent(parent)
-    , main_(main) {
+TFrm_ConsumptionPage::TFrm_ConsumptionPage(core::Session& session, QWidget* parent)
+    : shell::PageContent(parent)
+    , session_(session) {
     auto* title = new QLabel(QStringLiteral("会员消费"), this);
     title->setObjectName(QStringLiteral("PnlTitle"));
     title->setAlignment(Qt::AlignCenter);
@@ -53,9 +53,9 @@ TFrm_ConsumptionPage::TFrm_ConsumptionPage(core::TFrm_Main& main, QWidget* paren
 
 void TFrm_ConsumptionPage::BtnXFfs1Click() {
     ui::guarded(this, [this] {
-        if (!main_.checkPermission(23))
+        if (!session_.checkPermission(23))
             return;
-        TFrm_HyXF1 dlg(main_.dm().db(), main_.op(), &main_);
+        TFrm_HyXF1 dlg(session_.db(), session_.op(), window());
         if (dlg.load())
             ui::execModal(dlg);
     });
@@ -63,9 +63,9 @@ void TFrm_ConsumptionPage::BtnXFfs1Click() {
 
 void TFrm_ConsumptionPage::BtnXfFs2Click() {
     ui::guarded(this, [this] {
-        if (!main_.checkPermission(24))
+        if (!session_.checkPermission(24))
             return;
-        TFrm_HyXF2 dlg(main_.dm().db(), main_.op(), &main_);
+        TFrm_HyXF2 dlg(session_.db(), session_.op(), window());
         if (dlg.load())
             ui::execModal(dlg);
     });
@@ -73,9 +73,9 @@ void TFrm_ConsumptionPage::BtnXfFs2Click() {
 
 void TFrm_ConsumptionPage::BtnXFFs3Click() {
     ui::guarded(this, [this] {
-        if (!main_.checkPermission(25))
+        if (!session_.checkPermission(25))
             return;
-        TFrm_HYXf3 dlg(main_.dm().db(), main_.op(), &main_);
+        TFrm_HYXf3 dlg(session_.db(), session_.op(), window());
         if (dlg.load())
             ui::execModal(dlg);
     });

@@ -1,18 +1,18 @@
 #pragma once
 
-#include "core/Subsystems.h"
+#include "shell/Subsystems.h"
 
 namespace core {
-class TFrm_Main;
+class Session;
 }
 
 namespace consumption {
 
 // The consumption page: three large buttons, one per way of selling, each behind its permission.
-class TFrm_ConsumptionPage : public core::PageContent {
+class TFrm_ConsumptionPage : public shell::PageContent {
     Q_OBJECT
 public:
-    explicit TFrm_ConsumptionPage(core::TFrm_Main& main, QWidget* parent = nullptr);
+    explicit TFrm_ConsumptionPage(core::Session& session, QWidget* parent = nullptr);
 
 private slots:
     void BtnXFfs1Click();
@@ -20,7 +20,7 @@ private slots:
     void BtnXFFs3Click();
 
 private:
-    core::TFrm_Main& main_;
+    core::Session& session_;
 };
 
 } // namespace consumption

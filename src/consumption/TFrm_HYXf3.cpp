@@ -2,7 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Numbers.h"
-#include "core/Subsystems.h"
+#include "shell/Subsystems.h"
 #include "ui/ErrorBox.h"
 #include "ui/FormSetup.h"
 #include "ui/KeyFilters.h"
@@ -162,7 +162,7 @@ void TFrm_HYXf3::Btn_OKClick() {
 void TFrm_HYXf3::btn_PrintClick(const QString& usesLeft) {
     // The sale is stored: a receipt that fails is reported and does not undo it.
     ui::guarded(this, [this, &usesLeft] {
-        if (const core::ReceiptPrinter& print = core::Subsystems::receiptPrinter())
+        if (const core::ReceiptPrinter& print = shell::Subsystems::receiptPrinter())
             print(db_, core::ReceiptKind::Uses,
                   {{QStringLiteral("Kid"), ui->HyIDedt->text()},
                    {QStringLiteral("name"), ui->HyName->text()},

@@ -3,7 +3,7 @@
 #include "consumption/SaleRules.h"
 #include "core/Clock.h"
 #include "core/Numbers.h"
-#include "core/Subsystems.h"
+#include "shell/Subsystems.h"
 #include "ui/ErrorBox.h"
 #include "ui/FormSetup.h"
 #include "ui/KeyFilters.h"
@@ -263,7 +263,7 @@ void TFrm_HyXF1::Btn_OKClick() {
 void TFrm_HyXF1::btn_PrintClick(const AmountSale& sale) {
     // The sale is stored: a receipt that fails is reported and does not undo it.
     ui::guarded(this, [this, &sale] {
-        const core::ReceiptPrinter& print = core::Subsystems::receiptPrinter();
+        const core::ReceiptPrinter& print = shell::Subsystems::receiptPrinter();
         if (!print)
             return;
         const bool withMember = !sale.card.isEmpty();

@@ -4,7 +4,7 @@
 #include "consumption/TFrmSpList.h"
 #include "core/Clock.h"
 #include "core/Numbers.h"
-#include "core/Subsystems.h"
+#include "shell/Subsystems.h"
 #include "ui/ErrorBox.h"
 #include "ui/FormSetup.h"
 #include "ui/KeyFilters.h"
@@ -323,7 +323,7 @@ bool TFrm_HyXF2::recordPayment(const TFrm_Xf3SK::Payment& payment) {
 void TFrm_HyXF2::btn_PrintClick(const CartSale& sale, const TFrm_Xf3SK::Payment& payment) {
     // The sale is stored: a receipt that fails is reported and does not undo it.
     ui::guarded(this, [this, &sale, &payment] {
-        const core::ReceiptPrinter& print = core::Subsystems::receiptPrinter();
+        const core::ReceiptPrinter& print = shell::Subsystems::receiptPrinter();
         if (!print)
             return;
         const bool withMember = !sale.card.isEmpty();

@@ -2,10 +2,9 @@
 
 #include "core/Money.h"
 
-#include <QCursor>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
-#include <QGuiApplication>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -34,33 +33,35 @@ DbError engineError(const QString& text, int rc) {
     return DbError(text, code);
 }
 
-// Another program holds the file: wait for it up to kBusyWaitMs. The operator sees the wait
-// cursor meanwhile (only a wait on the GUI thread can show one); it goes once the program is
+// Another program holds the file: wait for it up to kBusyWaitMs. The windows are told when a wait
+// on the GUI thread starts (they show the wait cursor) and when it is over: once the program is
 // back in its event loop, or at once when the wait gives up, before the error box.
 constexpr int kBusyWaitMs = 5000;
 constexpr int kBusyStepMs = 20;
 
-bool busyCursorShown = false; // GUI thread only
+BusyWaitObserver busyObserver = nullptr;
+bool busyShown = false; // GUI thread only
 
-void hideBusyCursor() {
-    if (busyCursorShown) {
-        busyCursorShown = false;
-        QGuiApplication::restoreOverrideCursor();
+void endBusyWait() {
+    if (busyShown) {
+        busyShown = false;
+        if (busyObserver)
+            busyObserver(false);
     }
 }
 
 int waitWhileBusy(void*, int attempts) {
-    const bool onGuiThread = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
+    const bool onGuiThread = busyObserver && QCoreApplication::instance() &&
                              QThread::currentThread() == QCoreApplication::instance()->thread();
     if (attempts * kBusyStepMs >= kBusyWaitMs) {
         if (onGuiThread)
-            hideBusyCursor();
+            endBusyWait();
         return 0;
     }
-    if (onGuiThread && !busyCursorShown) {
-        busyCursorShown = true;
-        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-        QTimer::singleShot(0, QCoreApplication::instance(), &hideBusyCursor);
+    if (onGuiThread && !busyShown) {
+        busyShown = true;
+        busyObserver(true);
+        QTimer::singleShot(0, QCoreApplication::instance(), &endBusyWait);
     }
     QThread::msleep(kBusyStepMs);
     return 1;
@@ -355,6 +356,10 @@ QString quoteIdentifier(const QString& name) {
     QString quoted = name;
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+void setBusyWaitObserver(BusyWaitObserver observer) {
+    busyObserver = observer;
 }
 
 } // namespace core

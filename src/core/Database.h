@@ -15,6 +15,11 @@ struct sqlite3_stmt;
 
 namespace core {
 
+// Told on the GUI thread when a statement starts waiting for another program to let go of the
+// file (true) and when the wait is over (false): the windows show a wait cursor meanwhile.
+using BusyWaitObserver = void (*)(bool waiting);
+void setBusyWaitObserver(BusyWaitObserver observer);
+
 // A statement the engine rejected, or a file it cannot use. Carries the engine's own text and
 // its primary result code (26 = not a database or wrong key, 11 = corrupt).
 class DbError : public std::runtime_error {

@@ -2,7 +2,6 @@
 
 #include "core/Database.h"
 #include "core/OperatorStore.h"
-#include "ui/Messages.h"
 
 #include <algorithm>
 
@@ -120,13 +119,6 @@ bool HasPermission(Database& db, qlonglong operatorKey, int id) {
 
 QString permissionRefusalText(int id) {
     return QStringLiteral("你没有进行此操作的权限,权限标识%1,请与管理员联系 ！").arg(id);
-}
-
-bool requirePermission(Database& db, qlonglong operatorKey, int id) {
-    if (HasPermission(db, operatorKey, id))
-        return true;
-    ui::notice(permissionRefusalText(id));
-    return false;
 }
 
 } // namespace core

@@ -31,7 +31,4 @@ bool HasPermission(Database& db, qlonglong operatorKey, int id);
 
 QString permissionRefusalText(int id);
 
-// What every guarded operation asks first: true when allowed; otherwise shows the refusal.
-bool requirePermission(Database& db, qlonglong operatorKey, int id);
-
 } // namespace core

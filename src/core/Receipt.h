@@ -6,14 +6,12 @@
 #include <QVector>
 #include <functional>
 
-class QWidget;
-
 namespace core {
 
 class Database;
 
 // The four receipts of the counter. The consumption subsystem prints them; other subsystems (the
-// recharge page) reach it through core::Subsystems::receiptPrinter().
+// recharge page) reach it through shell::Subsystems::receiptPrinter().
 enum class ReceiptKind { ByAmount, Cart, Uses, Recharge };
 
 // Variables in the order the receipt lists them; values are plain text.
@@ -23,7 +21,5 @@ using ReceiptLine = QHash<QString, QString>;
 
 using ReceiptPrinter =
     std::function<void(Database&, ReceiptKind, const ReceiptVariables&, const QVector<ReceiptLine>&)>;
-// Opens the designer on a receipt's template, over parent.
-using TemplateDesigner = std::function<void(ReceiptKind, QWidget* parent)>;
 
 } // namespace core

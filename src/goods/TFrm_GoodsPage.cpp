@@ -1,8 +1,8 @@
 #include "goods/TFrm_GoodsPage.h"
 
 #include "core/Numbers.h"
+#include "core/Session.h"
 #include "core/TDM.h"
-#include "core/TFrm_Main.h"
 #include "goods/GoodsCategoryPage.h"
 #include "ui/EditableList.h"
 #include "ui/ErrorBox.h"
@@ -39,15 +39,15 @@ QVector<ui::Column> goodsColumns() {
 
 } // namespace
 
-TFrm_GoodsPage::TFrm_GoodsPage(core::TFrm_Main& main, QWidget* parent)
-    : core::PageContent(parent)
+TFrm_GoodsPage::TFrm_GoodsPage(core::Session& session, QWidget* parent)
+    : shell::PageContent(parent)
     , ui(std::make_unique<Ui::TFrm_GoodsPage>())
-    , main_(main)
+    , session_(session)
     , model_(new ui::RecordModel(goodsColumns(), this)) {
     ui->setupUi(this);
     model_->setObjectName(QStringLiteral("商品列表")); // the name of its exported workbook
     categories_ = new GoodsCategoryPage(
-        main_.dm().db(), [this](int id) { return main_.checkPermission(id); }, ui->Tbs1);
+        session_.db(), [this](int id) { return session_.checkPermission(id); }, ui->Tbs1);
     ui->Tbs1->layout()->addWidget(categories_);
     ui::bindGrid(ui->DbGSpb, model_);
     list_ = new ui::EditableList(ui->DbGSpb, model_, ui->GrpSp);
@@ -85,7 +85,7 @@ TFrm_GoodsPage::TFrm_GoodsPage(core::TFrm_Main& main, QWidget* parent)
 TFrm_GoodsPage::~TFrm_GoodsPage() = default;
 
 core::Database& TFrm_GoodsPage::db() {
-    return main_.dm().db();
+    return session_.db();
 }
 
 void TFrm_GoodsPage::activate() {
@@ -159,7 +159,7 @@ void TFrm_GoodsPage::BtnSetFLClick() {
 
 void TFrm_GoodsPage::BtnAdd_SpClick() {
     ui::guarded(this, [this] {
-        if (!main_.checkPermission(37))
+        if (!session_.checkPermission(37))
             return;
         // Unit, bar code and category stay as they were: the next item is often of the same kind.
         for (QLineEdit* e : {ui->SpID, ui->SpMc, ui->SpJJ, ui->SpSj, ui->SpKc})
@@ -176,7 +176,7 @@ void TFrm_GoodsPage::BtnEdit_SpClick() {
     ui::guarded(this, [this] {
         if (list_->currentRow() < 0)
             return;
-        if (!main_.checkPermission(38))
+        if (!session_.checkPermission(38))
             return;
         ui->GrpSp->setTitle(QStringLiteral("修改商品："));
         ui->BtnSave_Sp->setText(QStringLiteral("修改商品(&S)"));
@@ -204,7 +204,7 @@ void TFrm_GoodsPage::BtnDel_SpClick() {
     ui::guarded(this, [this] {
         if (list_->currentRow() < 0)
             return;
-        if (!main_.checkPermission(39))
+        if (!session_.checkPermission(39))
             return;
         const QString name = list_->current(QStringLiteral("名称")).toString();
         if (!ui::ask(QStringLiteral("询问"),
@@ -294,9 +294,9 @@ void TFrm_GoodsPage::BtnDc_SpClick() {
     ui::guarded(this, [this] {
         if (!model_->isOpen() || model_->rowCount() == 0)
             return;
-        if (!main_.checkPermission(40))
+        if (!session_.checkPermission(40))
             return;
-        const core::ListExporter& exporter = core::Subsystems::listExporter();
+        const shell::ListExporter& exporter = shell::Subsystems::listExporter();
         if (!exporter) {
             ui::notice(QStringLiteral("导出功能尚未提供。"));
             return;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Subsystems.h"
 #include "goods/GoodsStore.h"
+#include "shell/Subsystems.h"
 
 #include <QVariant>
 #include <memory>
@@ -9,6 +9,10 @@
 namespace Ui {
 class TFrm_GoodsPage;
 }
+namespace core {
+class Session;
+}
+
 namespace ui {
 class EditableList;
 class RecordModel;
@@ -23,10 +27,10 @@ class GoodsCategoryPage;
 
 // The goods page of the main window: the goods categories on one inner page, the goods list with
 // its search and edit group on the other.
-class TFrm_GoodsPage : public core::PageContent {
+class TFrm_GoodsPage : public shell::PageContent {
     Q_OBJECT
 public:
-    explicit TFrm_GoodsPage(core::TFrm_Main& main, QWidget* parent = nullptr);
+    explicit TFrm_GoodsPage(core::Session& session, QWidget* parent = nullptr);
     ~TFrm_GoodsPage() override;
 
     // The menu entry: the goods inner page, reset, then every goods item listed.
@@ -62,7 +66,7 @@ private:
     bool readFields(GoodsFields& goods);
 
     const std::unique_ptr<Ui::TFrm_GoodsPage> ui;
-    core::TFrm_Main& main_;
+    core::Session& session_;
     ui::RecordModel* model_;
     ui::EditableList* list_;
     GoodsCategoryPage* categories_;

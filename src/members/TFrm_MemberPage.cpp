@@ -1,7 +1,7 @@
 #include "members/TFrm_MemberPage.h"
 
+#include "core/Session.h"
 #include "core/TDM.h"
-#include "core/TFrm_Main.h"
 #include "members/MemberRules.h"
 #include "members/TFrmAdd_Member.h"
 #include "members/TFrmMemberHK.h"
@@ -39,10 +39,11 @@ QVector<ui::Column> memberColumns() {
 
 } // namespace
 
-TFrm_MemberPage::TFrm_MemberPage(core::TFrm_Main& main, QWidget* parent)
-    : core::PageContent(parent)
+TFrm_MemberPage::TFrm_MemberPage(core::Session& session, shell::Workspace& workspace, QWidget* parent)
+    : shell::PageContent(parent)
     , ui(std::make_unique<Ui::TFrm_MemberPage>())
-    , main_(main)
+    , session_(session)
+    , workspace_(workspace)
     , model_(new ui::RecordModel(memberColumns(), this)) {
     ui->setupUi(this);
     model_->setObjectName(QStringLiteral("会员列表")); // the name of its exported workbook
@@ -68,7 +69,7 @@ TFrm_MemberPage::TFrm_MemberPage(core::TFrm_Main& main, QWidget* parent)
 TFrm_MemberPage::~TFrm_MemberPage() = default;
 
 core::Database& TFrm_MemberPage::db() {
-    return main_.dm().db();
+    return session_.db();
 }
 
 void TFrm_MemberPage::activate() {
@@ -135,9 +136,9 @@ void TFrm_MemberPage::Btn_HyGLDcClick() {
             ui::plain(QStringLiteral("列表中没有要导出的会员记录。"));
             return;
         }
-        if (!main_.checkPermission(50))
+        if (!session_.checkPermission(50))
             return;
-        const core::ListExporter& exporter = core::Subsystems::listExporter();
+        const shell::ListExporter& exporter = shell::Subsystems::listExporter();
         if (!exporter) {
             ui::notice(QStringLiteral("导出功能尚未提供。"));
             return;
@@ -168,8 +169,8 @@ void TFrm_MemberPage::HyGL_Rgb1Click() {
 
 void TFrm_MemberPage::BtnAdd_HyClick() {
     ui::guarded(this, [this] {
-        if (main_.checkPermission(28))
-            newMember(main_);
+        if (session_.checkPermission(28))
+            newMember(session_, workspace_);
     });
 }
 
@@ -177,12 +178,12 @@ void TFrm_MemberPage::BtnEdit_HyClick() {
     ui::guarded(this, [this] {
         if (model_->rowCount() == 0)
             return;
-        if (!main_.checkPermission(29))
+        if (!session_.checkPermission(29))
             return;
         const QString card = currentCard();
         TFrmAdd_Member dlg(
-            db(), [this](int id) { return main_.checkPermission(id); }, TFrmAdd_Member::Mode::Edit, card,
-            &main_);
+            db(), [this](int id) { return session_.checkPermission(id); }, TFrmAdd_Member::Mode::Edit, card,
+            window());
         connect(&dlg, &TFrmAdd_Member::memberSaved, this, [this](const QString& saved) { listAll(saved); });
         if (dlg.load())
             ui::execModal(dlg);
@@ -193,7 +194,7 @@ void TFrm_MemberPage::BtnDel_HyClick() {
     ui::guarded(this, [this] {
         if (model_->rowCount() == 0)
             return;
-        if (!main_.checkPermission(30))
+        if (!session_.checkPermission(30))
             return;
         const QString card = currentCard();
         if (!ui::ask(QStringLiteral("询问"), deleteQuestion(card)))
@@ -209,7 +210,7 @@ void TFrm_MemberPage::changeState(int permission, const QString& state, QString 
     ui::guarded(this, [&] {
         if (model_->rowCount() == 0)
             return;
-        if (!main_.checkPermission(permission))
+        if (!session_.checkPermission(permission))
             return;
         const QString card = currentCard();
         if (!ui::ask(QStringLiteral("询问"), question(card)))
@@ -232,21 +233,21 @@ void TFrm_MemberPage::BtnHyID_HKClick() {
     ui::guarded(this, [this] {
         if (model_->rowCount() == 0)
             return;
-        if (!main_.checkPermission(33))
+        if (!session_.checkPermission(33))
             return;
-        TFrmMemberHK dlg(db(), currentCard(), &main_);
+        TFrmMemberHK dlg(db(), currentCard(), window());
         if (dlg.load() && ui::execModal(dlg) == QDialog::Accepted)
             listAll(dlg.newCard());
     });
 }
 
-void newMember(core::TFrm_Main& main) {
-    if (main.currentPage() != core::Page::Members)
-        main.setCurrentPage(core::Page::Home);
+void newMember(core::Session& session, shell::Workspace& workspace) {
+    if (workspace.currentPage() != shell::Page::Members)
+        workspace.setCurrentPage(shell::Page::Home);
     TFrmAdd_Member dlg(
-        main.dm().db(), [&main](int id) { return main.checkPermission(id); }, TFrmAdd_Member::Mode::New,
-        QString(), &main);
-    if (auto* page = dynamic_cast<TFrm_MemberPage*>(main.pageContent(core::Page::Members)))
+        session.db(), [&session](int id) { return session.checkPermission(id); }, TFrmAdd_Member::Mode::New,
+        QString(), workspace.widget());
+    if (auto* page = dynamic_cast<TFrm_MemberPage*>(workspace.pageContent(shell::Page::Members)))
         QObject::connect(&dlg, &TFrmAdd_Member::memberSaved, page,
                          [page](const QString& card) { page->listAll(card); });
     if (dlg.load())

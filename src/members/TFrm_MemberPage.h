@@ -1,13 +1,17 @@
 #pragma once
 
-#include "core/Subsystems.h"
 #include "members/MemberStore.h"
+#include "shell/Subsystems.h"
 
 #include <memory>
 
 namespace Ui {
 class TFrm_MemberPage;
 }
+namespace core {
+class Session;
+}
+
 namespace ui {
 class RecordModel;
 }
@@ -19,10 +23,10 @@ namespace members {
 
 // The member page of the main window: the member query above, the member list, and the buttons
 // that create, edit, delete, lock, unlock and re-card the current member.
-class TFrm_MemberPage : public core::PageContent {
+class TFrm_MemberPage : public shell::PageContent {
     Q_OBJECT
 public:
-    explicit TFrm_MemberPage(core::TFrm_Main& main, QWidget* parent = nullptr);
+    TFrm_MemberPage(core::Session& session, shell::Workspace& workspace, QWidget* parent = nullptr);
     ~TFrm_MemberPage() override;
 
     // The menu entry: reset the query, then list every member.
@@ -66,12 +70,13 @@ private:
                      QString (*done)(const QString&));
 
     const std::unique_ptr<Ui::TFrm_MemberPage> ui;
-    core::TFrm_Main& main_;
+    core::Session& session_;
+    shell::Workspace& workspace_;
     ui::RecordModel* model_;
     ShownList shown_;
 };
 
 // Opens the member form for a new member (the caller has checked the permission).
-void newMember(core::TFrm_Main& main);
+void newMember(core::Session& session, shell::Workspace& workspace);
 
 } // namespace members

@@ -1,12 +1,12 @@
-#include "core/Subsystems.h"
 #include "queries/Install.h"
 #include "queries/ListExport.h"
+#include "shell/Subsystems.h"
 
 namespace queries {
 
 void installExporter() {
     auto exporter = std::make_shared<ListExport>();
-    core::Subsystems::setListExporter(
+    shell::Subsystems::setListExporter(
         [exporter](const ui::RecordModel& shown, std::unique_ptr<core::ListSource> rows, QWidget* parent) {
             exporter->run(shown, std::move(rows), parent);
         });

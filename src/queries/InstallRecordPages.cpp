@@ -1,17 +1,19 @@
 #include "queries/Install.h"
 
-#include "core/Subsystems.h"
+#include "core/Session.h"
 #include "queries/TFrm_RecordPage.h"
+#include "shell/Subsystems.h"
 
 namespace queries {
 
 void installRecordPages() {
-    const std::pair<core::Page, RecordKind> pages[] = {{core::Page::SalesQuery, RecordKind::Sales},
-                                                       {core::Page::RechargeQuery, RecordKind::Recharges},
-                                                       {core::Page::PointsQuery, RecordKind::Conversions}};
+    const std::pair<shell::Page, RecordKind> pages[] = {{shell::Page::SalesQuery, RecordKind::Sales},
+                                                        {shell::Page::RechargeQuery, RecordKind::Recharges},
+                                                        {shell::Page::PointsQuery, RecordKind::Conversions}};
     for (const auto& [page, kind] : pages)
-        core::Subsystems::setPage(page,
-                                  [kind](core::TFrm_Main& main) { return new TFrm_RecordPage(main, kind); });
+        shell::Subsystems::setPage(page, [kind](core::Session& session, shell::Workspace&) {
+            return new TFrm_RecordPage(session, kind);
+        });
 }
 
 } // namespace queries

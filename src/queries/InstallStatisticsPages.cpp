@@ -1,25 +1,30 @@
 #include "queries/Install.h"
 
-#include "core/Subsystems.h"
+#include "core/Session.h"
 #include "queries/TFrm_GoodsStatsPage.h"
 #include "queries/TFrm_GuideStatsPage.h"
 #include "queries/TFrm_SalesSummaryPage.h"
 #include "queries/TFrm_StockStatsPage.h"
+#include "shell/Subsystems.h"
 
 namespace queries {
 
 // The main window asks each page's menu permission before it switches to the page.
 void installStatisticsPages() {
-    using core::Page;
-    using core::Subsystems;
-    Subsystems::setPage(Page::GuideStats,
-                        [](core::TFrm_Main& main) { return new TFrm_GuideStatsPage(main); });
-    Subsystems::setPage(Page::GoodsStats,
-                        [](core::TFrm_Main& main) { return new TFrm_GoodsStatsPage(main); });
-    Subsystems::setPage(Page::StockStats,
-                        [](core::TFrm_Main& main) { return new TFrm_StockStatsPage(main); });
-    Subsystems::setPage(Page::SalesSummary,
-                        [](core::TFrm_Main& main) { return new TFrm_SalesSummaryPage(main); });
+    using shell::Page;
+    using shell::Subsystems;
+    Subsystems::setPage(Page::GuideStats, [](core::Session& session, shell::Workspace&) {
+        return new TFrm_GuideStatsPage(session);
+    });
+    Subsystems::setPage(Page::GoodsStats, [](core::Session& session, shell::Workspace&) {
+        return new TFrm_GoodsStatsPage(session);
+    });
+    Subsystems::setPage(Page::StockStats, [](core::Session& session, shell::Workspace&) {
+        return new TFrm_StockStatsPage(session);
+    });
+    Subsystems::setPage(Page::SalesSummary, [](core::Session& session, shell::Workspace&) {
+        return new TFrm_SalesSummaryPage(session);
+    });
 }
 
 } // namespace queries

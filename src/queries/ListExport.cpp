@@ -1,9 +1,9 @@
 #include "queries/ListExport.h"
 
-#include "core/Lifecycle.h"
 #include "core/ListSource.h"
 #include "queries/TDBGridToExcel.h"
 #include "queries/TFrm_Gauge.h"
+#include "ui/Lifecycle.h"
 #include "ui/Messages.h"
 
 #include <QCoreApplication>
@@ -39,7 +39,7 @@ void ListExport::run(const ui::RecordModel& shown, std::unique_ptr<core::ListSou
     if (exporter.ExportGrid(shown, std::move(rows)) == 0)
         return;
     const QString file = exporter.writtenFile();
-    core::Lifecycle::openDocument(file);
+    ui::Lifecycle::openDocument(file);
     ui::notice(QStringLiteral("数据已导出到文件：\r\n") + QDir::toNativeSeparators(file));
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Numbers.h"
-#include "core/Subsystems.h"
+#include "shell/Subsystems.h"
 #include "ui/KeyFilters.h"
 #include "ui/Messages.h"
 #include "ui/RecordModel.h"
@@ -52,7 +52,7 @@ void fillChoices(QComboBox* list, const QStringList& names) {
 }
 
 void exportList(const ui::RecordModel& shown, const RowsShown& rows, QWidget* parent) {
-    const core::ListExporter& exporter = core::Subsystems::listExporter();
+    const shell::ListExporter& exporter = shell::Subsystems::listExporter();
     if (!exporter) {
         ui::notice(QStringLiteral("导出功能尚未提供。"));
         return;

@@ -1,7 +1,7 @@
 #include "queries/TFrm_GoodsStatsPage.h"
 
+#include "core/Session.h"
 #include "core/TDM.h"
-#include "core/TFrm_Main.h"
 #include "ui/ErrorBox.h"
 #include "ui/KeyFilters.h"
 #include "ui/Messages.h"
@@ -31,10 +31,10 @@ QVector<ui::Column> goodsSalesGridColumns() {
 
 } // namespace
 
-TFrm_GoodsStatsPage::TFrm_GoodsStatsPage(core::TFrm_Main& main, QWidget* parent)
-    : core::PageContent(parent)
+TFrm_GoodsStatsPage::TFrm_GoodsStatsPage(core::Session& session, QWidget* parent)
+    : shell::PageContent(parent)
     , ui(std::make_unique<Ui::TFrm_GoodsStatsPage>())
-    , main_(main)
+    , session_(session)
     , model_(new ui::RecordModel(goodsSalesGridColumns(), this)) {
     ui->setupUi(this);
     ui::bindGrid(ui->Dbg_SpXS, model_);
@@ -54,7 +54,7 @@ TFrm_GoodsStatsPage::TFrm_GoodsStatsPage(core::TFrm_Main& main, QWidget* parent)
 TFrm_GoodsStatsPage::~TFrm_GoodsStatsPage() = default;
 
 core::Database& TFrm_GoodsStatsPage::db() {
-    return main_.dm().db();
+    return session_.db();
 }
 
 void TFrm_GoodsStatsPage::activate() {
@@ -90,7 +90,7 @@ void TFrm_GoodsStatsPage::btn_SpXSDcClick() {
             ui::plain(QStringLiteral("列表中没有要导出的记录。"));
             return;
         }
-        if (main_.checkPermission(55))
+        if (session_.checkPermission(55))
             exportList(*model_, rowsShown_, this);
     });
 }

@@ -1,13 +1,17 @@
 #pragma once
 
-#include "core/Subsystems.h"
 #include "queries/StatisticsPage.h"
+#include "shell/Subsystems.h"
 
 #include <memory>
 
 namespace Ui {
 class TFrm_GoodsStatsPage;
 }
+namespace core {
+class Session;
+}
+
 namespace ui {
 class RecordModel;
 }
@@ -16,10 +20,10 @@ namespace queries {
 
 // The goods sales page: the goods lines of a period's cart sales, narrowed by one column's
 // prefix, with the quantity and amount sold.
-class TFrm_GoodsStatsPage : public core::PageContent {
+class TFrm_GoodsStatsPage : public shell::PageContent {
     Q_OBJECT
 public:
-    explicit TFrm_GoodsStatsPage(core::TFrm_Main& main, QWidget* parent = nullptr);
+    explicit TFrm_GoodsStatsPage(core::Session& session, QWidget* parent = nullptr);
     ~TFrm_GoodsStatsPage() override;
 
     void activate() override;
@@ -35,7 +39,7 @@ private:
     void clearTotals();
 
     const std::unique_ptr<Ui::TFrm_GoodsStatsPage> ui;
-    core::TFrm_Main& main_;
+    core::Session& session_;
     ui::RecordModel* model_;
     RowsShown rowsShown_;
 };

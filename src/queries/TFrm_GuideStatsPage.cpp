@@ -1,7 +1,7 @@
 #include "queries/TFrm_GuideStatsPage.h"
 
+#include "core/Session.h"
 #include "core/TDM.h"
-#include "core/TFrm_Main.h"
 #include "queries/StatisticsChart.h"
 #include "ui/ErrorBox.h"
 #include "ui/KeyFilters.h"
@@ -29,10 +29,10 @@ const QString kNoGuide = QStringLiteral("（无导购员）");
 
 } // namespace
 
-TFrm_GuideStatsPage::TFrm_GuideStatsPage(core::TFrm_Main& main, QWidget* parent)
-    : core::PageContent(parent)
+TFrm_GuideStatsPage::TFrm_GuideStatsPage(core::Session& session, QWidget* parent)
+    : shell::PageContent(parent)
     , ui(std::make_unique<Ui::TFrm_GuideStatsPage>())
-    , main_(main)
+    , session_(session)
     , model_(new ui::RecordModel(guideSalesColumns(), this)) {
     ui->setupUi(this);
     ui::bindGrid(ui->Dbg_DgXsTJ, model_);
@@ -55,7 +55,7 @@ TFrm_GuideStatsPage::TFrm_GuideStatsPage(core::TFrm_Main& main, QWidget* parent)
 TFrm_GuideStatsPage::~TFrm_GuideStatsPage() = default;
 
 core::Database& TFrm_GuideStatsPage::db() {
-    return main_.dm().db();
+    return session_.db();
 }
 
 void TFrm_GuideStatsPage::activate() {
@@ -103,7 +103,7 @@ void TFrm_GuideStatsPage::Btn_DgXsTjDcClick() {
             ui::plain(QStringLiteral("列表中没有要导出的记录。"));
             return;
         }
-        if (main_.checkPermission(54))
+        if (session_.checkPermission(54))
             exportList(*model_, rowsShown_, this);
     });
 }

@@ -1,13 +1,17 @@
 #pragma once
 
-#include "core/Subsystems.h"
 #include "queries/StatisticsPage.h"
+#include "shell/Subsystems.h"
 
 #include <memory>
 
 namespace Ui {
 class TFrm_GuideStatsPage;
 }
+namespace core {
+class Session;
+}
+
 namespace ui {
 class RecordModel;
 }
@@ -16,10 +20,10 @@ namespace queries {
 
 // The guide sales page: one guide's sales of a period with their sums, and every guide's sales of
 // the period as a chart.
-class TFrm_GuideStatsPage : public core::PageContent {
+class TFrm_GuideStatsPage : public shell::PageContent {
     Q_OBJECT
 public:
-    explicit TFrm_GuideStatsPage(core::TFrm_Main& main, QWidget* parent = nullptr);
+    explicit TFrm_GuideStatsPage(core::Session& session, QWidget* parent = nullptr);
     ~TFrm_GuideStatsPage() override;
 
     void activate() override;
@@ -35,7 +39,7 @@ private:
     void clearTotals();
 
     const std::unique_ptr<Ui::TFrm_GuideStatsPage> ui;
-    core::TFrm_Main& main_;
+    core::Session& session_;
     ui::RecordModel* model_;
     RowsShown rowsShown_;
 };

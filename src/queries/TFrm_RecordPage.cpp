@@ -1,7 +1,7 @@
 #include "queries/TFrm_RecordPage.h"
 
+#include "core/Session.h"
 #include "core/TDM.h"
-#include "core/TFrm_Main.h"
 #include "ui/ErrorBox.h"
 #include "ui/KeyFilters.h"
 #include "ui/Messages.h"
@@ -21,11 +21,11 @@ constexpr int kTotalsPerLine = 4;
 
 } // namespace
 
-TFrm_RecordPage::TFrm_RecordPage(core::TFrm_Main& main, RecordKind kind, QWidget* parent)
-    : core::PageContent(parent)
+TFrm_RecordPage::TFrm_RecordPage(core::Session& session, RecordKind kind, QWidget* parent)
+    : shell::PageContent(parent)
     , setup_(recordPageSetup(kind))
     , ui(std::make_unique<Ui::TFrm_RecordPage>())
-    , main_(main)
+    , session_(session)
     , model_(new ui::RecordModel(setup_.columns, this)) {
     ui->setupUi(this);
     nameControls();
@@ -53,7 +53,7 @@ TFrm_RecordPage::TFrm_RecordPage(core::TFrm_Main& main, RecordKind kind, QWidget
 TFrm_RecordPage::~TFrm_RecordPage() = default;
 
 core::Database& TFrm_RecordPage::db() {
-    return main_.dm().db();
+    return session_.db();
 }
 
 // The form is shared; each page's controls carry that page's names.
@@ -159,9 +159,9 @@ void TFrm_RecordPage::exportClick() {
             ui::plain(QStringLiteral("列表中没有要导出的记录。"));
             return;
         }
-        if (!main_.checkPermission(setup_.exportPermission))
+        if (!session_.checkPermission(setup_.exportPermission))
             return;
-        const core::ListExporter& exporter = core::Subsystems::listExporter();
+        const shell::ListExporter& exporter = shell::Subsystems::listExporter();
         if (!exporter) {
             ui::notice(QStringLiteral("导出功能尚未提供。"));
             return;
@@ -186,7 +186,7 @@ void TFrm_RecordPage::btnFindSpmxClick() {
             ui::notice(QStringLiteral("[支付方式]为商品结算的才有商品明细。"));
             return;
         }
-        const core::SaleLinesViewer& viewer = core::Subsystems::saleLinesViewer();
+        const shell::SaleLinesViewer& viewer = shell::Subsystems::saleLinesViewer();
         if (!viewer) {
             ui::notice(QStringLiteral("商品消费明细尚未提供。"));
             return;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Subsystems.h"
 #include "queries/RecordPageSetup.h"
+#include "shell/Subsystems.h"
 
 #include <QVector>
 #include <memory>
@@ -11,6 +11,10 @@ class QLineEdit;
 namespace Ui {
 class TFrm_RecordPage;
 }
+namespace core {
+class Session;
+}
+
 namespace ui {
 class RecordModel;
 }
@@ -23,10 +27,10 @@ namespace queries {
 // A record query page of the main window (sales, recharges or points conversions): the search
 // above, the records found in the middle, their totals below. The three pages differ only in
 // their setup; the handlers below serve all three (the sales page's names first).
-class TFrm_RecordPage : public core::PageContent {
+class TFrm_RecordPage : public shell::PageContent {
     Q_OBJECT
 public:
-    TFrm_RecordPage(core::TFrm_Main& main, RecordKind kind, QWidget* parent = nullptr);
+    TFrm_RecordPage(core::Session& session, RecordKind kind, QWidget* parent = nullptr);
     ~TFrm_RecordPage() override;
 
     // The menu entry, after the main window's permission check: the page initialisation.
@@ -50,7 +54,7 @@ private:
 
     const RecordPageSetup& setup_;
     const std::unique_ptr<Ui::TFrm_RecordPage> ui;
-    core::TFrm_Main& main_;
+    core::Session& session_;
     ui::RecordModel* model_;
     QVector<QLineEdit*> totals_;
     RecordSearch shown_; // the search whose records the list shows

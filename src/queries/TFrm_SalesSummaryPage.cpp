@@ -2,8 +2,8 @@
 
 #include "core/Money.h"
 
+#include "core/Session.h"
 #include "core/TDM.h"
-#include "core/TFrm_Main.h"
 #include "queries/StatisticsChart.h"
 #include "ui/ErrorBox.h"
 #include "ui/KeyFilters.h"
@@ -42,10 +42,10 @@ QString chartTitle(PeriodBars::Step step) {
 
 } // namespace
 
-TFrm_SalesSummaryPage::TFrm_SalesSummaryPage(core::TFrm_Main& main, QWidget* parent)
-    : core::PageContent(parent)
+TFrm_SalesSummaryPage::TFrm_SalesSummaryPage(core::Session& session, QWidget* parent)
+    : shell::PageContent(parent)
     , ui(std::make_unique<Ui::TFrm_SalesSummaryPage>())
-    , main_(main)
+    , session_(session)
     , model_(new ui::RecordModel(summaryColumns(), this)) {
     ui->setupUi(this);
     ui::bindGrid(ui->Dbg_Xshz, model_);
@@ -67,7 +67,7 @@ TFrm_SalesSummaryPage::TFrm_SalesSummaryPage(core::TFrm_Main& main, QWidget* par
 TFrm_SalesSummaryPage::~TFrm_SalesSummaryPage() = default;
 
 core::Database& TFrm_SalesSummaryPage::db() {
-    return main_.dm().db();
+    return session_.db();
 }
 
 void TFrm_SalesSummaryPage::activate() {
@@ -119,7 +119,7 @@ void TFrm_SalesSummaryPage::Btn_XshzDcClick() {
             ui::plain(QStringLiteral("列表中没有要导出的记录。"));
             return;
         }
-        if (main_.checkPermission(57))
+        if (session_.checkPermission(57))
             exportList(*model_, rowsShown_, this);
     });
 }

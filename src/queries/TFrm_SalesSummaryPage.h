@@ -1,13 +1,17 @@
 #pragma once
 
-#include "core/Subsystems.h"
 #include "queries/StatisticsPage.h"
+#include "shell/Subsystems.h"
 
 #include <memory>
 
 namespace Ui {
 class TFrm_SalesSummaryPage;
 }
+namespace core {
+class Session;
+}
+
 namespace ui {
 class RecordModel;
 }
@@ -16,10 +20,10 @@ namespace queries {
 
 // The sales summary page: the sums of each sales day of a period, of all operators or of one,
 // as a list and as a chart, with the period's sums.
-class TFrm_SalesSummaryPage : public core::PageContent {
+class TFrm_SalesSummaryPage : public shell::PageContent {
     Q_OBJECT
 public:
-    explicit TFrm_SalesSummaryPage(core::TFrm_Main& main, QWidget* parent = nullptr);
+    explicit TFrm_SalesSummaryPage(core::Session& session, QWidget* parent = nullptr);
     ~TFrm_SalesSummaryPage() override;
 
     void activate() override;
@@ -36,7 +40,7 @@ private:
     void showChart(const DateRange& range);
 
     const std::unique_ptr<Ui::TFrm_SalesSummaryPage> ui;
-    core::TFrm_Main& main_;
+    core::Session& session_;
     ui::RecordModel* model_;
     RowsShown rowsShown_;
 };

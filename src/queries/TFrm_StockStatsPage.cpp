@@ -1,8 +1,8 @@
 #include "queries/TFrm_StockStatsPage.h"
 
 #include "core/Numbers.h"
+#include "core/Session.h"
 #include "core/TDM.h"
-#include "core/TFrm_Main.h"
 #include "ui/ErrorBox.h"
 #include "ui/KeyFilters.h"
 #include "ui/Messages.h"
@@ -29,10 +29,10 @@ QVector<ui::Column> stockGridColumns() {
 
 } // namespace
 
-TFrm_StockStatsPage::TFrm_StockStatsPage(core::TFrm_Main& main, QWidget* parent)
-    : core::PageContent(parent)
+TFrm_StockStatsPage::TFrm_StockStatsPage(core::Session& session, QWidget* parent)
+    : shell::PageContent(parent)
     , ui(std::make_unique<Ui::TFrm_StockStatsPage>())
-    , main_(main)
+    , session_(session)
     , model_(new ui::RecordModel(stockGridColumns(), this)) {
     ui->setupUi(this);
     ui::bindGrid(ui->Dbg_Kctj, model_);
@@ -51,7 +51,7 @@ TFrm_StockStatsPage::TFrm_StockStatsPage(core::TFrm_Main& main, QWidget* parent)
 TFrm_StockStatsPage::~TFrm_StockStatsPage() = default;
 
 core::Database& TFrm_StockStatsPage::db() {
-    return main_.dm().db();
+    return session_.db();
 }
 
 void TFrm_StockStatsPage::activate() {
@@ -88,7 +88,7 @@ void TFrm_StockStatsPage::Btn_KctjDCClick() {
             ui::plain(QStringLiteral("列表中没有要导出的记录。"));
             return;
         }
-        if (main_.checkPermission(56))
+        if (session_.checkPermission(56))
             exportList(*model_, rowsShown_, this);
     });
 }

@@ -1,13 +1,17 @@
 #pragma once
 
-#include "core/Subsystems.h"
 #include "queries/StatisticsPage.h"
+#include "shell/Subsystems.h"
 
 #include <memory>
 
 namespace Ui {
 class TFrm_StockStatsPage;
 }
+namespace core {
+class Session;
+}
+
 namespace ui {
 class RecordModel;
 }
@@ -16,10 +20,10 @@ namespace queries {
 
 // The stock page: the goods whose stock lies within two bounds, or whose chosen column starts
 // with a text.
-class TFrm_StockStatsPage : public core::PageContent {
+class TFrm_StockStatsPage : public shell::PageContent {
     Q_OBJECT
 public:
-    explicit TFrm_StockStatsPage(core::TFrm_Main& main, QWidget* parent = nullptr);
+    explicit TFrm_StockStatsPage(core::Session& session, QWidget* parent = nullptr);
     ~TFrm_StockStatsPage() override;
 
     void activate() override;
@@ -36,7 +40,7 @@ private:
     void showStock(RowsShown rows);
 
     const std::unique_ptr<Ui::TFrm_StockStatsPage> ui;
-    core::TFrm_Main& main_;
+    core::Session& session_;
     ui::RecordModel* model_;
     RowsShown rowsShown_;
 };

@@ -1,26 +1,29 @@
 #include "reminders/Install.h"
 
-#include "core/Subsystems.h"
-#include "core/TFrm_Main.h"
+#include "core/Session.h"
 #include "reminders/ReminderWindows.h"
 #include "reminders/TFrm_EventTx.h"
 #include "reminders/TFrm_SRTx.h"
+#include "shell/Subsystems.h"
 
 namespace reminders {
 
 void install() {
-    core::Subsystems::setAfterLogin([](core::TFrm_Main& main) { new ReminderWindows(main); });
-    core::Subsystems::setOnShown([](core::TFrm_Main& main) {
-        if (ReminderWindows* windows = ReminderWindows::of(main))
+    shell::Subsystems::setAfterLogin([](core::Session& session, shell::Workspace& workspace) {
+        new ReminderWindows(session, workspace.widget());
+    });
+    shell::Subsystems::setOnShown([](core::Session&, shell::Workspace& workspace) {
+        if (ReminderWindows* windows = ReminderWindows::of(*workspace.widget()))
             windows->reminderPass();
     });
     // The main window has asked permission 21 or 22 before it runs these.
-    core::Subsystems::setAction(core::Action::BirthdayWindow, [](core::TFrm_Main& main) {
-        if (ReminderWindows* windows = ReminderWindows::of(main))
-            ReminderWindows::bringUp(windows->birthdays());
-    });
-    core::Subsystems::setAction(core::Action::EventWindow, [](core::TFrm_Main& main) {
-        if (ReminderWindows* windows = ReminderWindows::of(main))
+    shell::Subsystems::setAction(shell::Action::BirthdayWindow,
+                                 [](core::Session&, shell::Workspace& workspace) {
+                                     if (ReminderWindows* windows = ReminderWindows::of(*workspace.widget()))
+                                         ReminderWindows::bringUp(windows->birthdays());
+                                 });
+    shell::Subsystems::setAction(shell::Action::EventWindow, [](core::Session&, shell::Workspace& workspace) {
+        if (ReminderWindows* windows = ReminderWindows::of(*workspace.widget()))
             ReminderWindows::bringUp(windows->events());
     });
 }

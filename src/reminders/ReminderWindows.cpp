@@ -1,8 +1,8 @@
 #include "reminders/ReminderWindows.h"
 
 #include "core/Clock.h"
+#include "core/Session.h"
 #include "core/TDM.h"
-#include "core/TFrm_Main.h"
 #include "reminders/ReminderStore.h"
 #include "reminders/TFrm_EventTx.h"
 #include "reminders/TFrm_SRTx.h"
@@ -10,12 +10,12 @@
 
 namespace reminders {
 
-ReminderWindows::ReminderWindows(core::TFrm_Main& main)
-    : QObject(&main)
-    , main_(main)
-    , birthdays_(std::make_unique<TFrm_SRTx>(main))
-    , events_(std::make_unique<TFrm_EventTx>(main)) {
-    connect(&main, &core::TFrm_Main::dataReplaced, this, [this] {
+ReminderWindows::ReminderWindows(core::Session& session, QObject* window)
+    : QObject(window)
+    , session_(session)
+    , birthdays_(std::make_unique<TFrm_SRTx>(session))
+    , events_(std::make_unique<TFrm_EventTx>(session)) {
+    connect(&session, &core::Session::dataReplaced, this, [this] {
         birthdays_->forgetRows();
         events_->forgetRows();
     });
@@ -23,8 +23,8 @@ ReminderWindows::ReminderWindows(core::TFrm_Main& main)
 
 ReminderWindows::~ReminderWindows() = default;
 
-ReminderWindows* ReminderWindows::of(core::TFrm_Main& main) {
-    return main.findChild<ReminderWindows*>(QString(), Qt::FindDirectChildrenOnly);
+ReminderWindows* ReminderWindows::of(QObject& window) {
+    return window.findChild<ReminderWindows*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 void ReminderWindows::bringUp(QWidget& window) {
@@ -41,7 +41,7 @@ void ReminderWindows::reminderPass() {
     if (birthdays_->tag() == ReminderWindow::kRaised)
         return;
     const QDate today = core::Clock::today();
-    core::Database& db = main_.dm().db();
+    core::Database& db = session_.db();
     if (anyBirthday(db, birthdayKeys(today.month(), today.day(), today.year()))) {
         bringUp(*birthdays_);
         birthdays_->setTag(ReminderWindow::kRaised);

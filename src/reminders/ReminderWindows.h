@@ -4,7 +4,7 @@
 #include <memory>
 
 namespace core {
-class TFrm_Main;
+class Session;
 }
 
 namespace reminders {
@@ -17,10 +17,11 @@ class TFrm_EventTx;
 class ReminderWindows : public QObject {
     Q_OBJECT
 public:
-    explicit ReminderWindows(core::TFrm_Main& main);
+    // Made as a child of window, the main window.
+    ReminderWindows(core::Session& session, QObject* window);
     ~ReminderWindows() override;
 
-    static ReminderWindows* of(core::TFrm_Main& main);
+    static ReminderWindows* of(QObject& window);
 
     TFrm_SRTx& birthdays() { return *birthdays_; }
     TFrm_EventTx& events() { return *events_; }
@@ -33,7 +34,7 @@ public:
     void reminderPass();
 
 private:
-    core::TFrm_Main& main_;
+    core::Session& session_;
     std::unique_ptr<TFrm_SRTx> birthdays_;
     std::unique_ptr<TFrm_EventTx> events_;
 };

@@ -1,8 +1,8 @@
 #include "reminders/TFrm_EventTx.h"
 
 #include "core/Clock.h"
+#include "core/Session.h"
 #include "core/TDM.h"
-#include "core/TFrm_Main.h"
 #include "reminders/ReminderStore.h"
 #include "reminders/TFrm_AddEventTx.h"
 #include "ui/ErrorBox.h"
@@ -13,9 +13,9 @@
 
 namespace reminders {
 
-TFrm_EventTx::TFrm_EventTx(core::TFrm_Main& main)
+TFrm_EventTx::TFrm_EventTx(core::Session& session)
     : ui(std::make_unique<Ui::TFrm_EventTx>())
-    , main_(main)
+    , session_(session)
     , model_(new ui::RecordModel({{QStringLiteral("Title"), QStringLiteral("事件标题"), {}, false, 160},
                                   {QStringLiteral("Content"), QStringLiteral("提醒内容"), {}, false, 360},
                                   {QStringLiteral("Alert_date"), QStringLiteral("提醒日期"), {}, false, 90},
@@ -47,7 +47,7 @@ void TFrm_EventTx::list(const core::ListQuery& query) {
     ui::guarded(this, [&] {
         shown_ = query;
         keptInSight_.clear();
-        model_->setSource(core::pagedList(main_.dm().db(), query));
+        model_->setSource(core::pagedList(session_.db(), query));
         // As a table does, the list stands on its first row.
         if (model_->rowCount() > 0)
             ui->Dbg1->selectRow(0);
@@ -55,7 +55,7 @@ void TFrm_EventTx::list(const core::ListQuery& query) {
 }
 
 void TFrm_EventTx::reload(std::optional<qlonglong> current) {
-    model_->setSource(core::pagedList(main_.dm().db(), alsoShowing(*shown_, keptInSight_)));
+    model_->setSource(core::pagedList(session_.db(), alsoShowing(*shown_, keptInSight_)));
     const int row = current ? model_->findRow(QStringLiteral("RowKey"), *current) : -1;
     if (row >= 0)
         ui->Dbg1->selectRow(row);
@@ -97,7 +97,7 @@ Event TFrm_EventTx::currentEvent() const {
 
 void TFrm_EventTx::BtnAdd_HyClick() {
     ui::guarded(this, [this] {
-        if (!main_.checkPermission(59))
+        if (!session_.checkPermission(59))
             return;
         // A list never loaded is loaded first, so that the new row has a list to join.
         if (!shown_)
@@ -105,7 +105,7 @@ void TFrm_EventTx::BtnAdd_HyClick() {
         TFrm_AddEventTx dlg(
             0,
             [this](const Event& e) {
-                const qlonglong key = addEvent(main_.dm().db(), e);
+                const qlonglong key = addEvent(session_.db(), e);
                 keptInSight_ << key;
                 reload(key);
             },
@@ -116,7 +116,7 @@ void TFrm_EventTx::BtnAdd_HyClick() {
 
 void TFrm_EventTx::BtnEdit_HyClick() {
     ui::guarded(this, [this] {
-        if (!main_.checkPermission(60))
+        if (!session_.checkPermission(60))
             return;
         const std::optional<qlonglong> key = currentKey();
         if (!key)
@@ -124,7 +124,7 @@ void TFrm_EventTx::BtnEdit_HyClick() {
         TFrm_AddEventTx dlg(
             1,
             [this, key](const Event& e) {
-                updateEvent(main_.dm().db(), *key, e);
+                updateEvent(session_.db(), *key, e);
                 keptInSight_ << *key;
                 reload(key);
             },
@@ -136,14 +136,14 @@ void TFrm_EventTx::BtnEdit_HyClick() {
 
 void TFrm_EventTx::Btndel_HyClick() {
     ui::guarded(this, [this] {
-        if (!main_.checkPermission(61))
+        if (!session_.checkPermission(61))
             return;
         const std::optional<qlonglong> key = currentKey();
         if (!key)
             return;
         if (!ui::ask(QStringLiteral("询问"), QStringLiteral("确定要删除此事件吗？ ")))
             return;
-        deleteEvent(main_.dm().db(), *key);
+        deleteEvent(session_.db(), *key);
         keptInSight_.removeAll(*key);
         reload(std::nullopt);
         ui::notice(QStringLiteral("事件删除成功 ！"));

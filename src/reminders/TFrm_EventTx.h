@@ -11,7 +11,7 @@ namespace Ui {
 class TFrm_EventTx;
 }
 namespace core {
-class TFrm_Main;
+class Session;
 }
 namespace ui {
 class RecordModel;
@@ -26,7 +26,7 @@ struct Event;
 class TFrm_EventTx : public ReminderWindow {
     Q_OBJECT
 public:
-    explicit TFrm_EventTx(core::TFrm_Main& main);
+    explicit TFrm_EventTx(core::Session& session);
     ~TFrm_EventTx() override;
 
     void FormCreate();
@@ -49,7 +49,7 @@ private:
     Event currentEvent() const;
 
     const std::unique_ptr<Ui::TFrm_EventTx> ui;
-    core::TFrm_Main& main_;
+    core::Session& session_;
     ui::RecordModel* model_ = nullptr;
     std::optional<core::ListQuery> shown_;
     QVector<qlonglong> keptInSight_;

@@ -1,10 +1,10 @@
 #include "reminders/TFrm_SRTx.h"
 
 #include "core/Clock.h"
-#include "core/Subsystems.h"
+#include "core/Session.h"
 #include "core/TDM.h"
-#include "core/TFrm_Main.h"
 #include "reminders/ReminderStore.h"
+#include "shell/Subsystems.h"
 #include "ui/ErrorBox.h"
 #include "ui/Messages.h"
 #include "ui/RecordModel.h"
@@ -12,9 +12,9 @@
 
 namespace reminders {
 
-TFrm_SRTx::TFrm_SRTx(core::TFrm_Main& main)
+TFrm_SRTx::TFrm_SRTx(core::Session& session)
     : ui(std::make_unique<Ui::TFrm_SRTx>())
-    , main_(main)
+    , session_(session)
     , model_(new ui::RecordModel({{QStringLiteral("会员卡号"), QStringLiteral("会员卡号"), {}, false, 100},
                                   {QStringLiteral("姓名"), QStringLiteral("会员姓名"), {}, false, 80},
                                   {QStringLiteral("性别"), QStringLiteral("性别"), {}, false, 40},
@@ -50,7 +50,7 @@ void TFrm_SRTx::FormCreate() {
 
 bool TFrm_SRTx::showMembers(const core::ListQuery& query) {
     shown_ = query;
-    model_->setSource(core::pagedList(main_.dm().db(), query));
+    model_->setSource(core::pagedList(session_.db(), query));
     return model_->rowCount() > 0;
 }
 
@@ -76,10 +76,10 @@ void TFrm_SRTx::btn3Click() {
             ui::plain(QStringLiteral("列表中没有要导出的记录。"));
             return;
         }
-        if (!main_.checkPermission(40))
+        if (!session_.checkPermission(40))
             return;
-        if (const core::ListExporter& exporter = core::Subsystems::listExporter())
-            exporter(*model_, core::pagedList(main_.dm().db(), shown_), this);
+        if (const shell::ListExporter& exporter = shell::Subsystems::listExporter())
+            exporter(*model_, core::pagedList(session_.db(), shown_), this);
     });
 }
 

@@ -9,7 +9,7 @@ namespace Ui {
 class TFrm_SRTx;
 }
 namespace core {
-class TFrm_Main;
+class Session;
 }
 namespace ui {
 class RecordModel;
@@ -22,7 +22,7 @@ namespace reminders {
 class TFrm_SRTx : public ReminderWindow {
     Q_OBJECT
 public:
-    explicit TFrm_SRTx(core::TFrm_Main& main);
+    explicit TFrm_SRTx(core::Session& session);
     ~TFrm_SRTx() override;
 
     void FormCreate();
@@ -37,7 +37,7 @@ private:
     bool showMembers(const core::ListQuery& query);
 
     const std::unique_ptr<Ui::TFrm_SRTx> ui;
-    core::TFrm_Main& main_;
+    core::Session& session_;
     ui::RecordModel* model_ = nullptr;
     core::ListQuery shown_;
 };

@@ -1,8 +1,8 @@
 #include "settings/TFrmDateDel.h"
 
+#include "core/Session.h"
 #include "core/Settings.h"
 #include "core/TDM.h"
-#include "core/TFrm_Main.h"
 #include "settings/TableClearing.h"
 #include "ui/ErrorBox.h"
 #include "ui/Messages.h"
@@ -12,10 +12,10 @@
 
 namespace settings {
 
-TFrmDateDel::TFrmDateDel(core::TFrm_Main& main)
-    : QDialog(&main, Qt::Dialog | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+TFrmDateDel::TFrmDateDel(core::Session& session, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
     , ui(std::make_unique<Ui::TFrmDateDel>())
-    , main_(main) {
+    , session_(session) {
     ui->setupUi(this);
     setFixedSize(size());
     connect(ui->DealJlb, &QCheckBox::clicked, this, &TFrmDateDel::DealJlBClick);
@@ -51,10 +51,10 @@ void TFrmDateDel::btn1Click() {
         for (const QString& table : clearableTables())
             if (findChild<QCheckBox*>(table)->isChecked())
                 tables << table;
-        const core::TDM::SoleUse alone(main_.dm());
-        clearTables(main_.dm().db(), tables);
+        const core::TDM::SoleUse alone(session_.dm());
+        clearTables(session_.db(), tables);
         if (!tables.isEmpty())
-            main_.databaseReplaced();
+            session_.databaseReplaced();
         ui::message(QStringLiteral("提示"), QStringLiteral("数据初始化清除成功！"), ui::Icon::Information);
     });
 }

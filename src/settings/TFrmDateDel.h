@@ -7,7 +7,7 @@ namespace Ui {
 class TFrmDateDel;
 }
 namespace core {
-class TFrm_Main;
+class Session;
 }
 
 namespace settings {
@@ -16,7 +16,7 @@ namespace settings {
 class TFrmDateDel : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmDateDel(core::TFrm_Main& main);
+    TFrmDateDel(core::Session& session, QWidget* parent);
     ~TFrmDateDel() override;
 
     void DealJlBClick();
@@ -26,7 +26,7 @@ public:
 
 private:
     const std::unique_ptr<Ui::TFrmDateDel> ui;
-    core::TFrm_Main& main_;
+    core::Session& session_;
 };
 
 } // namespace settings

@@ -1,9 +1,10 @@
 #include "settings/TFrm_BJSet.h"
 
 #include "core/HomeSettings.h"
+#include "core/Session.h"
 #include "core/Settings.h"
 #include "core/TDM.h"
-#include "core/TFrm_Main.h"
+#include "shell/Subsystems.h"
 #include "ui/ErrorBox.h"
 #include "ui/Messages.h"
 #include "ui/Modal.h"
@@ -26,10 +27,11 @@ QPixmap readPicture(const QString& path) {
 
 } // namespace
 
-TFrm_BJSet::TFrm_BJSet(core::TFrm_Main& main)
-    : QDialog(&main)
+TFrm_BJSet::TFrm_BJSet(core::Session& session, shell::Workspace& workspace)
+    : QDialog(workspace.widget())
     , ui(std::make_unique<Ui::TFrm_BJSet>())
-    , main_(main) {
+    , session_(session)
+    , workspace_(workspace) {
     ui->setupUi(this);
     setFixedSize(size());
     connect(ui->OpenPicD, &QPushButton::clicked, this, &TFrm_BJSet::OpenPicDClick);
@@ -43,7 +45,7 @@ TFrm_BJSet::~TFrm_BJSet() = default;
 bool TFrm_BJSet::load() {
     bool loaded = false;
     ui::guarded(this, [&] {
-        const core::HomeSettings home = core::loadHomeSettings(main_.dm().db());
+        const core::HomeSettings home = core::loadHomeSettings(session_.db());
         loaded = true;
         ui->Cb1->setChecked(home.showTitle);
         ui->Flag->setText(home.title);
@@ -97,7 +99,7 @@ void TFrm_BJSet::OpenPicDClick() {
 
 void TFrm_BJSet::Cb1Click() {
     ui->Flag->setVisible(ui->Cb1->isChecked());
-    main_.showHomeTitle(ui->Cb1->isChecked());
+    workspace_.showHomeTitle(ui->Cb1->isChecked());
 }
 
 void TFrm_BJSet::BtnOKClick() {
@@ -115,8 +117,8 @@ void TFrm_BJSet::BtnOKClick() {
             ui::warning(QStringLiteral("文件“%1”不是可以读取的图片，请重新选择背景图片。").arg(path));
             return;
         }
-        core::saveHomePicture(main_.dm().db(), path, ui->Cb1->isChecked());
-        main_.setHomePicture(path);
+        core::saveHomePicture(session_.db(), path, ui->Cb1->isChecked());
+        workspace_.setHomePicture(path);
         ui::plain(QStringLiteral("背景图片设置成功"));
     });
 }

@@ -8,7 +8,10 @@ namespace Ui {
 class TFrm_BJSet;
 }
 namespace core {
-class TFrm_Main;
+class Session;
+}
+namespace shell {
+class Workspace;
 }
 
 namespace settings {
@@ -17,7 +20,7 @@ namespace settings {
 class TFrm_BJSet : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrm_BJSet(core::TFrm_Main& main);
+    TFrm_BJSet(core::Session& session, shell::Workspace& workspace);
     ~TFrm_BJSet() override;
 
     // Fills the dialog from the settings; false (after the error box) when they cannot be read.
@@ -37,7 +40,8 @@ private:
     void placeTitle();
 
     const std::unique_ptr<Ui::TFrm_BJSet> ui;
-    core::TFrm_Main& main_;
+    core::Session& session_;
+    shell::Workspace& workspace_;
     QString dialogFile_; // the file the open dialog holds, chosen now or earlier
     QPixmap picture_;
 };

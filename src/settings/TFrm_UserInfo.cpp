@@ -1,7 +1,7 @@
 #include "settings/TFrm_UserInfo.h"
 
 #include "core/Numbers.h"
-#include "core/Subsystems.h"
+#include "shell/Subsystems.h"
 #include "ui/ErrorBox.h"
 #include "ui/KeyFilters.h"
 #include "ui/Messages.h"
@@ -126,7 +126,7 @@ void TFrm_UserInfo::btn1DownClick() {
 
 void TFrm_UserInfo::design(core::ReceiptKind kind) {
     ui::guarded(this, [this, kind] {
-        if (const core::TemplateDesigner& designer = core::Subsystems::templateDesigner())
+        if (const shell::TemplateDesigner& designer = shell::Subsystems::templateDesigner())
             designer(kind, this);
     });
 }

@@ -2,9 +2,9 @@
 
 #include "core/Clock.h"
 #include "core/DatabaseFiles.h"
+#include "core/Session.h"
 #include "core/Settings.h"
 #include "core/TDM.h"
-#include "core/TFrm_Main.h"
 #include "settings/FolderPicker.h"
 #include "ui/ErrorBox.h"
 #include "ui/Messages.h"
@@ -35,10 +35,10 @@ void showFailure(const QString& what, const std::exception& e) {
 
 } // namespace
 
-TFrmdatabak::TFrmdatabak(core::TFrm_Main& main)
-    : QDialog(&main)
+TFrmdatabak::TFrmdatabak(core::Session& session, QWidget* parent)
+    : QDialog(parent)
     , ui(std::make_unique<Ui::TFrmdatabak>())
-    , main_(main) {
+    , session_(session) {
     ui->setupUi(this);
     Timer1 = new QTimer(this);
     Timer1->setInterval(30);
@@ -65,7 +65,7 @@ QString TFrmdatabak::backupFileName() {
 }
 
 QString TFrmdatabak::sizeText(const QString& label) const {
-    return label + QString::number(core::fileSize(main_.dm().path())) + QStringLiteral("字节");
+    return label + QString::number(core::fileSize(session_.dm().path())) + QStringLiteral("字节");
 }
 
 void TFrmdatabak::FormCreate() {
@@ -128,7 +128,7 @@ void TFrmdatabak::BtnOpenClick() {
 
 void TFrmdatabak::BtnBackUpClick() {
     ui::guarded(this, [this] {
-        if (!main_.checkPermission(18))
+        if (!session_.checkPermission(18))
             return;
         const QString target = QDir(ui->SelePath1->text()).filePath(backupFileName());
         if (QFileInfo::exists(target) &&
@@ -137,7 +137,7 @@ void TFrmdatabak::BtnBackUpClick() {
             return;
         try {
             runHeld([&] {
-                core::backupDatabase(main_.dm(), target,
+                core::backupDatabase(session_.dm(), target,
                                      [this](qint64 done, qint64 total) { showProgress(done, total); });
             });
         } catch (const std::exception& e) {
@@ -164,7 +164,7 @@ void TFrmdatabak::BtnOpen2Click() {
         // Enabled exactly while the chosen file is one that passed the check.
         ui->BtnRestore->setEnabled(false);
         try {
-            runHeld([&] { main_.dm().checkCopy(QDir::fromNativeSeparators(ui->SelePath2->text())); });
+            runHeld([&] { session_.dm().checkCopy(QDir::fromNativeSeparators(ui->SelePath2->text())); });
         } catch (const std::exception& e) {
             showFailure(
                 QStringLiteral("所选文件不是本系统的数据库文件（或密码不符、文件已损坏），不能用于恢复。"),
@@ -177,7 +177,7 @@ void TFrmdatabak::BtnOpen2Click() {
 
 void TFrmdatabak::BtnRestoreClick() {
     ui::guarded(this, [this] {
-        if (!main_.checkPermission(19))
+        if (!session_.checkPermission(19))
             return;
         const QString source = QDir::fromNativeSeparators(ui->SelePath2->text());
         if (!QFileInfo(source).isFile()) {
@@ -186,27 +186,27 @@ void TFrmdatabak::BtnRestoreClick() {
         }
         try {
             runHeld([&] {
-                core::restoreDatabase(main_.dm(), source,
+                core::restoreDatabase(session_.dm(), source,
                                       [this](qint64 done, qint64 total) { showProgress(done, total); });
             });
         } catch (const std::exception& e) {
             showFailure(QStringLiteral("数据库恢复失败，原来的数据库没有改动。"), e);
             return;
         }
-        main_.databaseReplaced();
+        session_.databaseReplaced();
         information(QStringLiteral("数据库恢复成功！"));
     });
 }
 
 void TFrmdatabak::Btn_compClick() {
     ui::guarded(this, [this] {
-        if (!main_.checkPermission(20))
+        if (!session_.checkPermission(20))
             return;
         ui->L3->setText(QStringLiteral("正在进行数据库压缩……　"));
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         compacted_ = false;
         try {
-            runHeld([&] { core::compactDatabase(main_.dm()); });
+            runHeld([&] { core::compactDatabase(session_.dm()); });
             compacted_ = true;
         } catch (const std::exception& e) {
             // The reason (a full disk, most likely) on a line of its own.

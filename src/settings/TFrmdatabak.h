@@ -9,7 +9,7 @@ namespace Ui {
 class TFrmdatabak;
 }
 namespace core {
-class TFrm_Main;
+class Session;
 }
 class QTimer;
 
@@ -19,7 +19,7 @@ namespace settings {
 class TFrmdatabak : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmdatabak(core::TFrm_Main& main);
+    TFrmdatabak(core::Session& session, QWidget* parent);
     ~TFrmdatabak() override;
 
     // The folder the pickers start in (and, when it exists, the only tree the folder picker shows).
@@ -49,7 +49,7 @@ private:
     QString sizeText(const QString& label) const;
 
     const std::unique_ptr<Ui::TFrmdatabak> ui;
-    core::TFrm_Main& main_;
+    core::Session& session_;
     QTimer* Timer1 = nullptr;
     QElapsedTimer sinceRepaint_;
     bool busy_ = false;

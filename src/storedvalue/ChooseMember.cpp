@@ -1,6 +1,6 @@
 #include "storedvalue/ChooseMember.h"
 
-#include "core/Subsystems.h"
+#include "shell/Subsystems.h"
 
 namespace storedvalue {
 
@@ -12,7 +12,7 @@ MemberChoice chooseMemberAccount(core::Database& db, FindBy by, const QString& t
         choice.member = memberAccount(db, keys.first());
     } else if (keys.size() > 1) {
         // Several members share a name or initials: never the first of them silently.
-        if (const core::MemberPicker& pick = core::Subsystems::memberPicker()) {
+        if (const shell::MemberPicker& pick = shell::Subsystems::memberPicker()) {
             const QString card = pick(db, caller, keys);
             if (!card.isEmpty())
                 choice.member = memberAccount(db, findMemberKeys(db, FindBy::Card, card).value(0, -1));

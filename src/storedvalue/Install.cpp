@@ -1,16 +1,19 @@
 #include "storedvalue/Install.h"
 
-#include "core/Subsystems.h"
+#include "core/Session.h"
+#include "shell/Subsystems.h"
 #include "storedvalue/TFrm_PointsPage.h"
 #include "storedvalue/TFrm_RechargePage.h"
 
 namespace storedvalue {
 
 void install() {
-    core::Subsystems::setPage(core::Page::Recharge,
-                              [](core::TFrm_Main& main) { return new TFrm_RechargePage(main); });
-    core::Subsystems::setPage(core::Page::Points,
-                              [](core::TFrm_Main& main) { return new TFrm_PointsPage(main); });
+    shell::Subsystems::setPage(shell::Page::Recharge, [](core::Session& session, shell::Workspace&) {
+        return new TFrm_RechargePage(session);
+    });
+    shell::Subsystems::setPage(shell::Page::Points, [](core::Session& session, shell::Workspace&) {
+        return new TFrm_PointsPage(session);
+    });
 }
 
 } // namespace storedvalue

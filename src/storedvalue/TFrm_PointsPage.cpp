@@ -1,8 +1,8 @@
 #include "storedvalue/TFrm_PointsPage.h"
 
 #include "core/Numbers.h"
+#include "core/Session.h"
 #include "core/TDM.h"
-#include "core/TFrm_Main.h"
 #include "storedvalue/AccountStore.h"
 #include "storedvalue/ChooseMember.h"
 #include "ui/ErrorBox.h"
@@ -16,10 +16,10 @@ namespace {
 const QString kNoPoints = QStringLiteral("当前会员积分为0，不能进行积分兑换 ！");
 }
 
-TFrm_PointsPage::TFrm_PointsPage(core::TFrm_Main& main, QWidget* parent)
-    : core::PageContent(parent)
+TFrm_PointsPage::TFrm_PointsPage(core::Session& session, QWidget* parent)
+    : shell::PageContent(parent)
     , ui(std::make_unique<Ui::TFrm_PointsPage>())
-    , main_(main) {
+    , session_(session) {
     ui->setupUi(this);
     ui::installEnterToNext(ui->JFDH_CbList);
     // A card reader types the number and Enter: that finds the member.
@@ -32,7 +32,7 @@ TFrm_PointsPage::TFrm_PointsPage(core::TFrm_Main& main, QWidget* parent)
 TFrm_PointsPage::~TFrm_PointsPage() = default;
 
 core::Database& TFrm_PointsPage::db() {
-    return main_.dm().db();
+    return session_.db();
 }
 
 void TFrm_PointsPage::activate() {
@@ -94,7 +94,7 @@ void TFrm_PointsPage::BtnBounsToMoneyClick() {
                          core::formatGeneral(points.times(rate)) + QStringLiteral("元")))
             return;
         // The points stored now are converted, so a second conversion finds none to pay out.
-        if (!convertPoints(db(), ui->HyID2->text(), rate, main_.op())) {
+        if (!convertPoints(db(), ui->HyID2->text(), rate, session_.op())) {
             ui::notice(kNoPoints);
             BtnSetJFDHClick();
             return;

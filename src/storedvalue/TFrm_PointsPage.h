@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Subsystems.h"
+#include "shell/Subsystems.h"
 
 #include <memory>
 
@@ -9,17 +9,17 @@ class TFrm_PointsPage;
 }
 namespace core {
 class Database;
-class TFrm_Main;
+class Session;
 } // namespace core
 
 namespace storedvalue {
 
 // The points page: finds a member and converts the member's whole points into card balance at
 // the rate of the business settings.
-class TFrm_PointsPage : public core::PageContent {
+class TFrm_PointsPage : public shell::PageContent {
     Q_OBJECT
 public:
-    explicit TFrm_PointsPage(core::TFrm_Main& main, QWidget* parent = nullptr);
+    explicit TFrm_PointsPage(core::Session& session, QWidget* parent = nullptr);
     ~TFrm_PointsPage() override;
 
     void activate() override; // the page's reset, each time it is opened
@@ -33,7 +33,7 @@ private:
     core::Database& db();
 
     const std::unique_ptr<Ui::TFrm_PointsPage> ui;
-    core::TFrm_Main& main_;
+    core::Session& session_;
 };
 
 } // namespace storedvalue

@@ -2,8 +2,8 @@
 
 #include "core/Clock.h"
 #include "core/Numbers.h"
+#include "core/Session.h"
 #include "core/TDM.h"
-#include "core/TFrm_Main.h"
 #include "storedvalue/AccountStore.h"
 #include "storedvalue/ChooseMember.h"
 #include "ui/ErrorBox.h"
@@ -14,10 +14,10 @@
 
 namespace storedvalue {
 
-TFrm_RechargePage::TFrm_RechargePage(core::TFrm_Main& main, QWidget* parent)
-    : core::PageContent(parent)
+TFrm_RechargePage::TFrm_RechargePage(core::Session& session, QWidget* parent)
+    : shell::PageContent(parent)
     , ui(std::make_unique<Ui::TFrm_RechargePage>())
-    , main_(main) {
+    , session_(session) {
     ui->setupUi(this);
     ui::installEnterToNext(ui->Hycz_cbList);
     // A card reader types the number and Enter: that finds the member.
@@ -41,12 +41,12 @@ TFrm_RechargePage::TFrm_RechargePage(core::TFrm_Main& main, QWidget* parent)
 TFrm_RechargePage::~TFrm_RechargePage() = default;
 
 core::Database& TFrm_RechargePage::db() {
-    return main_.dm().db();
+    return session_.db();
 }
 
 void TFrm_RechargePage::activate() {
     BtnSet2Click();
-    ui->LbCzy->setText(main_.op());
+    ui->LbCzy->setText(session_.op());
 }
 
 void TFrm_RechargePage::setMemberLoaded(bool loaded) {
@@ -167,7 +167,7 @@ void TFrm_RechargePage::BtnHYCzClick() {
             QStringLiteral("\r\r请确认以上充值信息，确实要充值请点[是]，放弃充值请点[否]");
         if (!ui::ask(QStringLiteral("提示"), question))
             return;
-        recharge(db(), card, r, main_.op());
+        recharge(db(), card, r, session_.op());
         // The recharge is stored: a receipt that fails is reported and does not undo it.
         if (ui->CzCb1->isChecked())
             btn_CzPrintClick();
@@ -179,7 +179,7 @@ void TFrm_RechargePage::BtnHYCzClick() {
 
 void TFrm_RechargePage::btn_CzPrintClick() {
     ui::guarded(this, [this] {
-        const core::ReceiptPrinter& print = core::Subsystems::receiptPrinter();
+        const core::ReceiptPrinter& print = shell::Subsystems::receiptPrinter();
         if (!print)
             return;
         print(db(), core::ReceiptKind::Recharge,
@@ -188,7 +188,7 @@ void TFrm_RechargePage::btn_CzPrintClick() {
                {QStringLiteral("je"), ui->AddJe->text()},
                {QStringLiteral("times"), ui->AddTimes->text()},
                {QStringLiteral("Jf"), ui->AddBouns->text()},
-               {QStringLiteral("op"), main_.op()},
+               {QStringLiteral("op"), session_.op()},
                {QStringLiteral("date"), core::formatDateTime(core::Clock::now())}},
               {});
     });

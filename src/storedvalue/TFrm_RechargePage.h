@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Subsystems.h"
+#include "shell/Subsystems.h"
 
 #include <memory>
 
@@ -12,17 +12,17 @@ class TFrm_RechargePage;
 }
 namespace core {
 class Database;
-class TFrm_Main;
+class Session;
 } // namespace core
 
 namespace storedvalue {
 
 // The recharge page: finds a member and adds money, prepaid uses and points to the card in one
 // step (negative amounts take them off), with a preview of the accounts after it.
-class TFrm_RechargePage : public core::PageContent {
+class TFrm_RechargePage : public shell::PageContent {
     Q_OBJECT
 public:
-    explicit TFrm_RechargePage(core::TFrm_Main& main, QWidget* parent = nullptr);
+    explicit TFrm_RechargePage(core::Session& session, QWidget* parent = nullptr);
     ~TFrm_RechargePage() override;
 
     void activate() override; // opening the page: reset, the operator shown
@@ -43,7 +43,7 @@ private:
     void previewAfter(QLineEdit* entry, QLabel* before, QLabel* after);
 
     const std::unique_ptr<Ui::TFrm_RechargePage> ui;
-    core::TFrm_Main& main_;
+    core::Session& session_;
 };
 
 } // namespace storedvalue

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "consumption/Install.h"
-#include "core/Subsystems.h"
-#include "core/TFrm_Main.h"
+#include "shell/Subsystems.h"
+#include "shell/TFrm_Main.h"
 #include "support/Fixture.h"
 #include "support/Receipts.h"
 
@@ -18,17 +18,17 @@ struct SaleFixture {
 
     Fixture f;
     FixedClock clock{kNow};
-    std::unique_ptr<core::TFrm_Main> main;
+    std::unique_ptr<shell::TFrm_Main> main;
 
     SaleFixture() {
         consumption::install();
         deliverReceipts(f);
     }
-    ~SaleFixture() { core::Subsystems::clear(); }
+    ~SaleFixture() { shell::Subsystems::clear(); }
 
     void logIn() {
         main = f.loginAs(QStringLiteral("系统管理员"), QStringLiteral("888"));
-        main->setCurrentPage(core::Page::Consumption);
+        main->setCurrentPage(shell::Page::Consumption);
     }
     // Opens the sale dialog of the page's button and runs step in it.
     void open(const char* button, std::function<void(QDialog&)> step) {

@@ -90,14 +90,14 @@ void TestAmountSale::pageButtonsAskTheirPermission() {
     consumption::install();
     f.addOperator("0002", "收银员", "1", 0, {23, 24, 25});
     auto main = f.loginAs("收银员", "1");
-    main->setCurrentPage(core::Page::Consumption);
+    main->setCurrentPage(shell::Page::Consumption);
     for (const char* button : {"BtnXFfs1", "BtnXfFs2", "BtnXFFs3"})
         child<QPushButton>(main.get(), button)->click();
     QCOMPARE(f.messages().texts(), (QStringList{"你没有进行此操作的权限,权限标识23,请与管理员联系 ！",
                                                 "你没有进行此操作的权限,权限标识24,请与管理员联系 ！",
                                                 "你没有进行此操作的权限,权限标识25,请与管理员联系 ！"}));
     QCOMPARE(f.modals().unexpected(), 0);
-    core::Subsystems::clear();
+    shell::Subsystems::clear();
 }
 
 void TestAmountSale::memberSaleWithDiscountCardAndCash() {
@@ -339,13 +339,13 @@ void TestAmountSale::lookupRefusesLostThenMissing() {
         find(dlg, "0012");
         QCOMPARE(text(dlg, "ZK"), QString("0.75"));
         // Picked in place of that member: the category without a row sells at factor 1, not 0.75.
-        core::Subsystems::setMemberPicker(
+        shell::Subsystems::setMemberPicker(
             [](core::Database&, QWidget*, const QVector<qlonglong>&) { return QString("0015"); });
         child<QToolButton>(&dlg, "BtnOpenList")->click();
         QCOMPARE(text(dlg, "HyName"), QString("赵六"));
         QCOMPARE(text(dlg, "ZK"), QString("1"));
         // A lost card picked in place of a member leaves no member, not the other's fields.
-        core::Subsystems::setMemberPicker(
+        shell::Subsystems::setMemberPicker(
             [](core::Database&, QWidget*, const QVector<qlonglong>&) { return QString("0014"); });
         child<QToolButton>(&dlg, "BtnOpenList")->click();
         QVERIFY(text(dlg, "HyName").isEmpty());

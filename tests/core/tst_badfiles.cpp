@@ -1,6 +1,6 @@
 #include "core/Settings.h"
-#include "core/Startup.h"
 #include "core/TDM.h"
+#include "shell/Startup.h"
 #include "support/BadFiles.h"
 #include "support/Fixture.h"
 
@@ -43,16 +43,16 @@ void TestBadFiles::refusedAtStartUp() {
 
     ui::ScriptedMessages messages;
     ui::Messages::install(&messages);
-    std::unique_ptr<core::TDM> dm = core::openDatabase();
+    std::unique_ptr<core::TDM> dm = shell::openDatabase();
     // Damage deep in the file is found by the check that runs while the operator logs in.
-    const bool refused = !dm || !core::WholeFileCheck(*dm).passed();
+    const bool refused = !dm || !shell::WholeFileCheck(*dm).passed();
     dm.reset();
     ui::Messages::install(nullptr);
     core::Settings::overrideAppDir(QString());
 
     QVERIFY(refused);
     QCOMPARE(messages.shown().size(), 1);
-    QVERIFY(messages.lastText().startsWith(core::databaseUnavailableText().left(10)));
+    QVERIFY(messages.lastText().startsWith(shell::databaseUnavailableText().left(10)));
     QVERIFY2(messages.lastText().contains(badFileReason(kind)), qPrintable(messages.lastText()));
     QCOMPARE(sha256(path), before);
     QCOMPARE(QDir(dir.path() + "/database").entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
@@ -62,9 +62,9 @@ void TestBadFiles::refusedAtStartUp() {
 void TestBadFiles::soundFileStarts() {
     Fixture f;
     addMember(f.db(), {{"会员卡号", "A1"}});
-    std::unique_ptr<core::TDM> dm = core::openDatabase();
+    std::unique_ptr<core::TDM> dm = shell::openDatabase();
     QVERIFY(dm);
-    core::WholeFileCheck check(*dm);
+    shell::WholeFileCheck check(*dm);
     // The program's own connection works while the check reads.
     addMember(dm->db(), {{"会员卡号", "A2"}});
     QVERIFY(check.passed());
@@ -78,16 +78,16 @@ void TestBadFiles::unwritableFolderIsNamed() {
     QVERIFY(QFile::link("/proc/self", dir.filePath("database")));
     ui::ScriptedMessages messages;
     ui::Messages::install(&messages);
-    const std::unique_ptr<core::TDM> dm = core::openDatabase();
+    const std::unique_ptr<core::TDM> dm = shell::openDatabase();
     ui::Messages::install(nullptr);
     core::Settings::overrideAppDir(QString());
     QVERIFY(!dm);
-    QCOMPARE(messages.texts(), QStringList{core::folderNotWritableText(dir.filePath("database"))});
+    QCOMPARE(messages.texts(), QStringList{shell::folderNotWritableText(dir.filePath("database"))});
     QVERIFY(messages.lastText().contains("不能写入"));
 }
 
 void TestBadFiles::processLeavesNoCoreFile() {
-    core::forbidCoreDumps();
+    shell::forbidCoreDumps();
     rlimit limit{};
     QCOMPARE(getrlimit(RLIMIT_CORE, &limit), 0);
     QCOMPARE(limit.rlim_cur, rlim_t(0));

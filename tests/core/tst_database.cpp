@@ -3,8 +3,8 @@
 #include "core/Numbers.h"
 #include "core/Password.h"
 #include "core/Settings.h"
-#include "core/Startup.h"
 #include "core/TDM.h"
+#include "shell/Startup.h"
 #include "support/Fixture.h"
 
 #include <QCryptographicHash>
@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 using namespace core;
+using namespace shell;
 
 class TestDatabase : public QObject {
     Q_OBJECT

@@ -6,9 +6,9 @@
 #include "core/Database.h"
 #include "core/Permissions.h"
 #include "core/RowWriter.h"
-#include "core/Subsystems.h"
-#include "core/TFrm_Main.h"
 #include "goods/Install.h"
+#include "shell/Subsystems.h"
+#include "shell/TFrm_Main.h"
 #include "support/Fixture.h"
 
 #include <QGroupBox>
@@ -25,7 +25,7 @@ namespace test {
 // The goods page and the guides dialog registered for one test (before the main window exists).
 struct GoodsInstalled {
     GoodsInstalled() { goods::install(); }
-    ~GoodsInstalled() { core::Subsystems::clear(); }
+    ~GoodsInstalled() { shell::Subsystems::clear(); }
 };
 
 // A row with the given columns, written straight into table (a name from the tests only).
@@ -97,7 +97,7 @@ inline void select(const QObject* parent, const QString& grid, int col, const QS
 struct GoodsPage {
     Fixture f;
     GoodsInstalled installed;
-    std::unique_ptr<core::TFrm_Main> main;
+    std::unique_ptr<shell::TFrm_Main> main;
 
     explicit GoodsPage(const QList<int>& flagsOff = {},
                        const std::function<void(core::Database&)>& fill = {}) {
@@ -109,7 +109,7 @@ struct GoodsPage {
             f.addOperator("002", "店员", "123", 1, flagsOff);
             main = f.loginAs("店员", "123");
         }
-        main->switchToPage(core::Page::Goods, 5);
+        main->switchToPage(shell::Page::Goods, 5);
     }
     QObject* page() const { return main.get(); }
     void showCategories() {

@@ -109,11 +109,11 @@ void TestGoodsPage::menuEntryResetsAndListsAll() {
     QCOMPARE(codes(s), QStringList{"g100"});
     click(s.page(), "BtnAdd_Sp");
     s.showCategories();
-    s.main->setCurrentPage(core::Page::Home);
+    s.main->setCurrentPage(shell::Page::Home);
 
     child<QAction>(s.page(), "mniSPGL")->trigger();
 
-    QCOMPARE(s.main->currentPage(), core::Page::Goods);
+    QCOMPARE(s.main->currentPage(), shell::Page::Goods);
     QCOMPARE(child<QTabWidget>(s.page(), "PgSp")->currentWidget(), child<QWidget>(s.page(), "Tbs2"));
     QCOMPARE(child<QComboBox>(s.page(), "Sp_CbList")->currentText(), QString("商品编码"));
     QVERIFY(child<QLineEdit>(s.page(), "SpEdt1")->text().isEmpty());
@@ -415,9 +415,9 @@ void TestGoodsPage::refusals() {
     auto main = f.loginAs("店员", "123");
     if (button.isEmpty()) {
         child<QToolButton>(main.get(), "Btn_SPGL")->click();
-        QCOMPARE(main->currentPage(), core::Page::Home);
+        QCOMPARE(main->currentPage(), shell::Page::Home);
     } else {
-        main->switchToPage(core::Page::Goods, 5);
+        main->switchToPage(shell::Page::Goods, 5);
         if (categories)
             child<QTabWidget>(main.get(), "PgSp")->setCurrentWidget(child<QWidget>(main.get(), "Tbs1"));
         click(main.get(), button);

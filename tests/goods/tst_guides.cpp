@@ -26,7 +26,7 @@ void addGuides(core::Database& db) {
 struct Guides {
     Fixture f;
     GoodsInstalled installed;
-    std::unique_ptr<core::TFrm_Main> main;
+    std::unique_ptr<shell::TFrm_Main> main;
 
     explicit Guides(const QList<int>& flagsOff = {}) {
         addGuides(f.db());

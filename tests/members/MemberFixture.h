@@ -6,9 +6,9 @@
 #include "core/Clock.h"
 #include "core/Database.h"
 #include "core/Permissions.h"
-#include "core/Subsystems.h"
-#include "core/TFrm_Main.h"
 #include "members/Install.h"
+#include "shell/Subsystems.h"
+#include "shell/TFrm_Main.h"
 #include "support/Fixture.h"
 
 #include <QLineEdit>
@@ -21,7 +21,7 @@ namespace test {
 // The member page and actions registered for one test (before the main window is created).
 struct MembersInstalled {
     MembersInstalled() { members::install(); }
-    ~MembersInstalled() { core::Subsystems::clear(); }
+    ~MembersInstalled() { shell::Subsystems::clear(); }
 };
 
 inline void addMember(core::Database& db, const QString& card, const QString& name, const QString& pinyin) {

@@ -109,7 +109,7 @@ void TestCardStatus::reportAndCancelLoss() {
     addMembers(f.db());
     core::Query(f.db(), "update Member set 会员状态=:s where 会员卡号='1001'").bind(":s", before).exec();
     auto main = f.loginAs("系统管理员", "888");
-    main->switchToPage(core::Page::Members, 2);
+    main->switchToPage(shell::Page::Members, 2);
     showOnly(main.get(), "1001");
     QCOMPARE(grid(main.get())->model()->rowCount(), 1);
 
@@ -132,7 +132,7 @@ void TestCardStatus::lossQuestionAnsweredNo() {
     MembersInstalled installed;
     addMembers(f.db());
     auto main = f.loginAs("系统管理员", "888");
-    main->switchToPage(core::Page::Members, 2);
+    main->switchToPage(shell::Page::Members, 2);
     showOnly(main.get(), "1001");
 
     f.messages().answer(ui::Answer::No);
@@ -153,7 +153,7 @@ void TestCardStatus::replaceMovesMemberAndHistory() {
     core::Query(f.db(), "update Member set 会员状态='L' where 会员卡号='0012'").exec();
     const core::RecordSet before = memberRow(f.db(), "0012");
     auto main = f.loginAs("系统管理员", "888");
-    main->switchToPage(core::Page::Members, 2);
+    main->switchToPage(shell::Page::Members, 2);
     QCOMPARE(currentCard(main.get()), QString("0012"));
 
     f.modals().then([](QDialog& dlg) {
@@ -214,7 +214,7 @@ void TestCardStatus::replaceRefusals() {
     addMembers(f.db());
     addHistory(f.db(), "0012", "S1");
     auto main = f.loginAs("系统管理员", "888");
-    main->switchToPage(core::Page::Members, 2);
+    main->switchToPage(shell::Page::Members, 2);
 
     f.modals().then([&](QDialog& dlg) {
         typeInto(&dlg, "NewID", newCard);
@@ -240,7 +240,7 @@ void TestCardStatus::replaceFailureChangesNothing() {
     // The last of the four writes fails: the three before it must be undone.
     f.db().execScript("create trigger refuse before update on DealJlb begin select raise(abort, 'no'); end;");
     auto main = f.loginAs("系统管理员", "888");
-    main->switchToPage(core::Page::Members, 2);
+    main->switchToPage(shell::Page::Members, 2);
 
     f.modals().then([&](QDialog& dlg) {
         typeInto(&dlg, "NewID", "8888");
@@ -271,7 +271,7 @@ void TestCardStatus::replaceStoresTheNumberTrimmed() {
     addMembers(f.db());
     addHistory(f.db(), "0012", "S1");
     auto main = f.loginAs("系统管理员", "888");
-    main->switchToPage(core::Page::Members, 2);
+    main->switchToPage(shell::Page::Members, 2);
 
     f.modals().then([](QDialog& dlg) {
         typeInto(&dlg, "NewID", " 8888 ");
@@ -289,7 +289,7 @@ void TestCardStatus::replaceExitWritesNothing() {
     MembersInstalled installed;
     addMembers(f.db());
     auto main = f.loginAs("系统管理员", "888");
-    main->switchToPage(core::Page::Members, 2);
+    main->switchToPage(shell::Page::Members, 2);
 
     f.modals().then([](QDialog& dlg) {
         typeInto(&dlg, "NewID", "8888");

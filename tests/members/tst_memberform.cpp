@@ -51,7 +51,7 @@ struct MemberPage {
     Fixture f;
     MembersInstalled installed;
     FixedClock clock{kNow};
-    std::unique_ptr<core::TFrm_Main> main;
+    std::unique_ptr<shell::TFrm_Main> main;
 
     explicit MemberPage(const QList<int>& flagsOff = {}) {
         addMembers(f.db());
@@ -61,7 +61,7 @@ struct MemberPage {
             f.addOperator("002", "店员", "123", 1, flagsOff);
             main = f.loginAs("店员", "123");
         }
-        main->switchToPage(core::Page::Members, 2);
+        main->switchToPage(shell::Page::Members, 2);
     }
     // Opens the member form the way the operator does and runs step inside it.
     void newMember(std::function<void(QDialog&)> step) {

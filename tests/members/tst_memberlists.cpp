@@ -155,7 +155,7 @@ void TestMemberLists::pageKeepsPlaceAfterDelete() {
     MembersInstalled installed;
     addManyMembers(f.db());
     auto main = f.loginAs("系统管理员", "888");
-    main->switchToPage(core::Page::Members, 2);
+    main->switchToPage(shell::Page::Members, 2);
     auto* grid = child<QTableView>(main.get(), "Dg1");
     auto* model = static_cast<ui::RecordModel*>(grid->model());
     QCOMPARE(child<QLabel>(main.get(), "ListAllHY")->text(), QString("共有会员记录：%1").arg(kMembers));

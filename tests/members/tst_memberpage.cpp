@@ -137,7 +137,7 @@ void TestMemberPage::query() {
     MembersInstalled installed;
     addQueryMembers(f.db());
     auto main = f.loginAs("系统管理员", "888");
-    main->switchToPage(core::Page::Members, 2);
+    main->switchToPage(shell::Page::Members, 2);
 
     runQuery(main.get(), column, exact, text);
 
@@ -152,7 +152,7 @@ void TestMemberPage::gridShowsStatusAndMoney() {
     MembersInstalled installed;
     addQueryMembers(f.db());
     auto main = f.loginAs("系统管理员", "888");
-    main->switchToPage(core::Page::Members, 2);
+    main->switchToPage(shell::Page::Members, 2);
 
     QAbstractItemModel* m = grid(main.get())->model();
     QCOMPARE(m->columnCount(), 13);
@@ -173,13 +173,13 @@ void TestMemberPage::menuEntryResetsAndListsAll() {
     MembersInstalled installed;
     addQueryMembers(f.db());
     auto main = f.loginAs("系统管理员", "888");
-    main->switchToPage(core::Page::Members, 2);
+    main->switchToPage(shell::Page::Members, 2);
     runQuery(main.get(), 4, true, "女");
     QCOMPARE(shownCards(main.get()).size(), 2);
 
     child<QAction>(main.get(), "mniHyGL")->trigger();
 
-    QCOMPARE(main->currentPage(), core::Page::Members);
+    QCOMPARE(main->currentPage(), shell::Page::Members);
     QCOMPARE(shownCards(main.get()), (QStringList{"0012", "1001", "A100", "0099"}));
     QCOMPARE(child<QComboBox>(main.get(), "HyGL_CbList")->currentText(), QString("会员卡号"));
     QVERIFY(child<QRadioButton>(main.get(), "HyGL_Rgb1_Mh")->isChecked());
@@ -193,7 +193,7 @@ void TestMemberPage::resetEmptiesTheListAndDisablesRowButtons() {
     MembersInstalled installed;
     addQueryMembers(f.db());
     auto main = f.loginAs("系统管理员", "888");
-    main->switchToPage(core::Page::Members, 2);
+    main->switchToPage(shell::Page::Members, 2);
     for (const char* b : {"BtnEdit_Hy", "BtnDel_Hy", "BtnHyID_GS", "BtnHyID_HK", "BtnHyID_QxGS"})
         QVERIFY2(child<QPushButton>(main.get(), b)->isEnabled(), b);
 
@@ -218,7 +218,7 @@ void TestMemberPage::keysOfTheQueryFields() {
     addQueryMembers(f.db());
     auto main = f.loginAs("系统管理员", "888");
     main->show();
-    main->switchToPage(core::Page::Members, 2);
+    main->switchToPage(shell::Page::Members, 2);
 
     auto* column = child<QComboBox>(main.get(), "HyGL_CbList");
     auto* text = child<QLineEdit>(main.get(), "HyGL_Hymc");
@@ -235,7 +235,7 @@ void TestMemberPage::matchModeLabel() {
     Fixture f;
     MembersInstalled installed;
     auto main = f.loginAs("系统管理员", "888");
-    main->switchToPage(core::Page::Members, 2);
+    main->switchToPage(shell::Page::Members, 2);
     auto* label = child<QLabel>(main.get(), "Hygl_Lsy");
     child<QRadioButton>(main.get(), "HyGL_Rgb1_Jq")->click();
     QCOMPARE(label->text(), QString("等于"));
@@ -267,7 +267,7 @@ void TestMemberPage::exportChecks() {
     addQueryMembers(f.db());
     f.setFlag("系统管理员", 50, permitted);
     auto main = f.loginAs("系统管理员", "888");
-    main->switchToPage(core::Page::Members, 2);
+    main->switchToPage(shell::Page::Members, 2);
     if (!listed)
         child<QPushButton>(main.get(), "Btn_HyGLcsh")->click();
 
@@ -298,7 +298,7 @@ void TestMemberPage::refusedButtonsDoNothing() {
     addHistory(f.db(), "0012", "S1");
     f.addOperator("002", "店员", "123", 1, {id});
     auto main = f.loginAs("店员", "123");
-    main->switchToPage(core::Page::Members, 2);
+    main->switchToPage(shell::Page::Members, 2);
 
     click(main.get(), button);
 
@@ -314,7 +314,7 @@ void TestMemberPage::newMemberFromToolbarAndPage() {
     Fixture f;
     MembersInstalled installed;
     auto main = f.loginAs("系统管理员", "888");
-    main->setCurrentPage(core::Page::Goods);
+    main->setCurrentPage(shell::Page::Goods);
 
     // From another page the toolbar returns to the home page; the new member still reaches the list.
     f.modals().then([](QDialog& dlg) {
@@ -326,11 +326,11 @@ void TestMemberPage::newMemberFromToolbarAndPage() {
     });
     child<QToolButton>(main.get(), "Btn_NewMember")->click();
     QVERIFY(f.modals().finished());
-    QCOMPARE(main->currentPage(), core::Page::Home);
+    QCOMPARE(main->currentPage(), shell::Page::Home);
     QCOMPARE(shownCards(main.get()), QStringList{"7001"});
 
     // From the member page the page stays and the saved card becomes current.
-    main->switchToPage(core::Page::Members, 2);
+    main->switchToPage(shell::Page::Members, 2);
     f.modals().then([](QDialog& dlg) {
         typeInto(&dlg, "HyID", "7002");
         typeInto(&dlg, "HyName", "Ann");
@@ -338,7 +338,7 @@ void TestMemberPage::newMemberFromToolbarAndPage() {
     });
     click(main.get(), "BtnAdd_Hy");
     QVERIFY(f.modals().finished());
-    QCOMPARE(main->currentPage(), core::Page::Members);
+    QCOMPARE(main->currentPage(), shell::Page::Members);
     QCOMPARE(shownCards(main.get()), (QStringList{"7001", "7002"}));
     QCOMPARE(currentCard(main.get()), QString("7002"));
 }
@@ -350,7 +350,7 @@ void TestMemberPage::deleteRemovesTheMemberWithItsHistory() {
     addHistory(f.db(), "0012", "S1");
     addHistory(f.db(), "0099", "S2");
     auto main = f.loginAs("系统管理员", "888");
-    main->switchToPage(core::Page::Members, 2);
+    main->switchToPage(shell::Page::Members, 2);
     runQuery(main.get(), 0, false, "00");
     QCOMPARE(currentCard(main.get()), QString("0012"));
 
@@ -381,7 +381,7 @@ void TestMemberPage::deleteKeepsEverythingWhenAWriteFails() {
     f.db().execScript(
         "create trigger refuse before delete on ChargeJlb begin select raise(abort, '拒绝删除'); end;");
     auto main = f.loginAs("系统管理员", "888");
-    main->switchToPage(core::Page::Members, 2);
+    main->switchToPage(shell::Page::Members, 2);
 
     f.messages().answer(ui::Answer::Yes);
     click(main.get(), "BtnDel_Hy");
@@ -401,7 +401,7 @@ void TestMemberPage::deleteAnsweredNoKeepsEverything() {
     addQueryMembers(f.db());
     addHistory(f.db(), "0012", "S1");
     auto main = f.loginAs("系统管理员", "888");
-    main->switchToPage(core::Page::Members, 2);
+    main->switchToPage(shell::Page::Members, 2);
 
     f.messages().answer(ui::Answer::No);
     click(main.get(), "BtnDel_Hy");

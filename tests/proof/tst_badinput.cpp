@@ -3,12 +3,12 @@
 // general error box, throw, or write part of an operation.
 #include "consumption/Install.h"
 #include "consumption/SaleFixture.h"
-#include "core/Subsystems.h"
-#include "core/TFrm_Main.h"
 #include "goods/GoodsFixture.h"
 #include "members/Install.h"
 #include "queries/Install.h"
 #include "settings/Install.h"
+#include "shell/Subsystems.h"
+#include "shell/TFrm_Main.h"
 #include "storedvalue/Install.h"
 #include "support/Fixture.h"
 #include "support/Receipts.h"
@@ -162,7 +162,7 @@ void TestBadInput::rechargePage() {
     deliverReceipts(f);
     addSaleMembers(f.db());
     auto main = f.loginAs("系统管理员", "888");
-    main->switchToPage(core::Page::Recharge, 3);
+    main->switchToPage(shell::Page::Recharge, 3);
     Feeder feeder(f);
     const auto fill = [&] {
         child<QComboBox>(main.get(), "Hycz_cbList")->setCurrentIndex(0);
@@ -175,7 +175,7 @@ void TestBadInput::rechargePage() {
         feeder.feed(
             QStringLiteral("recharge %1").arg(QLatin1String(name)), [&] { return edit(main.get(), name); },
             fill, [&] { click(main.get(), "BtnHYCz"); });
-    core::Subsystems::clear();
+    shell::Subsystems::clear();
     QVERIFY2(feeder.failures.isEmpty(), qPrintable(feeder.failures.join('\n')));
 }
 
@@ -278,7 +278,7 @@ void TestBadInput::goodsPage() {
     GoodsInstalled installed;
     addCategory(f.db(), "饮料");
     auto main = f.loginAs("系统管理员", "888");
-    main->switchToPage(core::Page::Goods, 5);
+    main->switchToPage(shell::Page::Goods, 5);
     QWidget* page = main.get();
     Feeder feeder(f);
     int added = 0;
@@ -345,7 +345,7 @@ void TestBadInput::businessInfo() {
         });
         main->findChild<QAction*>("mniBaseInfo")->trigger();
     }
-    core::Subsystems::clear();
+    shell::Subsystems::clear();
     QVERIFY2(feeder.failures.isEmpty(), qPrintable(feeder.failures.join('\n')));
 }
 
@@ -353,7 +353,7 @@ void TestBadInput::memberCategory() {
     Fixture f;
     members::install();
     auto main = f.loginAs("系统管理员", "888");
-    main->switchToPage(core::Page::Members, 2);
+    main->switchToPage(shell::Page::Members, 2);
     Feeder feeder(f, true);
     int added = 0;
     f.modals().then([&](QDialog& dlg) {
@@ -369,7 +369,7 @@ void TestBadInput::memberCategory() {
         dlg.reject();
     });
     click(main.get(), "BtnAdd_Hy");
-    core::Subsystems::clear();
+    shell::Subsystems::clear();
     QVERIFY2(feeder.failures.isEmpty(), qPrintable(feeder.failures.join('\n')));
 }
 
@@ -394,7 +394,7 @@ void TestBadInput::stockBounds() {
             QStringLiteral("stock bound %1").arg(QLatin1String(name)), [&] { return bound(name); }, fill,
             [&] { click(main.get(), "Btn_KcTJ"); }, [&] { return grid->model()->rowCount(); });
     }
-    core::Subsystems::clear();
+    shell::Subsystems::clear();
     QVERIFY2(feeder.failures.isEmpty(), qPrintable(feeder.failures.join('\n')));
 }
 

@@ -5,13 +5,13 @@
 #include "consumption/SaleFixture.h"
 #include "consumption/TFrmSpList.h"
 #include "core/RowWriter.h"
-#include "core/Subsystems.h"
-#include "core/TFrm_Main.h"
 #include "goods/Install.h"
 #include "members/Install.h"
 #include "members/TFrm_MemberList.h"
 #include "queries/Install.h"
 #include "queries/RecordFixture.h"
+#include "shell/Subsystems.h"
+#include "shell/TFrm_Main.h"
 #include "support/Fixture.h"
 
 #include <QAbstractItemView>
@@ -103,7 +103,7 @@ void TestBadSearch::memberPage() {
     test::addMember(f.db(), {{"会员卡号", "A%1"}, {"姓名", "百分"}});
     test::addMember(f.db(), {{"会员卡号", "AB1"}, {"姓名", "下划"}});
     auto main = f.loginAs("系统管理员", "888");
-    main->switchToPage(core::Page::Members, 2);
+    main->switchToPage(shell::Page::Members, 2);
     auto* columns = child<QComboBox>(main.get(), "HyGL_CbList");
     QStringList failures;
     for (int column = 0; column < columns->count(); ++column)
@@ -129,7 +129,7 @@ void TestBadSearch::memberPage() {
     QCOMPARE(exact("A%1"), QStringList{"A%1"});
     QCOMPARE(exact("A_1"), QStringList{});
     QCOMPARE(exact("A%"), QStringList{});
-    core::Subsystems::clear();
+    shell::Subsystems::clear();
 }
 
 void TestBadSearch::recordPages() {
@@ -163,7 +163,7 @@ void TestBadSearch::goodsAndStock() {
     addGoods(f.db(), "G1", "饮料");
     auto main = f.loginAs("系统管理员", "888");
     QStringList failures;
-    main->switchToPage(core::Page::Goods, 5);
+    main->switchToPage(shell::Page::Goods, 5);
     auto* goodsColumns = child<QComboBox>(main.get(), "Sp_CbList");
     for (int column = 0; column < goodsColumns->count(); ++column)
         failures << feed(f, QStringLiteral("goods page column %1").arg(column), [&](const QString& text) {
@@ -179,7 +179,7 @@ void TestBadSearch::goodsAndStock() {
             child<QLineEdit>(main.get(), "KcTj_Spmc")->setText(text);
             child<QPushButton>(main.get(), "Btn_KcTj2")->click();
         });
-    core::Subsystems::clear();
+    shell::Subsystems::clear();
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
 }
 

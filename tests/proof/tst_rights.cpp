@@ -4,8 +4,8 @@
 #include "consumption/CartStore.h"
 #include "consumption/SaleStore.h"
 #include "core/Permissions.h"
-#include "core/Subsystems.h"
-#include "core/TFrm_Main.h"
+#include "shell/Subsystems.h"
+#include "shell/TFrm_Main.h"
 #include "storedvalue/AccountStore.h"
 #include "support/Fixture.h"
 #include "ui/Modal.h"
@@ -54,7 +54,7 @@ class TestRights : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { installSubsystems(); }
-    void cleanupTestCase() { core::Subsystems::clear(); }
+    void cleanupTestCase() { shell::Subsystems::clear(); }
     void everyEntryRefusedOrHarmless();
     void keysNeverSwitchPages();
     void emptyOperatorIsRefused_data();
@@ -101,7 +101,7 @@ void TestRights::everyEntryRefusedOrHarmless() {
         QCoreApplication::processEvents();
         const Effect effect{f.messages().texts(), dialogs, pages->currentIndex()};
         if (harmless.contains(name))
-            QVERIFY2(!effect.refused() && (effect.page == 0 || effect.page == int(core::Page::Consumption)),
+            QVERIFY2(!effect.refused() && (effect.page == 0 || effect.page == int(shell::Page::Consumption)),
                      qPrintable(name + QLatin1String(": ") + effect.text()));
         else
             QVERIFY2(effect.refused(), qPrintable(name + QLatin1String(": ") + effect.text()));
@@ -135,7 +135,7 @@ void TestRights::keysNeverSwitchPages() {
     QVERIFY(QTest::qWaitForWindowExposed(main.get()));
     auto* pages = child<QStackedWidget>(main.get(), "PgMain");
     main->findChild<QAction*>("mniHyXF")->trigger();
-    QCOMPARE(pages->currentIndex(), int(core::Page::Consumption));
+    QCOMPARE(pages->currentIndex(), int(shell::Page::Consumption));
     const struct {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
@@ -148,7 +148,7 @@ void TestRights::keysNeverSwitchPages() {
         for (const auto& k : keys)
             for (int i = 0; i < 3; ++i) {
                 QTest::keyClick(target, k.key, k.modifiers);
-                QCOMPARE(pages->currentIndex(), int(core::Page::Consumption));
+                QCOMPARE(pages->currentIndex(), int(shell::Page::Consumption));
             }
     QVERIFY(f.messages().shown().isEmpty());
 }

@@ -5,9 +5,9 @@
 
 #include "core/Database.h"
 #include "core/RowWriter.h"
-#include "core/Subsystems.h"
 #include "queries/Install.h"
 #include "queries/RecordStore.h"
+#include "shell/Subsystems.h"
 #include "support/Fixture.h"
 
 #include <QVariantMap>
@@ -17,12 +17,12 @@ namespace test {
 // The record pages registered for one test (before the main window is created).
 struct RecordPagesInstalled {
     RecordPagesInstalled() { queries::installRecordPages(); }
-    ~RecordPagesInstalled() { core::Subsystems::clear(); }
+    ~RecordPagesInstalled() { shell::Subsystems::clear(); }
 };
 
 // The names of one record page's controls, as an operator's test finds them.
 struct PageNames {
-    core::Page page;
+    shell::Page page;
     const char* menu;
     const char* columnList;
     const char* matchLabel;
@@ -38,11 +38,11 @@ struct PageNames {
 
 inline const PageNames& pageNames(queries::RecordKind kind) {
     static const PageNames pages[] = {
-        {core::Page::SalesQuery, "mniXfJLcx", "XfJLcx_CbList", "XfJLcx_Lsy", "XfJLcx_Hymc", "Btn_XfJLcx",
+        {shell::Page::SalesQuery, "mniXfJLcx", "XfJLcx_CbList", "XfJLcx_Lsy", "XfJLcx_Hymc", "Btn_XfJLcx",
          "XfJLcx_Rdg1", "Btn_XfJLcxDc", "btnXfListCsh", "DBg_XfJLcx", 7, 51},
-        {core::Page::RechargeQuery, "mniCzJLcx", "CzJLcx_CbList", "CzJLcx_Lsy", "CzJLcx_Hymc", "Btn_CzJLcx1",
+        {shell::Page::RechargeQuery, "mniCzJLcx", "CzJLcx_CbList", "CzJLcx_Lsy", "CzJLcx_Hymc", "Btn_CzJLcx1",
          "CzJLcx_RDg1", "Btn_CzJLcxDc", "Btn_CzJLcxCSh", "Dbg_CzJLcx", 8, 52},
-        {core::Page::PointsQuery, "mniJFDhCx", "JFDhCx_CbList", "JFDhCx_Lsy", "JFDhCx_HyMc", "Btn_JFDhCx2",
+        {shell::Page::PointsQuery, "mniJFDhCx", "JFDhCx_CbList", "JFDhCx_Lsy", "JFDhCx_HyMc", "Btn_JFDhCx2",
          "Jfdhcx_Rdg1", "Btn_JFDhCxDc", "Btn_JFDhCxCsh", "DBG_JFDhCx", 9, 53}};
     return pages[static_cast<int>(kind)];
 }

@@ -7,9 +7,9 @@
 #include "core/Clock.h"
 #include "core/Database.h"
 #include "core/RowWriter.h"
-#include "core/Subsystems.h"
-#include "core/TFrm_Main.h"
 #include "queries/Install.h"
+#include "shell/Subsystems.h"
+#include "shell/TFrm_Main.h"
 #include "support/Fixture.h"
 
 #include <QAction>
@@ -44,7 +44,7 @@ inline void addSale(core::Database& db, const QString& id, const QString& day, c
 // The statistics pages registered for one test (before the main window exists); no exporter.
 struct StatsInstalled {
     StatsInstalled() { queries::installStatisticsPages(); }
-    ~StatsInstalled() { core::Subsystems::clear(); }
+    ~StatsInstalled() { shell::Subsystems::clear(); }
 };
 
 // A logged-in main window on 2026-03-31. With flags off, the operator is 店员 without them.
@@ -52,7 +52,7 @@ struct StatsPages {
     Fixture f;
     StatsInstalled installed;
     FixedClock clock{QDateTime(QDate(2026, 3, 31), QTime(10, 0))};
-    std::unique_ptr<core::TFrm_Main> main;
+    std::unique_ptr<shell::TFrm_Main> main;
 
     explicit StatsPages(const std::function<void(core::Database&)>& fill = {},
                         const QList<int>& flagsOff = {}) {

@@ -2,14 +2,14 @@
 #include "core/Clock.h"
 #include "core/Database.h"
 #include "core/Permissions.h"
-#include "core/Subsystems.h"
-#include "core/TFrm_Main.h"
 #include "goods/Install.h"
 #include "members/Install.h"
 #include "queries/Install.h"
 #include "queries/RecordRows.h"
 #include "queries/TDBGridToExcel.h"
 #include "queries/TFrm_Gauge.h"
+#include "shell/Subsystems.h"
+#include "shell/TFrm_Main.h"
 #include "support/Fixture.h"
 #include "ui/RecordModel.h"
 
@@ -39,7 +39,7 @@ struct Installed {
         goods::install();
         queries::installExporter();
     }
-    ~Installed() { core::Subsystems::clear(); }
+    ~Installed() { shell::Subsystems::clear(); }
 };
 
 // What a spreadsheet reader finds in a workbook: for each sheet its name, its last row and
@@ -322,7 +322,7 @@ void TestExport::memberListLayout() {
     FixedClock clock(QDateTime(QDate(2024, 1, 5), QTime(10, 30, 0)));
     addMembers(f.db());
     auto main = f.loginAs("系统管理员", "888");
-    main->switchToPage(core::Page::Members, 2);
+    main->switchToPage(shell::Page::Members, 2);
 
     child<QPushButton>(main.get(), "Btn_HyGLDc")->click();
 
@@ -377,7 +377,7 @@ void TestExport::namesNeverReplaceAFile() {
     FixedClock clock(QDateTime(QDate(2024, 1, 5), QTime(10, 30, 0)));
     addMembers(f.db());
     auto main = f.loginAs("系统管理员", "888");
-    main->switchToPage(core::Page::Members, 2);
+    main->switchToPage(shell::Page::Members, 2);
     QDir().mkpath(QDir(f.appDir()).filePath("exports"));
     QFile other(exportFile(f, "会员列表-20240105-103000.xlsx"));
     QVERIFY(other.open(QIODevice::WriteOnly));
@@ -545,7 +545,7 @@ void TestExport::failedReadLeavesNothing() {
     ui::Column code;
     code.field = code.title = "编号";
     ui::RecordModel shown(QVector<ui::Column>{code});
-    const core::ListExporter& exporter = core::Subsystems::listExporter();
+    const shell::ListExporter& exporter = shell::Subsystems::listExporter();
 
     QVERIFY_THROWS_EXCEPTION(core::DbError,
                              exporter(shown, std::make_unique<MadeUpRows>(2500, 2, 2), &parent));
@@ -571,7 +571,7 @@ void TestExport::listReadWhole() {
     const core::RecordSet sums({"导购员", "金额"}, {{"0001", 120.5}, {"0002", 80.0}, {"0003", QVariant()}});
     shown.setRecords(sums);
 
-    core::Subsystems::listExporter()(shown, queries::recordRows(sums), &parent);
+    shell::Subsystems::listExporter()(shown, queries::recordRows(sums), &parent);
 
     const QJsonArray book = readBook(f.started().value(0).value(0), {1, 2, 3, 4}, true);
     QCOMPARE(book[0]["maxRow"].toInt(), 4);
@@ -598,7 +598,7 @@ void TestExport::memberButton() {
     addMembers(f.db());
     f.setFlag("系统管理员", 50, permitted);
     auto main = f.loginAs("系统管理员", "888");
-    main->switchToPage(core::Page::Members, 2);
+    main->switchToPage(shell::Page::Members, 2);
     if (!listed)
         child<QPushButton>(main.get(), "Btn_HyGLcsh")->click();
 
@@ -617,7 +617,7 @@ void TestExport::exportsTheOrderShown() {
     addMembers(f.db());
     addMember(f.db(), {{"会员卡号", "0050"}, {"姓名", "赵六"}, {"余额", 7}});
     auto main = f.loginAs("系统管理员", "888");
-    main->switchToPage(core::Page::Members, 2);
+    main->switchToPage(shell::Page::Members, 2);
     child<QComboBox>(main.get(), "HyGL_CbList")->setCurrentIndex(0);
     typeText(child<QLineEdit>(main.get(), "HyGL_Hymc"), "00");
     child<QPushButton>(main.get(), "Btn_HyGLCx")->click();
@@ -643,7 +643,7 @@ void TestExport::secondExportIsRefused() {
     Installed installed;
     addMembers(f.db());
     auto main = f.loginAs("系统管理员", "888");
-    main->switchToPage(core::Page::Members, 2);
+    main->switchToPage(shell::Page::Members, 2);
     auto* button = child<QPushButton>(main.get(), "Btn_HyGLDc");
     QTimer::singleShot(0, button, &QPushButton::click);
 
@@ -667,7 +667,7 @@ void TestExport::goodsButton() {
             .bind(":n", "商品" + code)
             .exec();
     auto main = f.loginAs("系统管理员", "888");
-    main->switchToPage(core::Page::Goods, 5);
+    main->switchToPage(shell::Page::Goods, 5);
 
     child<QPushButton>(main.get(), "BtnDc_Sp")->click();
 

@@ -3,8 +3,8 @@
 #include "RecordFixture.h"
 #include "consumption/Install.h"
 #include "core/Permissions.h"
-#include "core/TFrm_Main.h"
 #include "queries/TFrm_RecordPage.h"
+#include "shell/TFrm_Main.h"
 #include "ui/RecordModel.h"
 
 #include <QAction>
@@ -93,7 +93,7 @@ void addRecords(core::Database& db) {
 struct Pages {
     Fixture f;
     RecordPagesInstalled installed;
-    std::unique_ptr<core::TFrm_Main> main;
+    std::unique_ptr<shell::TFrm_Main> main;
 
     explicit Pages(const QString& user = "系统管理员", const QString& password = "888") {
         consumption::install();
@@ -356,7 +356,7 @@ void TestRecordPages::openingInitialisesThePage() {
     p.main->show();
     p.query(kind, 1, true, "zs");
     QVERIFY(p.grid(kind)->model()->rowCount() > 0);
-    p.main->setCurrentPage(core::Page::Home);
+    p.main->setCurrentPage(shell::Page::Home);
 
     p.open(kind);
 
@@ -392,7 +392,7 @@ void TestRecordPages::openingRefused() {
     p.open(kind);
     QCOMPARE(p.f.messages().texts(), QStringList{core::permissionRefusalText(pageNames(kind).permission)});
     QCOMPARE(p.f.messages().shown().first().caption, QString("提示"));
-    QCOMPARE(p.main->currentPage(), core::Page::Home);
+    QCOMPARE(p.main->currentPage(), shell::Page::Home);
 }
 
 void TestRecordPages::keysAndModeLabel() {
@@ -510,7 +510,7 @@ void TestRecordPages::exportChecks() {
     const ui::RecordModel* shown = nullptr;
     int exported = -1;
     if (exporter)
-        core::Subsystems::setListExporter(
+        shell::Subsystems::setListExporter(
             [&](const ui::RecordModel& model, std::unique_ptr<core::ListSource> rows, QWidget*) {
                 shown = &model;
                 exported = rows->next(100).rowCount();
@@ -544,7 +544,7 @@ void TestRecordPages::exportChecks() {
 void TestRecordPages::exportGetsTheListAfreshInTheGridsOrder() {
     Pages p;
     QStringList exported;
-    core::Subsystems::setListExporter(
+    shell::Subsystems::setListExporter(
         [&](const ui::RecordModel&, std::unique_ptr<core::ListSource> rows, QWidget*) {
             const core::RecordSet rs = rows->next(100);
             for (int r = 0; r < rs.rowCount(); ++r)

@@ -4,9 +4,9 @@
 #include "consumption/Install.h"
 #include "core/DatabaseSetup.h"
 #include "core/TDM.h"
-#include "core/TFrm_Main.h"
 #include "queries/RecordStore.h"
 #include "queries/TFrm_RecordPage.h"
+#include "shell/TFrm_Main.h"
 #include "ui/RecordModel.h"
 
 #include <QAction>
@@ -186,7 +186,7 @@ void TestRecordSearch::searchesThroughThePagesUseIndexes() {
     core::Query(f.db(), "insert into DealMxb (交易ID, 商品编码, 数量) values ('T000001', 'G1', 1)").exec();
     auto main = f.loginAs("系统管理员", "888");
     qlonglong exported = 0;
-    core::Subsystems::setListExporter(
+    shell::Subsystems::setListExporter(
         [&](const ui::RecordModel&, std::unique_ptr<core::ListSource> rows, QWidget*) {
             exported += rows->next(ui::RecordModel::kPageRows).rowCount();
         });

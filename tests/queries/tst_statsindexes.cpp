@@ -65,7 +65,7 @@ private slots:
 void TestStatsIndexes::everyStatementOfThePagesUsesAnIndex() {
     StatsPages p(addVolume);
     int exported = 0;
-    core::Subsystems::setListExporter(
+    shell::Subsystems::setListExporter(
         [&](const ui::RecordModel&, std::unique_ptr<core::ListSource> rows, QWidget*) {
             rows->total();
             while (rows->next(ui::RecordModel::kPageRows).rowCount() == ui::RecordModel::kPageRows)

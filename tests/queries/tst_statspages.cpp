@@ -450,7 +450,7 @@ void TestStatsPages::exportGuards() {
         QCOMPARE(p.f.messages().texts(), QStringList{"导出功能尚未提供。"});
         QStringList titles;
         int exportedRows = -1;
-        core::Subsystems::setListExporter(
+        shell::Subsystems::setListExporter(
             [&](const ui::RecordModel& shown, std::unique_ptr<core::ListSource> rows, QWidget*) {
                 for (const ui::Column& c : shown.columnList())
                     titles << c.title;
@@ -468,7 +468,7 @@ void TestStatsPages::exportGuards() {
 void TestStatsPages::summaryExportNeedsRows() {
     StatsPages p;
     bool exported = false;
-    core::Subsystems::setListExporter(
+    shell::Subsystems::setListExporter(
         [&](const ui::RecordModel&, std::unique_ptr<core::ListSource>, QWidget*) { exported = true; });
     p.open("mniXshz");
     p.click("Btn_Xshz");

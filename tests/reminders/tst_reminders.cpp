@@ -1,11 +1,11 @@
 #include "core/Clock.h"
-#include "core/Subsystems.h"
-#include "core/TFrm_Main.h"
 #include "reminders/Install.h"
 #include "reminders/ReminderStore.h"
 #include "reminders/ReminderWindows.h"
 #include "reminders/TFrm_EventTx.h"
 #include "reminders/TFrm_SRTx.h"
+#include "shell/Subsystems.h"
+#include "shell/TFrm_Main.h"
 #include "support/Fixture.h"
 #include "ui/RecordModel.h"
 
@@ -26,7 +26,7 @@ namespace {
 struct Run {
     Fixture f;
     FixedClock clock;
-    std::unique_ptr<core::TFrm_Main> main;
+    std::unique_ptr<shell::TFrm_Main> main;
     QStringList opened; // reminder windows in the order they came up
 
     explicit Run(const QDate& today)
@@ -35,7 +35,7 @@ struct Run {
     }
     ~Run() {
         main.reset();
-        core::Subsystems::clear();
+        shell::Subsystems::clear();
     }
     void login(const QString& user = "系统管理员", const QString& password = "888") {
         main = f.loginAs(user, password);
@@ -180,7 +180,7 @@ void TestReminders::birthdayExport() {
     run.member("A1", "0315");
     run.f.addOperator("002", "收银员", "1", 1, {40});
     int exported = -1;
-    core::Subsystems::setListExporter(
+    shell::Subsystems::setListExporter(
         [&](const ui::RecordModel& shown, std::unique_ptr<core::ListSource> rows, QWidget*) {
             QCOMPARE(shown.objectName(), QString("会员生日提醒"));
             exported = rows->next(100).rowCount();

@@ -1,10 +1,10 @@
 #include "consumption/Install.h"
 #include "consumption/Receipts.h"
 #include "core/Numbers.h"
-#include "core/Subsystems.h"
-#include "core/TFrm_Main.h"
 #include "settings/BusinessStore.h"
 #include "settings/Install.h"
+#include "shell/Subsystems.h"
+#include "shell/TFrm_Main.h"
 #include "support/Fixture.h"
 
 #include <QAction>
@@ -24,13 +24,13 @@ namespace {
 // A logged-in main window with the settings and the receipt designer plugged in.
 struct Settings {
     Fixture f;
-    std::unique_ptr<core::TFrm_Main> main;
+    std::unique_ptr<shell::TFrm_Main> main;
     Settings() {
         settings::install();
         consumption::install();
         main = f.loginAs("系统管理员", "888");
     }
-    ~Settings() { core::Subsystems::clear(); }
+    ~Settings() { shell::Subsystems::clear(); }
     void open(std::function<void(QDialog&)> step) {
         f.modals().then(std::move(step));
         main->findChild<QAction*>("mniBaseInfo")->trigger();

@@ -1,8 +1,8 @@
 #include "core/HomeSettings.h"
-#include "core/Subsystems.h"
-#include "core/TFrm_Main.h"
-#include "core/TitleFontDialog.h"
 #include "settings/Install.h"
+#include "shell/Subsystems.h"
+#include "shell/TFrm_Main.h"
+#include "shell/TitleFontDialog.h"
 #include "support/Fixture.h"
 
 #include <QAction>
@@ -20,11 +20,11 @@ namespace {
 
 struct Shop {
     Fixture f;
-    std::unique_ptr<core::TFrm_Main> main;
+    std::unique_ptr<shell::TFrm_Main> main;
     Shop() { settings::install(); }
     ~Shop() {
         main.reset();
-        core::Subsystems::clear();
+        shell::Subsystems::clear();
     }
     void start() {
         main = f.loginAs("系统管理员", "888");
@@ -157,7 +157,7 @@ void TestHomePage::titleFont() {
     chosen.setBold(true);
     chosen.setItalic(true);
     shop.f.modals().then([&](QDialog& dlg) {
-        static_cast<core::TitleFontDialog&>(dlg).setSelection(chosen, QColor(10, 20, 30));
+        static_cast<shell::TitleFontDialog&>(dlg).setSelection(chosen, QColor(10, 20, 30));
         dlg.accept();
     });
     QTest::mouseDClick(shop.title(), Qt::LeftButton);
@@ -173,7 +173,7 @@ void TestHomePage::titleFont() {
     shop.f.modals().then([&](QDialog& dlg) {
         QFont plain = chosen;
         plain.setBold(false);
-        static_cast<core::TitleFontDialog&>(dlg).setSelection(plain, Qt::red);
+        static_cast<shell::TitleFontDialog&>(dlg).setSelection(plain, Qt::red);
         dlg.reject();
     });
     QTest::mouseDClick(shop.title(), Qt::LeftButton);

@@ -1,11 +1,12 @@
 #include "core/DatabaseFiles.h"
+#include "core/Session.h"
 #include "core/Settings.h"
-#include "core/Subsystems.h"
 #include "core/TDM.h"
-#include "core/TFrm_Main.h"
 #include "settings/FolderPicker.h"
 #include "settings/Install.h"
 #include "settings/TFrmdatabak.h"
+#include "shell/Subsystems.h"
+#include "shell/TFrm_Main.h"
 #include "support/BadFiles.h"
 #include "support/Fixture.h"
 
@@ -28,7 +29,7 @@ namespace {
 struct Shop {
     Fixture f;
     FixedClock clock{QDateTime(QDate(2026, 12, 13), QTime(10, 0))};
-    std::unique_ptr<core::TFrm_Main> main;
+    std::unique_ptr<shell::TFrm_Main> main;
     Shop() {
         settings::install();
         QDir(f.appDir()).mkpath("databack/month");
@@ -38,7 +39,7 @@ struct Shop {
     ~Shop() {
         main.reset();
         core::setRenameForTests(nullptr);
-        core::Subsystems::clear();
+        shell::Subsystems::clear();
     }
     QString databack() const { return f.appDir() + "/databack"; }
     void addMember(const QString& card) {
@@ -227,8 +228,8 @@ void TestMaintenance::restoreBringsTheDataBack() {
     shop.withDialog([&](QDialog& dlg) { backUpTo(shop, dlg, shop.databack()); });
     shop.addMember("D2");
     core::Query(shop.f.db(), "update Member set 余额=99 where 会员卡号='D1'").exec();
-    shop.main->setCurrentPage(core::Page::Members);
-    QSignalSpy replaced(shop.main.get(), &core::TFrm_Main::dataReplaced);
+    shop.main->setCurrentPage(shell::Page::Members);
+    QSignalSpy replaced(&shop.main->session(), &core::Session::dataReplaced);
     const QByteArray backupBefore = sha256(backup);
 
     shop.f.messages().clear();
@@ -243,7 +244,7 @@ void TestMaintenance::restoreBringsTheDataBack() {
     QCOMPARE(shop.cards(), QStringList{"D1"});
     QCOMPARE(core::Query(shop.f.db(), "select 余额 from Member").open().value(0, 0).toDouble(), 0.0);
     QCOMPARE(replaced.count(), 1);
-    QCOMPARE(shop.main->currentPage(), core::Page::Home);
+    QCOMPARE(shop.main->currentPage(), shell::Page::Home);
     QCOMPARE(sha256(backup), backupBefore);
     // The replaced database is kept beside it.
     core::Database safety;

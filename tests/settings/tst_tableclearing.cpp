@@ -1,9 +1,9 @@
 #include "core/Settings.h"
-#include "core/Subsystems.h"
 #include "core/TDM.h"
-#include "core/TFrm_Main.h"
 #include "settings/Install.h"
 #include "settings/TableClearing.h"
+#include "shell/Subsystems.h"
+#include "shell/TFrm_Main.h"
 #include "support/Fixture.h"
 
 #include <QAction>
@@ -22,7 +22,7 @@ const QStringList kTables = {"DealJlb",  "MemberFlb", "Member",   "Dgyb",      "
 
 struct Shop {
     Fixture f;
-    std::unique_ptr<core::TFrm_Main> main;
+    std::unique_ptr<shell::TFrm_Main> main;
     Shop() {
         settings::install();
         fill();
@@ -31,7 +31,7 @@ struct Shop {
     }
     ~Shop() {
         main.reset();
-        core::Subsystems::clear();
+        shell::Subsystems::clear();
     }
     // One row in each table that can be emptied.
     void fill() {

@@ -1,6 +1,6 @@
 #include "core/Numbers.h"
-#include "core/Subsystems.h"
-#include "core/TFrm_Main.h"
+#include "shell/Subsystems.h"
+#include "shell/TFrm_Main.h"
 #include "storedvalue/AccountStore.h"
 #include "storedvalue/Install.h"
 #include "support/Fixture.h"
@@ -21,7 +21,7 @@ const QDateTime kNow(QDate(2024, 3, 5), QTime(14, 7, 9));
 struct PointsPage {
     Fixture f;
     FixedClock clock{kNow};
-    std::unique_ptr<core::TFrm_Main> main;
+    std::unique_ptr<shell::TFrm_Main> main;
 
     explicit PointsPage(double rate = 0.01) {
         storedvalue::install();
@@ -30,9 +30,9 @@ struct PointsPage {
         addMember("0013", "李四", "ls", 5, 0);
         addMember("0014", "王五", "ww", 10, -30);
         main = f.loginAs("系统管理员", "888");
-        main->switchToPage(core::Page::Points, 4);
+        main->switchToPage(shell::Page::Points, 4);
     }
-    ~PointsPage() { core::Subsystems::clear(); }
+    ~PointsPage() { shell::Subsystems::clear(); }
 
     void addMember(const QString& card, const QString& name, const QString& py, double balance,
                    double points) {
@@ -147,7 +147,7 @@ void TestPoints::severalMatchesArePickedFrom() {
     PointsPage p;
     p.addMember("0015", "张珊", "zs", 0, 40);
     int offered = 0;
-    core::Subsystems::setMemberPicker([&](core::Database&, QWidget*, const QVector<qlonglong>& among) {
+    shell::Subsystems::setMemberPicker([&](core::Database&, QWidget*, const QVector<qlonglong>& among) {
         offered = among.size();
         return QString("0015");
     });

@@ -1,8 +1,8 @@
 #include "consumption/Install.h"
 #include "consumption/Receipts.h"
 #include "core/Settings.h"
-#include "core/Subsystems.h"
-#include "core/TFrm_Main.h"
+#include "shell/Subsystems.h"
+#include "shell/TFrm_Main.h"
 #include "storedvalue/Install.h"
 #include "support/Fixture.h"
 #include "support/Receipts.h"
@@ -25,7 +25,7 @@ const QDateTime kNow(QDate(2024, 3, 5), QTime(14, 7, 9));
 struct RechargePage {
     Fixture f;
     FixedClock clock{kNow};
-    std::unique_ptr<core::TFrm_Main> main;
+    std::unique_ptr<shell::TFrm_Main> main;
 
     RechargePage() {
         storedvalue::install();
@@ -35,9 +35,9 @@ struct RechargePage {
         addMember("0013", "张三", "zs", 1, 1, 1, "Y");
         addMember("0014", "李四", "ls", 10, 0, 0, "L");
         main = f.loginAs("系统管理员", "888");
-        main->switchToPage(core::Page::Recharge, 3);
+        main->switchToPage(shell::Page::Recharge, 3);
     }
-    ~RechargePage() { core::Subsystems::clear(); }
+    ~RechargePage() { shell::Subsystems::clear(); }
 
     void addMember(const QString& card, const QString& name, const QString& py, double balance, double uses,
                    double points, const QString& state) {
@@ -88,7 +88,7 @@ void TestRecharge::findAndPreview() {
     // and nothing loads until one is picked.
     QVector<qlonglong> offered;
     QString pick;
-    core::Subsystems::setMemberPicker([&](core::Database&, QWidget*, const QVector<qlonglong>& among) {
+    shell::Subsystems::setMemberPicker([&](core::Database&, QWidget*, const QVector<qlonglong>& among) {
         offered = among;
         return pick;
     });

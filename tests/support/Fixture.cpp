@@ -2,12 +2,12 @@
 
 #include "core/Clock.h"
 #include "core/DatabaseSetup.h"
-#include "core/Lifecycle.h"
 #include "core/OperatorStore.h"
 #include "core/Permissions.h"
 #include "core/RowWriter.h"
 #include "core/Settings.h"
-#include "core/TFrm_Main.h"
+#include "shell/TFrm_Main.h"
+#include "ui/Lifecycle.h"
 #include "ui/Modal.h"
 
 #include <QComboBox>
@@ -42,8 +42,8 @@ Fixture::Fixture() {
     core::createDatabase(core::Settings::databasePath(), kKey);
     dm_ = std::make_unique<core::TDM>(core::Settings::databasePath(), kKey);
     ui::Messages::install(&messages_);
-    core::Lifecycle::setQuitHandler([this] { ++quits_; });
-    core::Lifecycle::setStartHandler([this](const QString& program, const QStringList& args) {
+    ui::Lifecycle::setQuitHandler([this] { ++quits_; });
+    ui::Lifecycle::setStartHandler([this](const QString& program, const QStringList& args) {
         started_.append(QStringList{program} + args);
         return true;
     });
@@ -51,8 +51,8 @@ Fixture::Fixture() {
 
 Fixture::~Fixture() {
     ui::Messages::install(nullptr);
-    core::Lifecycle::setQuitHandler(nullptr);
-    core::Lifecycle::setStartHandler(nullptr);
+    ui::Lifecycle::setQuitHandler(nullptr);
+    ui::Lifecycle::setStartHandler(nullptr);
     dm_.reset();
     core::Settings::overrideAppDir(QString());
 }
@@ -110,14 +110,14 @@ void typeText(QWidget* widget, const QString& text) {
     }
 }
 
-std::unique_ptr<core::TFrm_Main> Fixture::loginAs(const QString& userName, const QString& password) {
+std::unique_ptr<shell::TFrm_Main> Fixture::loginAs(const QString& userName, const QString& password) {
     modals_.then([userName, password](QDialog& dlg) {
         auto* users = child<QComboBox>(&dlg, QStringLiteral("CbUser"));
         users->setCurrentIndex(users->findText(userName));
         child<QLineEdit>(&dlg, QStringLiteral("EdtPassword"))->setText(password);
         child<QPushButton>(&dlg, QStringLiteral("BtnLogin"))->click();
     });
-    auto main = std::make_unique<core::TFrm_Main>(*dm_);
+    auto main = std::make_unique<shell::TFrm_Main>(*dm_);
     if (!main->loggedIn())
         qFatal("login as %s failed", qPrintable(userName));
     return main;

@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-namespace core {
+namespace shell {
 class TFrm_Main;
 }
 
@@ -57,7 +57,7 @@ public:
     qlonglong operatorKey(const QString& number);
 
     // A main window logged in as this user (script a login through the dialog).
-    std::unique_ptr<core::TFrm_Main> loginAs(const QString& userName, const QString& password);
+    std::unique_ptr<shell::TFrm_Main> loginAs(const QString& userName, const QString& password);
 
     static const QString kKey;
 

@@ -7,7 +7,7 @@
 class QFontDialog;
 class QLabel;
 
-namespace core {
+namespace shell {
 
 // The font dialog of the home page's title: face, size, style, underline and strike-out, and a
 // colour, which the toolkit's own font dialog does not offer.
@@ -30,4 +30,4 @@ private:
     QColor color_;
 };
 
-} // namespace core
+} // namespace shell

@@ -4,8 +4,10 @@
 #include <memory>
 
 namespace core {
-
 class TDM;
+}
+
+namespace shell {
 
 // The text shown when the database cannot be opened; the program then ends.
 QString databaseUnavailableText();
@@ -22,13 +24,13 @@ void forbidCoreDumps();
 
 // Opens database/Kvdata.db beside the executable; on any failure shows the message and
 // returns nullptr.
-std::unique_ptr<TDM> openDatabase();
+std::unique_ptr<core::TDM> openDatabase();
 
 // Reads every page of the opened database in another thread, so that damage anywhere in the file
 // is found at start-up without making the operator wait: it runs while the operator logs in.
 class WholeFileCheck {
 public:
-    explicit WholeFileCheck(const TDM& dm);
+    explicit WholeFileCheck(const core::TDM& dm);
     ~WholeFileCheck();
     WholeFileCheck(const WholeFileCheck&) = delete;
     WholeFileCheck& operator=(const WholeFileCheck&) = delete;
@@ -44,4 +46,4 @@ private:
 // The whole start-up sequence and the run; returns the process exit code.
 int runKavelo();
 
-} // namespace core
+} // namespace shell

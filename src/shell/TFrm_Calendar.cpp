@@ -1,4 +1,4 @@
-#include "core/TFrm_Calendar.h"
+#include "shell/TFrm_Calendar.h"
 
 #include "core/Clock.h"
 #include "core/Settings.h"
@@ -13,7 +13,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace core {
+namespace shell {
+
+using namespace core;
 
 TFrm_Calendar::TFrm_Calendar(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -59,4 +61,4 @@ void TFrm_Calendar::CalendarSelectionChanged() {
         QStringLiteral("　第%1周").arg(d.weekNumber()));
 }
 
-} // namespace core
+} // namespace shell

@@ -1,6 +1,6 @@
 #include "core/Clock.h"
 #include "core/Permissions.h"
-#include "core/TFrm_Main.h"
+#include "shell/TFrm_Main.h"
 #include "support/Fixture.h"
 
 #include <QLabel>
@@ -10,6 +10,7 @@
 #include <QtTest>
 
 using namespace core;
+using namespace shell;
 using test::child;
 
 class TestMainWindow : public QObject {

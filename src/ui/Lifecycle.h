@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <functional>
 
-namespace core {
+namespace ui {
 
 // How a run ends and how other programs are started; tests replace both.
 class Lifecycle {
@@ -23,4 +23,4 @@ public:
 // Starts the first program of the list found on the PATH; false when none is installed.
 bool startFirstFound(const QStringList& programs);
 
-} // namespace core
+} // namespace ui

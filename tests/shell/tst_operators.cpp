@@ -1,7 +1,7 @@
 #include "core/Password.h"
 #include "core/Permissions.h"
-#include "core/TFrm_Main.h"
-#include "core/TFrmuserset.h"
+#include "shell/TFrm_Main.h"
+#include "shell/TFrmuserset.h"
 #include "support/Fixture.h"
 
 #include <QCheckBox>
@@ -17,6 +17,7 @@
 #include <QtTest>
 
 using namespace core;
+using namespace shell;
 using test::child;
 
 namespace {

@@ -17,15 +17,17 @@ class RecordModel;
 } // namespace ui
 
 namespace core {
-
 class Database;
+}
+
+namespace shell {
 
 // Operators and their 61 permission flags. Operator 001 is the built-in administrator.
 class TFrmuserset : public QDialog {
     Q_OBJECT
 public:
     // loggedIn: the row key of the logged-in operator, whose kind decides what the dialog offers.
-    TFrmuserset(Database& db, OperatorKey loggedIn, QWidget* parent = nullptr);
+    TFrmuserset(core::Database& db, core::OperatorKey loggedIn, QWidget* parent = nullptr);
     ~TFrmuserset() override;
 
     // Reads the logged-in operator and the list; false (after the error box) when that fails.
@@ -49,11 +51,11 @@ private:
     QString currentText(const QString& field) const;
     void showEditPanel(bool adding);
     void hideEditPanel();
-    OperatorFields readFields() const;
+    core::OperatorFields readFields() const;
 
     const std::unique_ptr<Ui::TFrmuserset> ui;
-    Database& db_;
-    OperatorKey loggedIn_;
+    core::Database& db_;
+    core::OperatorKey loggedIn_;
     bool administrator_ = false; // the logged-in operator's row says 管理员
     QString loggedInNumber_;     // as stored now, not as typed at login
     ui::RecordModel* model_;
@@ -61,4 +63,4 @@ private:
     QVector<QCheckBox*> rights_;
 };
 
-} // namespace core
+} // namespace shell

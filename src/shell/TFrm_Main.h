@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Subsystems.h"
-#include "core/TFrmLogin.h"
+#include "shell/Subsystems.h"
+#include "shell/TFrmLogin.h"
 
 #include <QMainWindow>
 #include <array>
@@ -16,36 +16,41 @@ class TFrm_Main;
 }
 
 namespace core {
-
 class TDM;
+}
+
+namespace shell {
+
 class TFrm_Calendar;
 
 // The one top-level window: menu, toolbar, the thirteen pages and the status bar.
-class TFrm_Main : public QMainWindow {
+class TFrm_Main : public QMainWindow, public Workspace {
     Q_OBJECT
 public:
     // Shows the login dialog; loggedIn() tells whether the run may go on. Throws DbError when
     // the operators cannot be read.
-    explicit TFrm_Main(TDM& dm, QWidget* parent = nullptr);
+    explicit TFrm_Main(core::TDM& dm, QWidget* parent = nullptr);
     ~TFrm_Main() override;
 
     bool loggedIn() const { return loggedIn_; }
-    TDM& dm() { return dm_; }
+    // What the pages and dialogs of the subsystems work with.
+    core::Session& session() { return *session_; }
 
-    // The logged-in operator: user name and number as at login (hidden fields OP, Bm), and the
-    // row key every permission check asks about. No password is kept.
+    // The logged-in operator: user name and number as at login (also in the hidden fields OP,
+    // Bm), and the row key every permission check asks about. No password is kept.
     QString op() const;
     QString bm() const;
-    qlonglong operatorKey() const { return operatorKey_; }
+    qlonglong operatorKey() const;
 
     // Asks the permission check for the logged-in operator; shows the refusal when refused.
     bool checkPermission(int id);
 
-    Page currentPage() const;
-    void setCurrentPage(Page page);
+    QWidget* widget() override { return this; }
+    Page currentPage() const override;
+    void setCurrentPage(Page page) override;
     // Checks id (0 = none), makes the page current and runs its reset.
     void switchToPage(Page page, int permissionId);
-    PageContent* pageContent(Page page) const { return contents_.at(static_cast<int>(page)); }
+    PageContent* pageContent(Page page) const override { return contents_.at(static_cast<int>(page)); }
 
     // Runs an action of another subsystem, or shows its placeholder until one is plugged in.
     void runAction(Action action, const QString& title);
@@ -53,17 +58,9 @@ public:
     // Re-reads the home page settings (caption, title, picture).
     void applyHomeSettings();
     // The home page's picture from a file; false (the picture unchanged) when it is no image.
-    bool setHomePicture(const QString& path);
-    void showHomeTitle(bool shown);
+    bool setHomePicture(const QString& path) override;
+    void showHomeTitle(bool shown) override;
     bool homeTitleShown() const;
-
-    // After the database was replaced or emptied under the window (restore, clearing): nothing
-    // read before may be shown or acted on any more.
-    void databaseReplaced();
-
-signals:
-    // Windows that keep rows of the database reload them or let them go.
-    void dataReplaced();
 
 public slots:
     void DwFlagDblClick();
@@ -91,14 +88,16 @@ private:
     void buildStatusBar();
     void centreTitle();
     void runOnShown();
+    // After the database was replaced or emptied under the window (restore, clearing).
+    void databaseReplaced();
 
     const std::unique_ptr<Ui::TFrm_Main> ui;
-    TDM& dm_;
+    core::TDM& dm_;
+    const std::unique_ptr<core::Session> session_;
     bool loggedIn_ = false;
     bool closingWithoutQuestion_ = false;
     QLineEdit* OP = nullptr;
     QLineEdit* Bm = nullptr;
-    qlonglong operatorKey_ = -1;
     QLabel* statusUser_ = nullptr;
     QLabel* statusTime_ = nullptr;
     QTimer* Timer1 = nullptr;
@@ -106,4 +105,4 @@ private:
     std::array<PageContent*, kPageCount> contents_{};
 };
 
-} // namespace core
+} // namespace shell

@@ -1,11 +1,11 @@
-#include "core/Artwork.h"
+#include "shell/Artwork.h"
 
 #include <QIcon>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
-namespace core {
+namespace shell {
 
 QPixmap bannerPixmap(const QSize& size, const QString& title, const QString& slogan) {
     QPixmap pm(size);
@@ -67,4 +67,4 @@ QIcon toolIcon(const QString& glyph, const QColor& color) {
     return QIcon(pm);
 }
 
-} // namespace core
+} // namespace shell

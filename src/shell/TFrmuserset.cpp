@@ -1,4 +1,4 @@
-#include "core/TFrmuserset.h"
+#include "shell/TFrmuserset.h"
 
 #include "core/Database.h"
 #include "core/Permissions.h"
@@ -7,12 +7,15 @@
 #include "ui/KeyFilters.h"
 #include "ui/Messages.h"
 #include "ui/RecordModel.h"
+#include "ui/Rights.h"
 #include "ui_TFrmuserset.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 
-namespace core {
+namespace shell {
+
+using namespace core;
 
 namespace {
 // How this form says no to what was typed.
@@ -139,7 +142,7 @@ void TFrmuserset::hideEditPanel() {
 
 void TFrmuserset::BtnAddClick() {
     ui::guarded(this, [this] {
-        if (!requirePermission(db_, loggedIn_, 44))
+        if (!ui::requirePermission(db_, loggedIn_, 44))
             return;
         ui->LbTitle->setText(QStringLiteral("当前操作：添加"));
         ui->LbPassHint->clear();
@@ -158,7 +161,7 @@ void TFrmuserset::BtnEditClick() {
     ui::guarded(this, [this] {
         if (list_->currentRow() < 0)
             return;
-        if (!requirePermission(db_, loggedIn_, 45))
+        if (!ui::requirePermission(db_, loggedIn_, 45))
             return;
         if (currentText(QStringLiteral("编号")) == kBuiltInAdminNumber &&
             loggedInNumber_ != kBuiltInAdminNumber) {
@@ -195,7 +198,7 @@ void TFrmuserset::BtnDeleteClick() {
                         ui::Icon::Information);
             return;
         }
-        if (!requirePermission(db_, loggedIn_, 46))
+        if (!ui::requirePermission(db_, loggedIn_, 46))
             return;
         if (!ui::ask(QStringLiteral("提醒"), QStringLiteral("你确定要删除当前用户吗？")))
             return;
@@ -264,4 +267,4 @@ void TFrmuserset::CbShowPassClick() {
     ui->UserPass->setEchoMode(ui->CbShowPass->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
 }
 
-} // namespace core
+} // namespace shell

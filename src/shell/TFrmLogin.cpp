@@ -1,16 +1,18 @@
-#include "core/TFrmLogin.h"
+#include "shell/TFrmLogin.h"
 
-#include "core/Artwork.h"
 #include "core/Database.h"
 #include "core/DatabaseSetup.h"
 #include "core/OperatorStore.h"
 #include "core/Password.h"
+#include "shell/Artwork.h"
 #include "ui/Messages.h"
 #include "ui_TFrmLogin.h"
 
 #include <QTimer>
 
-namespace core {
+namespace shell {
+
+using namespace core;
 
 TFrmLogin::TFrmLogin(Database& db, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -98,4 +100,4 @@ void TFrmLogin::reject() {
     QDialog::reject();
 }
 
-} // namespace core
+} // namespace shell

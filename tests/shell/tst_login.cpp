@@ -1,6 +1,6 @@
-#include "core/TFrmLock.h"
-#include "core/TFrmLogin.h"
-#include "core/TFrm_Main.h"
+#include "shell/TFrmLock.h"
+#include "shell/TFrmLogin.h"
+#include "shell/TFrm_Main.h"
 #include "support/Fixture.h"
 
 #include <QComboBox>
@@ -13,6 +13,7 @@
 #include <QtTest>
 
 using namespace core;
+using namespace shell;
 using test::child;
 
 namespace {

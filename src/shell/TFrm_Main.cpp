@@ -1,16 +1,16 @@
-#include "core/TFrm_Main.h"
+#include "shell/TFrm_Main.h"
 
-#include "core/Artwork.h"
 #include "core/Clock.h"
 #include "core/HomeSettings.h"
-#include "core/Lifecycle.h"
-#include "core/Permissions.h"
+#include "core/Session.h"
 #include "core/TDM.h"
-#include "core/TFrmLock.h"
-#include "core/TFrm_Calendar.h"
-#include "core/TFrmuserset.h"
-#include "core/TitleFontDialog.h"
+#include "shell/Artwork.h"
+#include "shell/TFrmLock.h"
+#include "shell/TFrm_Calendar.h"
+#include "shell/TFrmuserset.h"
+#include "shell/TitleFontDialog.h"
 #include "ui/ErrorBox.h"
+#include "ui/Lifecycle.h"
 #include "ui/Messages.h"
 #include "ui/Modal.h"
 #include "ui/Screen.h"
@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -27,7 +28,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace core {
+namespace shell {
+
+using namespace core;
 
 namespace {
 
@@ -46,13 +49,25 @@ void showPlaceholderDialog(QWidget* parent, const QString& title) {
     ui::execModal(dlg);
 }
 
+// While a statement waits for another program to let go of the database.
+void showBusyWait(bool waiting) {
+    if (waiting)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
 } // namespace
 
 TFrm_Main::TFrm_Main(TDM& dm, QWidget* parent)
     : QMainWindow(parent)
     , ui(std::make_unique<Ui::TFrm_Main>())
-    , dm_(dm) {
+    , dm_(dm)
+    , session_(std::make_unique<Session>(dm)) {
     ui->setupUi(this);
+    setBusyWaitObserver(&showBusyWait);
+    connect(session_.get(), &Session::refused, this, [](const QString& text) { ui::notice(text); });
+    connect(session_.get(), &Session::dataReplaced, this, &TFrm_Main::databaseReplaced);
     buildStatusBar();
     buildToolBar();
     buildMenus();
@@ -68,7 +83,7 @@ TFrm_Main::TFrm_Main(TDM& dm, QWidget* parent)
     ui->DwFlag->installEventFilter(this);
     ui::guarded(this, [this] { applyHomeSettings(); });
     if (loggedIn_ && Subsystems::afterLogin())
-        ui::guarded(this, [this] { Subsystems::afterLogin()(*this); });
+        ui::guarded(this, [this] { Subsystems::afterLogin()(*session_, *this); });
 
     Frm_Calendar = new TFrm_Calendar(this);
     Timer1 = new QTimer(this);
@@ -90,20 +105,24 @@ void TFrm_Main::login() {
     statusUser_->setText(QStringLiteral(" 当前用户：") + who.userName);
     OP->setText(who.userName);
     Bm->setText(who.number);
-    operatorKey_ = who.key;
+    session_->setLoggedIn(who);
     loggedIn_ = true;
 }
 
 QString TFrm_Main::op() const {
-    return OP->text();
+    return session_->op();
 }
 
 QString TFrm_Main::bm() const {
-    return Bm->text();
+    return session_->bm();
+}
+
+qlonglong TFrm_Main::operatorKey() const {
+    return session_->operatorKey();
 }
 
 bool TFrm_Main::checkPermission(int id) {
-    return requirePermission(dm_.db(), operatorKey_, id);
+    return session_->checkPermission(id);
 }
 
 Page TFrm_Main::currentPage() const {
@@ -127,7 +146,7 @@ void TFrm_Main::switchToPage(Page page, int permissionId) {
 void TFrm_Main::runAction(Action action, const QString& title) {
     ui::guarded(this, [&] {
         if (const ActionHandler& handler = Subsystems::action(action))
-            handler(*this);
+            handler(*session_, *this);
         else
             showPlaceholderDialog(this, title);
     });
@@ -140,7 +159,7 @@ void TFrm_Main::buildPages() {
             continue;
         auto* layout = static_cast<QVBoxLayout*>(page->layout());
         if (const PageFactory& factory = Subsystems::page(static_cast<Page>(i))) {
-            contents_[i] = factory(*this);
+            contents_[i] = factory(*session_, *this);
             layout->addWidget(contents_[i]);
         } else {
             auto* title = new QLabel(QString::fromUtf8(kPageTitles[i]), page);
@@ -209,7 +228,7 @@ void TFrm_Main::buildMenus() {
                   ui::guarded(this, [this] {
                       if (!checkPermission(1))
                           return;
-                      TFrmuserset dlg(dm_.db(), operatorKey_, this);
+                      TFrmuserset dlg(dm_.db(), operatorKey(), this);
                       if (dlg.load())
                           ui::execModal(dlg);
                   });
@@ -356,7 +375,6 @@ void TFrm_Main::DwFlagDblClick() {
 void TFrm_Main::databaseReplaced() {
     setCurrentPage(Page::Home);
     ui::guarded(this, [this] { applyHomeSettings(); });
-    emit dataReplaced();
 }
 
 void TFrm_Main::showEvent(QShowEvent* e) {
@@ -373,7 +391,7 @@ void TFrm_Main::changeEvent(QEvent* e) {
 
 void TFrm_Main::runOnShown() {
     if (loggedIn_ && isVisible() && Subsystems::onShown())
-        ui::guarded(this, [this] { Subsystems::onShown()(*this); });
+        ui::guarded(this, [this] { Subsystems::onShown()(*session_, *this); });
 }
 
 void TFrm_Main::centreTitle() {
@@ -399,7 +417,7 @@ bool TFrm_Main::eventFilter(QObject* watched, QEvent* event) {
 void TFrm_Main::closeEvent(QCloseEvent* e) {
     if (closingWithoutQuestion_ || ui::ask(QStringLiteral("提醒"), QStringLiteral("确定要退出本系统吗？"))) {
         e->accept();
-        Lifecycle::quit();
+        ui::Lifecycle::quit();
     } else {
         e->ignore();
     }
@@ -408,7 +426,7 @@ void TFrm_Main::closeEvent(QCloseEvent* e) {
 void TFrm_Main::Btn_ReLoginClick() {
     if (!ui::ask(QStringLiteral("系统注销"), QStringLiteral("确定要重新登录本软件吗？")))
         return;
-    if (!Lifecycle::startDetached(QCoreApplication::applicationFilePath())) {
+    if (!ui::Lifecycle::startDetached(QCoreApplication::applicationFilePath())) {
         ui::message(ui::appTitle(), QStringLiteral("无法重新启动本软件。"), ui::Icon::Error);
         return;
     }
@@ -417,7 +435,7 @@ void TFrm_Main::Btn_ReLoginClick() {
 }
 
 void TFrm_Main::Btn_SysLockClick() {
-    TFrmLock lock(dm_.db(), operatorKey_, op(), this);
+    TFrmLock lock(dm_.db(), operatorKey(), op(), this);
     ui::execModal(lock);
 }
 
@@ -427,18 +445,18 @@ void TFrm_Main::mniCalendarClick() {
 }
 
 void TFrm_Main::mniCalcClick() {
-    if (!startFirstFound({QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),
-                          QStringLiteral("galculator"), QStringLiteral("mate-calc"),
-                          QStringLiteral("qalculate-gtk"), QStringLiteral("xcalc")}))
+    if (!ui::startFirstFound({QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),
+                              QStringLiteral("galculator"), QStringLiteral("mate-calc"),
+                              QStringLiteral("qalculate-gtk"), QStringLiteral("xcalc")}))
         ui::notice(QStringLiteral("没有找到计算器程序，请先安装一个计算器（如 gnome-calculator）。"));
 }
 
 void TFrm_Main::mniNotepadClick() {
-    if (!startFirstFound({QStringLiteral("gnome-text-editor"), QStringLiteral("gedit"),
-                          QStringLiteral("kwrite"), QStringLiteral("kate"), QStringLiteral("mousepad"),
-                          QStringLiteral("pluma"), QStringLiteral("xed"), QStringLiteral("featherpad"),
-                          QStringLiteral("leafpad")}))
+    if (!ui::startFirstFound({QStringLiteral("gnome-text-editor"), QStringLiteral("gedit"),
+                              QStringLiteral("kwrite"), QStringLiteral("kate"), QStringLiteral("mousepad"),
+                              QStringLiteral("pluma"), QStringLiteral("xed"), QStringLiteral("featherpad"),
+                              QStringLiteral("leafpad")}))
         ui::notice(QStringLiteral("没有找到记事本程序，请先安装一个文本编辑器（如 gedit）。"));
 }
 
-} // namespace core
+} // namespace shell

@@ -1,4 +1,4 @@
-#include "core/Lifecycle.h"
+#include "ui/Lifecycle.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -6,7 +6,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-namespace core {
+namespace ui {
 
 namespace {
 std::function<void()>& quitHandler() {
@@ -55,4 +55,4 @@ bool startFirstFound(const QStringList& programs) {
     return false;
 }
 
-} // namespace core
+} // namespace ui

@@ -3,11 +3,11 @@
 #include <QPixmap>
 #include <QString>
 
-namespace core {
+namespace shell {
 
 // Pictures drawn by the program itself, so that it needs no image files to look finished.
 QPixmap bannerPixmap(const QSize& size, const QString& title, const QString& slogan);
 QPixmap homePixmap(const QSize& size);
 QIcon toolIcon(const QString& glyph, const QColor& color);
 
-} // namespace core
+} // namespace shell

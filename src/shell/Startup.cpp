@@ -1,8 +1,8 @@
-#include "core/Startup.h"
+#include "shell/Startup.h"
 
 #include "core/Settings.h"
 #include "core/TDM.h"
-#include "core/TFrm_Main.h"
+#include "shell/TFrm_Main.h"
 #include "ui/Messages.h"
 #include "ui/Screen.h"
 
@@ -15,7 +15,9 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 
-namespace core {
+namespace shell {
+
+using namespace core;
 
 QString databaseUnavailableText() {
     return QStringLiteral("软件使用的数据库文件不存在,请联系软件设计者") + QLatin1Char(' ') +
@@ -132,4 +134,4 @@ int runKavelo() {
     return QApplication::exec();
 }
 
-} // namespace core
+} // namespace shell

@@ -1,10 +1,10 @@
-#include "core/TFrmLock.h"
+#include "shell/TFrmLock.h"
 
-#include "core/Artwork.h"
 #include "core/Clock.h"
-#include "core/Lifecycle.h"
 #include "core/OperatorStore.h"
+#include "shell/Artwork.h"
 #include "ui/ErrorBox.h"
+#include "ui/Lifecycle.h"
 #include "ui/Messages.h"
 #include "ui_TFrmLock.h"
 
@@ -15,7 +15,9 @@
 #include <QTimer>
 #include <cmath>
 
-namespace core {
+namespace shell {
+
+using namespace core;
 
 TFrmLock::TFrmLock(Database& db, qlonglong operatorKey, const QString& userName, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -83,7 +85,7 @@ void TFrmLock::checkPassword(const QString& typed) {
 
 void TFrmLock::BtnExitClick() {
     if (ui::ask(QStringLiteral("提醒"), QStringLiteral("你确定要退出本系统吗？")))
-        Lifecycle::quit();
+        ui::Lifecycle::quit();
 }
 
 void TFrmLock::reject() {}
@@ -104,4 +106,4 @@ void TFrmLock::closeEvent(QCloseEvent* e) {
         e->ignore();
 }
 
-} // namespace core
+} // namespace shell

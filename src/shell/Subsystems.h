@@ -6,13 +6,16 @@
 #include <QWidget>
 #include <functional>
 
+namespace core {
+class Database;
+class Session;
+} // namespace core
+
 namespace ui {
 class RecordModel;
 }
 
-namespace core {
-
-class TFrm_Main;
+namespace shell {
 
 // The thirteen pages of the main window, in page-control order.
 enum class Page {
@@ -53,24 +56,42 @@ enum class Action {
     EventWindow
 };
 
-using PageFactory = std::function<PageContent*(TFrm_Main&)>;
+// What a page or dialog of a subsystem may ask of the main window, without depending on it.
+class Workspace {
+public:
+    virtual ~Workspace() = default;
+    // The main window, parent of the dialogs it opens.
+    virtual QWidget* widget() = 0;
+    virtual Page currentPage() const = 0;
+    virtual void setCurrentPage(Page page) = 0;
+    virtual PageContent* pageContent(Page page) const = 0;
+    // The home page's picture from a file; false (the picture unchanged) when it is no image.
+    virtual bool setHomePicture(const QString& path) = 0;
+    virtual void showHomeTitle(bool shown) = 0;
+};
+
+using PageFactory = std::function<PageContent*(core::Session&, Workspace&)>;
 // Lets the operator pick a member, among the members with these row keys (empty: every member);
 // returns the card number, or an empty text.
-using MemberPicker = std::function<QString(Database&, QWidget* caller, const QVector<qlonglong>& among)>;
-using ActionHandler = std::function<void(TFrm_Main&)>;
+using MemberPicker =
+    std::function<QString(core::Database&, QWidget* caller, const QVector<qlonglong>& among)>;
+using ActionHandler = std::function<void(core::Session&, Workspace&)>;
 // Writes a list to a spreadsheet: the columns (titles, widths, formats) and the order of the grid
 // shown, and the rows read afresh from the database through rows, a page at a time.
-using ListExporter =
-    std::function<void(const ui::RecordModel& shown, std::unique_ptr<ListSource> rows, QWidget* parent)>;
+using ListExporter = std::function<void(const ui::RecordModel& shown, std::unique_ptr<core::ListSource> rows,
+                                        QWidget* parent)>;
 // Shows the goods lines of a recorded cart sale (transaction id and time), over parent.
 using SaleLinesViewer =
-    std::function<void(Database&, const QString& id, const QString& time, QWidget* parent)>;
+    std::function<void(core::Database&, const QString& id, const QString& time, QWidget* parent)>;
+// Opens the designer on a receipt's template, over parent.
+using TemplateDesigner = std::function<void(core::ReceiptKind, QWidget* parent)>;
 
 // Work of another subsystem on the main window at a point of its life.
-using MainWindowHook = std::function<void(TFrm_Main&)>;
+using MainWindowHook = std::function<void(core::Session&, Workspace&)>;
 
-// Where subsystems plug their pages and dialogs into the main window, so that the core never
-// depends on them. Unregistered pages show their title; unregistered actions a notice.
+// Where subsystems plug their pages and dialogs into the main window, so that neither the data
+// layer nor the shell depends on them. Unregistered pages show their title; unregistered actions
+// a notice.
 class Subsystems {
 public:
     static void setPage(Page page, PageFactory factory);
@@ -78,8 +99,8 @@ public:
     static const PageFactory& page(Page page);
     static const ActionHandler& action(Action action);
     // Prints a receipt; empty until the consumption subsystem is plugged in.
-    static void setReceiptPrinter(ReceiptPrinter printer);
-    static const ReceiptPrinter& receiptPrinter();
+    static void setReceiptPrinter(core::ReceiptPrinter printer);
+    static const core::ReceiptPrinter& receiptPrinter();
     static void setTemplateDesigner(TemplateDesigner designer);
     // The member picker of the members subsystem, for the sale dialogs.
     static void setMemberPicker(MemberPicker picker);
@@ -100,4 +121,4 @@ public:
     static void clear();
 };
 
-} // namespace core
+} // namespace shell

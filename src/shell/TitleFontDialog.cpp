@@ -1,4 +1,4 @@
-#include "core/TitleFontDialog.h"
+#include "shell/TitleFontDialog.h"
 
 #include "ui/DialogButtons.h"
 #include "ui/Modal.h"
@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace core {
+namespace shell {
 
 TitleFontDialog::TitleFontDialog(const QFont& font, const QColor& color, QWidget* parent)
     : QDialog(parent)
@@ -68,4 +68,4 @@ void TitleFontDialog::showColor() {
     swatch_->setStyleSheet(QStringLiteral("background:%1; border:1px solid #888;").arg(color_.name()));
 }
 
-} // namespace core
+} // namespace shell

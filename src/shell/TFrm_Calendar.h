@@ -6,7 +6,7 @@ class QCalendarWidget;
 class QLabel;
 class QTextBrowser;
 
-namespace core {
+namespace shell {
 
 // The perpetual calendar: a month view to browse any year, beside the shop's own calendar.htm.
 class TFrm_Calendar : public QWidget {
@@ -23,4 +23,4 @@ private:
     QTextBrowser* Browser;
 };
 
-} // namespace core
+} // namespace shell

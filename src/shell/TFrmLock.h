@@ -12,8 +12,10 @@ class TFrmLock;
 }
 
 namespace core {
-
 class Database;
+}
+
+namespace shell {
 
 // Covers the whole screen until the logged-in operator's password is typed again.
 class TFrmLock : public QDialog {
@@ -21,7 +23,7 @@ class TFrmLock : public QDialog {
 public:
     // Unlocks with the stored password of the operator whose row key is given; no password is
     // held in memory.
-    TFrmLock(Database& db, qlonglong operatorKey, const QString& userName, QWidget* parent = nullptr);
+    TFrmLock(core::Database& db, qlonglong operatorKey, const QString& userName, QWidget* parent = nullptr);
     ~TFrmLock() override;
 
     // Top-left of the 800 × 600 panel on a screen of this size; halves go to the even neighbour.
@@ -43,12 +45,12 @@ private:
     void setTrying(bool waiting);
 
     const std::unique_ptr<Ui::TFrmLock> ui;
-    Database& db_;
+    core::Database& db_;
     qlonglong operatorKey_;
     QTimer* clock_;
     bool unlocking_ = false;
     bool waiting_ = false;
-    PasswordThrottle throttle_;
+    core::PasswordThrottle throttle_;
 };
 
-} // namespace core
+} // namespace shell

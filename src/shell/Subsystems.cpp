@@ -1,8 +1,10 @@
-#include "core/Subsystems.h"
+#include "shell/Subsystems.h"
 
 #include <map>
 
-namespace core {
+namespace shell {
+
+using namespace core;
 
 namespace {
 std::map<Page, PageFactory>& pages() {
@@ -127,4 +129,4 @@ void Subsystems::clear() {
     onShownHook() = nullptr;
 }
 
-} // namespace core
+} // namespace shell
