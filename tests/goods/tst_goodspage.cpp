@@ -1,6 +1,7 @@
 #include "GoodsFixture.h"
 #include "core/DatabaseSetup.h"
 #include "goods/GoodsStore.h"
+#include "support/OlderFiles.h"
 #include "ui/RecordModel.h"
 
 #include <QAction>
@@ -245,7 +246,7 @@ void TestGoodsPage::saveChecks() {
     QCOMPARE(s.groupShown("GrpSp"), refused);
     if (refused) {
         QCOMPARE(s.main->focusWidget(), child<QWidget>(s.page(), focus));
-        QCOMPARE(column(s.f.db(), "select 编码||名称 from Spb order by rowid"),
+        QCOMPARE(column(s.f.db(), "select 编码||名称 from Spb order by ID"),
                  (QStringList{"G001可口可乐", "G002雪碧", "g100薯片", "A5饮水机"}));
     } else {
         QCOMPARE(goodsCount(s.f.db()), before + (edited.isEmpty() ? 1 : 0));
@@ -508,12 +509,13 @@ void TestGoodsPage::aShopOfTheLastVersionGetsTheIndexes() {
         core::Database db;
         db.open(path, Fixture::kKey);
         QCOMPARE(column(db, indexes), expected);
-        // A file of the version before, holding a category name twice.
-        db.execScript(
-            "drop index Spb_拼音; drop index Spb_名称; drop index Spb_分类名称; drop index Spb_条码; "
-            "drop index SpFlb_分类名称; insert into SpFlb values ('饮料'); insert into SpFlb values "
-            "('饮料'); PRAGMA user_version=2;");
     }
+    // A file of the version before, holding a category name twice.
+    makeOlderVersion(
+        path, 2,
+        "drop index Spb_拼音; drop index Spb_名称; drop index Spb_分类名称; drop index Spb_条码; "
+        "drop index SpFlb_分类名称; insert into SpFlb values ('饮料'); insert into SpFlb values "
+        "('饮料');");
     core::TDM dm(path, Fixture::kKey);
     QCOMPARE(column(dm.db(), "PRAGMA user_version"), QStringList{QString::number(core::kSchemaVersion)});
     QCOMPARE(column(dm.db(), indexes), expected);
