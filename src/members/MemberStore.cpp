@@ -95,7 +95,7 @@ std::unique_ptr<core::ListSource> membersByKey(core::Database& db, QVector<qlong
 void forEachMemberSearchText(core::Database& db,
                              const std::function<void(qlonglong key, const QString& text)>& visit) {
     // In no particular order: the engine reads them from the index that holds just these.
-    core::Query(db, QStringLiteral("select rowid, 会员卡号, 拼音, 姓名 from Member"))
+    core::Query(db, QStringLiteral("select ID, 会员卡号, 拼音, 姓名 from Member"))
         .forEachRow([&visit](const QVector<QVariant>& row) {
             visit(row.at(0).toLongLong(), row.at(1).toString() + row.at(2).toString() + row.at(3).toString());
         });
@@ -176,7 +176,7 @@ std::unique_ptr<core::ListSource> categoryList(core::Database& db) {
 }
 
 core::RecordSet listCategories(core::Database& db) {
-    return core::Query(db, QStringLiteral("select rowid as RowKey,*,CASE WHEN 分类名称=:pt THEN '不打折' "
+    return core::Query(db, QStringLiteral("select ID as RowKey,*,CASE WHEN 分类名称=:pt THEN '不打折' "
                                           "ELSE 折扣率 END as 折扣显示 from MemberFlb"))
         .bind(QStringLiteral(":pt"), kDefaultCategory)
         .open();
@@ -199,7 +199,7 @@ void insertCategory(core::Database& db, const QString& name, core::Money rate) {
 }
 
 void updateCategory(core::Database& db, qlonglong rowKey, const QString& name, core::Money rate) {
-    core::Query(db, QStringLiteral("update MemberFlb set 分类名称=:mc, 折扣率=:zk where rowid=:id"))
+    core::Query(db, QStringLiteral("update MemberFlb set 分类名称=:mc, 折扣率=:zk where ID=:id"))
         .bind(QStringLiteral(":mc"), name)
         .bind(QStringLiteral(":zk"), rate.toVariant())
         .bind(QStringLiteral(":id"), rowKey)
@@ -207,7 +207,7 @@ void updateCategory(core::Database& db, qlonglong rowKey, const QString& name, c
 }
 
 void deleteCategory(core::Database& db, qlonglong rowKey) {
-    core::Query(db, QStringLiteral("delete from MemberFlb where rowid=:id"))
+    core::Query(db, QStringLiteral("delete from MemberFlb where ID=:id"))
         .bind(QStringLiteral(":id"), rowKey)
         .exec();
 }

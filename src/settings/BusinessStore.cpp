@@ -10,7 +10,7 @@ namespace settings {
 
 BusinessInfo loadBusinessInfo(core::Database& db) {
     const core::RecordSet rs =
-        core::Query(db, QStringLiteral("select * from Sys_Info order by rowid limit 1")).open();
+        core::Query(db, QStringLiteral("select * from Sys_Info order by ID limit 1")).open();
     BusinessInfo info;
     if (rs.isEmpty())
         return info;
@@ -45,7 +45,7 @@ void saveBusinessInfo(core::Database& db, const BusinessInfo& info) {
                                  {QStringLiteral("ModiFy_Jg"), info.mayChangePrices},
                                  {QStringLiteral("ModiFy_Zk"), info.mayChangeDiscount}};
     if (core::updateRows(db, QStringLiteral("Sys_Info"), row,
-                         QStringLiteral("rowid=(select min(rowid) from Sys_Info)"), {}) != 1)
+                         QStringLiteral("ID=(select min(ID) from Sys_Info)"), {}) != 1)
         throw core::DbError(QStringLiteral("系统设置表中没有记录。"), 12);
 }
 

@@ -24,8 +24,7 @@ QString findColumn(FindBy by) {
 
 QVector<qlonglong> findMemberKeys(core::Database& db, FindBy by, const QString& text) {
     QVector<qlonglong> keys;
-    core::Query(db,
-                QStringLiteral("select rowid from Member where %1=:kh order by rowid").arg(findColumn(by)))
+    core::Query(db, QStringLiteral("select ID from Member where %1=:kh order by ID").arg(findColumn(by)))
         .bind(QStringLiteral(":kh"), text)
         .forEachRow([&keys](const QVector<QVariant>& row) { keys << row.at(0).toLongLong(); });
     return keys;
@@ -33,8 +32,8 @@ QVector<qlonglong> findMemberKeys(core::Database& db, FindBy by, const QString& 
 
 std::optional<MemberAccount> memberAccount(core::Database& db, qlonglong key) {
     const core::RecordSet rs =
-        core::Query(
-            db, QStringLiteral("select 会员卡号, 姓名, 手机, 余额, 次数, 积分 from Member where rowid=:k"))
+        core::Query(db,
+                    QStringLiteral("select 会员卡号, 姓名, 手机, 余额, 次数, 积分 from Member where ID=:k"))
             .bind(QStringLiteral(":k"), key)
             .open();
     if (rs.isEmpty())

@@ -45,7 +45,7 @@ struct Guides {
     QStringList stored() {
         return column(f.db(),
                       "select 编号||'|'||姓名||'|'||性别||'|'||电话||'|'||提成率||'|'||工资||'|'||其它||'|'||"
-                      "备注 from Dgyb order by rowid");
+                      "备注 from Dgyb order by ID");
     }
 };
 
