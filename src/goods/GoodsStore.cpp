@@ -116,10 +116,11 @@ qlonglong insertGoods(core::Database& db, const GoodsFields& goods) {
     return db.lastInsertKey();
 }
 
-void updateGoods(core::Database& db, qlonglong rowKey, const GoodsFields& goods) {
-    if (core::updateRows(db, kGoods, goodsColumns(goods), QStringLiteral("ID=:wid"),
-                         {{QStringLiteral(":wid"), rowKey}}) != 1)
-        throw core::DbError(QStringLiteral("商品【%1】已经不在商品表中。").arg(goods.name), 0);
+core::SaveResult updateGoods(core::Database& db, qlonglong rowKey, const GoodsFields& goods) {
+    return core::updateRows(db, kGoods, goodsColumns(goods), QStringLiteral("ID=:wid"),
+                            {{QStringLiteral(":wid"), rowKey}}) == 1
+               ? core::SaveResult::Saved
+               : core::SaveResult::Gone;
 }
 
 void deleteGoods(core::Database& db, qlonglong rowKey) {

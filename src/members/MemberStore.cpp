@@ -121,15 +121,16 @@ void insertMember(core::Database& db, const MemberFields& member, const QString&
     core::insertRow(db, QStringLiteral("Member"), row);
 }
 
-void updateMember(core::Database& db, const QString& card, const MemberFields& member, PasswordChange change,
-                  const QString& password) {
+core::SaveResult updateMember(core::Database& db, const QString& card, const MemberFields& member,
+                              PasswordChange change, const QString& password) {
     core::ColumnValues row = memberColumns(member);
     if (change != PasswordChange::Keep)
         row.append(
             {QStringLiteral("密码"), change == PasswordChange::Set ? storedPassword(password) : QString()});
-    if (core::updateRows(db, QStringLiteral("Member"), row, QStringLiteral("会员卡号=:wkh"),
-                         {{QStringLiteral(":wkh"), card}}) != 1)
-        throw core::DbError(memberGoneMessage(card), 0);
+    return core::updateRows(db, QStringLiteral("Member"), row, QStringLiteral("会员卡号=:wkh"),
+                            {{QStringLiteral(":wkh"), card}}) == 1
+               ? core::SaveResult::Saved
+               : core::SaveResult::Gone;
 }
 
 void deleteMember(core::Database& db, const QString& card) {
@@ -148,14 +149,14 @@ void setCardState(core::Database& db, const QString& card, const QString& state)
         .exec();
 }
 
-void replaceCard(core::Database& db, const QString& oldCard, const QString& newCard) {
+core::SaveResult replaceCard(core::Database& db, const QString& oldCard, const QString& newCard) {
     core::Transaction t(db);
     const int moved = core::Query(db, QStringLiteral("update Member set 会员卡号=:Kh2 where 会员卡号=:kh1"))
                           .bind(QStringLiteral(":Kh2"), newCard)
                           .bind(QStringLiteral(":kh1"), oldCard)
                           .exec();
     if (moved != 1)
-        throw core::DbError(memberGoneMessage(oldCard), 0);
+        return core::SaveResult::Gone;
     for (const char* sql : {"Update BonusDhb Set 会员卡号=:Kh2 where 会员卡号=:kh1",
                             "Update ChargeJlb Set 会员卡号=:Kh2 where 会员卡号=:kh1",
                             "Update DealJlb Set 会员卡号=:Kh2 where 会员卡号=:kh1"})
@@ -164,6 +165,7 @@ void replaceCard(core::Database& db, const QString& oldCard, const QString& newC
             .bind(QStringLiteral(":kh1"), oldCard)
             .exec();
     t.commit();
+    return core::SaveResult::Saved;
 }
 
 std::unique_ptr<core::ListSource> categoryList(core::Database& db) {

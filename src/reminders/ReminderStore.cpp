@@ -131,10 +131,11 @@ qlonglong addEvent(core::Database& db, const Event& event) {
     return db.lastInsertKey();
 }
 
-void updateEvent(core::Database& db, qlonglong rowKey, const Event& event) {
-    if (core::updateRows(db, kEvents, eventColumns(event), QStringLiteral("ID=:wid"),
-                         {{QStringLiteral(":wid"), rowKey}}) != 1)
-        throw core::DbError(QStringLiteral("事件【%1】已经不在事件提醒表中。").arg(event.title), 0);
+core::SaveResult updateEvent(core::Database& db, qlonglong rowKey, const Event& event) {
+    return core::updateRows(db, kEvents, eventColumns(event), QStringLiteral("ID=:wid"),
+                            {{QStringLiteral(":wid"), rowKey}}) == 1
+               ? core::SaveResult::Saved
+               : core::SaveResult::Gone;
 }
 
 void deleteEvent(core::Database& db, qlonglong rowKey) {

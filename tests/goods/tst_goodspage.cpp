@@ -78,6 +78,7 @@ private slots:
     void editFillsTheGroup();
     void savedRowStaysInSight();
     void categoryNotInTheListIsNotChosen();
+    void editOfGoodsDeletedMeanwhile();
     void deleteAsksAndKeepsSaleLines();
     void deleteAnsweredNoKeepsTheItem();
     void refusals_data();
@@ -365,6 +366,23 @@ void TestGoodsPage::categoryNotInTheListIsNotChosen() {
 
     QCOMPARE(s.f.messages().texts(), QStringList{"商品【饮水机】修改成功 ！"});
     QCOMPARE(column(s.f.db(), "select 分类名称 from Spb where 编码='A5'"), QStringList{""});
+}
+
+// Deleted at another till while the form was open: the save says so in the general error box and
+// the form stays open with what was typed.
+void TestGoodsPage::editOfGoodsDeletedMeanwhile() {
+    GoodsPage s({}, addShop);
+    select(s.page(), "DbGSpb", 0, "A5");
+    click(s.page(), "BtnEdit_Sp");
+    core::Query(s.f.db(), "delete from Spb where 编码='A5'").exec();
+    typeInto(s.page(), "SpMc", "饮水机2");
+    click(s.page(), "BtnSave_Sp");
+    QCOMPARE(s.f.messages().texts(), QStringList{"商品【饮水机2】已经不在商品表中。"});
+    QCOMPARE(s.f.messages().shown().first().caption, ui::appTitle());
+    QCOMPARE(s.f.messages().shown().first().icon, ui::Icon::Error);
+    QVERIFY(s.groupShown("GrpSp"));
+    QCOMPARE(child<QLineEdit>(s.page(), "SpMc")->text(), QString("饮水机2"));
+    QCOMPARE(column(s.f.db(), "select count(*) from Spb where 编码='A5'"), QStringList{"0"});
 }
 
 void TestGoodsPage::deleteAsksAndKeepsSaleLines() {
