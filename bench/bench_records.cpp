@@ -66,8 +66,8 @@ BENCHMARK(BM_SalesFirstScreen)->DenseRange(0, std::size(kSearches) - 1)->Unit(be
 // Baseline: the join reading the same first 200 rows.
 void BM_SalesFirstScreen_baseline(benchmark::State& state) {
     const Search& s = kSearches[state.range(0)];
-    const QString sql = joined(s, QStringLiteral("t.rowid,t.*,w.姓名,w.拼音")) +
-                        QStringLiteral(" order by t.rowid limit %1").arg(ui::RecordModel::kPageRows);
+    const QString sql = joined(s, QStringLiteral("t.ID,t.*,w.姓名,w.拼音")) +
+                        QStringLiteral(" order by t.ID limit %1").arg(ui::RecordModel::kPageRows);
     for (auto _ : state) {
         const core::RecordSet rs =
             core::Query(shop(), sql).bind(QStringLiteral(":bm"), parameterOf(s)).open();

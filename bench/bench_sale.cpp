@@ -58,7 +58,7 @@ core::Database& shopCopy() {
 const QStringList& cards() {
     static QStringList list;
     if (list.isEmpty())
-        core::Query(shopCopy(), QStringLiteral("select 会员卡号 from Member where rowid % 97 = 0 limit 1000"))
+        core::Query(shopCopy(), QStringLiteral("select 会员卡号 from Member where ID % 97 = 0 limit 1000"))
             .forEachRow([](const QVector<QVariant>& row) { list << row.at(0).toString(); });
     return list;
 }
@@ -109,7 +109,7 @@ QVector<consumption::CartLine> cartOfTen(int round) {
     static QVector<consumption::CartLine> goods;
     if (goods.isEmpty())
         core::Query(shopCopy(),
-                    QStringLiteral("select 编码, 名称, 单位, 分类名称, 售价 from Spb where rowid % 7 = 0 "
+                    QStringLiteral("select 编码, 名称, 单位, 分类名称, 售价 from Spb where ID % 7 = 0 "
                                    "limit 200"))
             .forEachRow([](const QVector<QVariant>& row) {
                 consumption::CartLine l;
@@ -212,7 +212,7 @@ BENCHMARK(BM_GoodsPickerOpen)->Unit(benchmark::kMillisecond);
 void BM_GoodsPickerOpen_baseline(benchmark::State& state) {
     for (auto _ : state) {
         qlonglong n = 0;
-        core::Query(goodsShop(), QStringLiteral("select rowid, 拼音, 名称, 编码 from Spb"))
+        core::Query(goodsShop(), QStringLiteral("select ID, 拼音, 名称, 编码 from Spb"))
             .forEachRow([&n](const QVector<QVariant>&) { ++n; });
         benchmark::DoNotOptimize(n);
     }
@@ -249,7 +249,7 @@ void BM_GoodsPickerKey_baseline(benchmark::State& state) {
     for (auto _ : state) {
         int rows = 0;
         core::Query(goodsShop(),
-                    QStringLiteral("select rowid, * from Spb where 拼音||名称||编码 like :p limit 200"))
+                    QStringLiteral("select ID, * from Spb where 拼音||名称||编码 like :p limit 200"))
             .bind(QStringLiteral(":p"), pattern)
             .forEachRow([&rows](const QVector<QVariant>&) { ++rows; });
         const core::RecordSet count =

@@ -59,7 +59,7 @@ BENCHMARK(BM_PickerOpen)->Unit(benchmark::kMillisecond);
 void BM_PickerOpen_baseline(benchmark::State& state) {
     for (auto _ : state) {
         qlonglong n = 0;
-        core::Query(shop(), QStringLiteral("select rowid, 会员卡号, 拼音, 姓名 from Member"))
+        core::Query(shop(), QStringLiteral("select ID, 会员卡号, 拼音, 姓名 from Member"))
             .forEachRow([&n](const QVector<QVariant>&) { ++n; });
         benchmark::DoNotOptimize(n);
     }
@@ -71,9 +71,8 @@ void BM_PickerKey_baseline(benchmark::State& state) {
     const QString typed = kTyped.at(state.range(0));
     for (auto _ : state) {
         const core::RecordSet rs =
-            core::Query(shop(),
-                        QStringLiteral("select rowid, * from Member where 会员卡号||拼音||姓名 like :t "
-                                       "order by rowid limit 200"))
+            core::Query(shop(), QStringLiteral("select ID, * from Member where 会员卡号||拼音||姓名 like :t "
+                                               "order by ID limit 200"))
                 .bind(QStringLiteral(":t"), QLatin1Char('%') + typed + QLatin1Char('%'))
                 .open();
         benchmark::DoNotOptimize(rs.rowCount());
@@ -128,8 +127,8 @@ void BM_MemberPageFirstScreen_baseline(benchmark::State& state) {
         where = QStringLiteral(" where ") + members::queryColumns().at(s.column) +
                 (s.match == members::Match::Prefix ? QStringLiteral(" like :t") : QStringLiteral("=:t"));
     for (auto _ : state) {
-        core::Query q(shop(), QStringLiteral("select rowid, * from Member") + where +
-                                  QStringLiteral(" order by rowid limit 200"));
+        core::Query q(shop(), QStringLiteral("select ID, * from Member") + where +
+                                  QStringLiteral(" order by ID limit 200"));
         if (s.column >= 0)
             q.bind(QStringLiteral(":t"),
                    QString::fromUtf8(s.text) +

@@ -64,7 +64,7 @@ std::optional<SaleGoods> findSaleGoods(core::Database& db, GoodsKey key, const Q
 
 std::optional<SaleGoods> saleGoodsByKey(core::Database& db, qlonglong key) {
     return readGoods(
-        std::move(core::Query(db, QStringLiteral("select %1 from Spb where rowid=:k").arg(kGoodsColumns))
+        std::move(core::Query(db, QStringLiteral("select %1 from Spb where ID=:k").arg(kGoodsColumns))
                       .bind(QStringLiteral(":k"), key)));
 }
 
@@ -86,7 +86,7 @@ std::unique_ptr<core::ListSource> goodsByKey(core::Database& db, QVector<qlonglo
 
 void forEachGoodsSearchText(core::Database& db,
                             const std::function<void(qlonglong key, const QString& text)>& visit) {
-    core::Query(db, QStringLiteral("select rowid, 拼音, 名称, 编码 from Spb"))
+    core::Query(db, QStringLiteral("select ID, 拼音, 名称, 编码 from Spb"))
         .forEachRow([&visit](const QVector<QVariant>& row) {
             visit(row.at(0).toLongLong(), row.at(1).toString() + row.at(2).toString() + row.at(3).toString());
         });
@@ -94,7 +94,7 @@ void forEachGoodsSearchText(core::Database& db,
 
 QStringList goodsCategories(core::Database& db) {
     QStringList names;
-    core::Query(db, QStringLiteral("select 分类名称 from SpFlb order by rowid"))
+    core::Query(db, QStringLiteral("select 分类名称 from SpFlb order by ID"))
         .forEachRow([&names](const QVector<QVariant>& row) { names << row.at(0).toString(); });
     return names;
 }

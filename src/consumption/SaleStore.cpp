@@ -37,7 +37,7 @@ LookupResult lookUpSaleMember(core::Database& db, const QString& card, SaleMembe
 
 Guides listGuides(core::Database& db) {
     Guides g;
-    core::Query(db, QStringLiteral("select 姓名, 编号 from Dgyb order by rowid"))
+    core::Query(db, QStringLiteral("select 姓名, 编号 from Dgyb order by ID"))
         .forEachRow([&g](const QVector<QVariant>& row) {
             g.names << row.at(0).toString();
             g.numbers << row.at(1).toString();

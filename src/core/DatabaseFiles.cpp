@@ -159,26 +159,18 @@ void copyFileWithProgress(const QString& source, const QString& target, const Co
 namespace {
 
 // The columns declared REAL or INTEGER of every table the program makes: money, counts, flags.
+// Not the key columns: a rowid holds nothing but integers, and a file older than its keys has no
+// column ID to read.
 const QVector<QPair<QString, QStringList>>& numericColumns() {
     static const QVector<QPair<QString, QStringList>> columns = [] {
-        Database memory;
-        memory.openMemory();
-        memory.execScript(schemaSql());
         QVector<QPair<QString, QStringList>> all;
-        QStringList tables;
-        Query(memory, QStringLiteral("select name from sqlite_master where type='table' and name not like "
-                                     "'sqlite_%' order by rowid"))
-            .forEachRow([&tables](const QVector<QVariant>& row) { tables << row.at(0).toString(); });
-        for (const QString& name : tables) {
+        for (const SchemaTable& table : programSchema().tables) {
             QStringList numeric;
-            Query(memory, QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(name)))
-                .forEachRow([&numeric](const QVector<QVariant>& c) {
-                    const QString type = c.at(2).toString().toUpper();
-                    if (type == QLatin1String("REAL") || type == QLatin1String("INTEGER"))
-                        numeric << c.at(1).toString();
-                });
+            for (const SchemaColumn& c : table.columns)
+                if (!c.key && (c.type == QLatin1String("REAL") || c.type == QLatin1String("INTEGER")))
+                    numeric << c.name;
             if (!numeric.isEmpty())
-                all.append({name, numeric});
+                all.append({table.name, numeric});
         }
         return all;
     }();

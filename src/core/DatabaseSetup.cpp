@@ -6,6 +6,9 @@
 #include "core/Permissions.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+#include <algorithm>
 #include <stdexcept>
 
 // Resources of a static library must be registered by hand.
@@ -33,9 +36,92 @@ QString indexesSql() {
     return resourceText(QStringLiteral("indexes.sql"));
 }
 
+const ProgramSchema& programSchema() {
+    static const ProgramSchema schema = [] {
+        Database memory;
+        memory.openMemory();
+        memory.execScript(schemaSql());
+        memory.execScript(indexesSql());
+        ProgramSchema s;
+        // In the order made (SQLite keeps it in rowid order), so that it reads the same each time.
+        Query(memory, QStringLiteral("select type, name, tbl_name, sql from sqlite_master order by rowid"))
+            .forEachRow([&s](const QVector<QVariant>& row) {
+                s.objects.append(
+                    {row.at(0).toString(), row.at(1).toString(), row.at(2).toString(), row.at(3).toString()});
+            });
+        for (const SchemaObject& o : s.objects) {
+            if (o.type != QLatin1String("table") || o.name.startsWith(QLatin1String("sqlite_")))
+                continue;
+            SchemaTable table{o.name, {}};
+            Query(memory, QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(o.name)))
+                .forEachRow([&table](const QVector<QVariant>& c) {
+                    table.columns.append(
+                        {c.at(1).toString(), c.at(2).toString().toUpper(), c.at(5).toInt() > 0});
+                });
+            s.tables.append(table);
+        }
+        return s;
+    }();
+    return schema;
+}
+
+namespace {
+// The key column as version 6 put it first in a table: ChargeJlb's own, older key goes on with
+// AUTOINCREMENT and so does not match.
+const QRegularExpression& addedKey() {
+    static const QRegularExpression key(QStringLiteral("\\(\\s*ID\\s+INTEGER\\s+PRIMARY\\s+KEY\\s*,"));
+    return key;
+}
+} // namespace
+
+bool keyAddedWithVersion6(const QString& createTable) {
+    return addedKey().match(createTable).hasMatch();
+}
+
+QString tableBeforeVersion6(const QString& createTable) {
+    QString before = createTable;
+    return before.replace(addedKey(), QStringLiteral("("));
+}
+
+namespace {
+
+// Gives each table of an older file its key column: the old table steps aside under another name,
+// the new one is made by the program's own statement (so its definition reads exactly as in a new
+// file), every row is copied with its rowid as its key, and the old table goes with its indexes,
+// which are then made again. Rows keep their keys: whatever held a row key still finds its row.
+void addKeyColumns(Database& db) {
+    const ProgramSchema& own = programSchema();
+    for (const SchemaTable& table : own.tables) {
+        const auto made =
+            std::find_if(own.objects.cbegin(), own.objects.cend(), [&table](const SchemaObject& o) {
+                return o.type == QLatin1String("table") && o.name == table.name;
+            });
+        if (made == own.objects.cend() || !keyAddedWithVersion6(made->sql))
+            continue;
+        QStringList columns;
+        for (const SchemaColumn& c : table.columns)
+            if (!c.key)
+                columns << quoteIdentifier(c.name);
+        const QString name = quoteIdentifier(table.name);
+        const QString old = quoteIdentifier(table.name + QStringLiteral("_before_key"));
+        db.execScript(QStringLiteral("ALTER TABLE %1 RENAME TO %2;").arg(name, old));
+        db.execScript(made->sql + QLatin1Char(';'));
+        db.execScript(QStringLiteral("INSERT INTO %1 (ID, %2) SELECT rowid, %2 FROM %3; DROP TABLE %3;")
+                          .arg(name, columns.join(QStringLiteral(", ")), old));
+        for (const SchemaObject& o : own.objects)
+            if (o.type == QLatin1String("index") && !o.sql.isEmpty() && o.table == table.name)
+                db.execScript(o.sql + QLatin1Char(';'));
+    }
+}
+
+} // namespace
+
 bool upgradeSchema(Database& db) {
     try {
         Transaction t(db);
+        const int version = Query(db, QStringLiteral("PRAGMA user_version")).open().value(0, 0).toInt();
+        if (version < kKeyedSchemaVersion)
+            addKeyColumns(db);
         db.execScript(indexesSql());
         db.execScript(QStringLiteral("PRAGMA user_version=%1;").arg(kSchemaVersion));
         t.commit();

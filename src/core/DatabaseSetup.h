@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVector>
 
 namespace core {
 
@@ -9,10 +10,11 @@ class Database;
 // The password of operator "001" in a delivered database; the login dialog points it out.
 inline const QString kInitialAdminPassword = QStringLiteral("888");
 // Versions 2 to 5 added the indexes of resources/indexes.sql (3: the goods searches, 4: the
-// record pages' totals and searches, the statistics by guide and by operator, 5: the events); an
-// older file gets them on open.
-constexpr int kSchemaVersion = 5;
+// record pages' totals and searches, the statistics by guide and by operator, 5: the events);
+// version 6 gave every table its own key column ID. An older file gets them on open.
+constexpr int kSchemaVersion = 6;
 constexpr int kOldestSchemaVersion = 1;
+constexpr int kKeyedSchemaVersion = 6;
 
 // Creates a new encrypted database file with every table and the rows the program needs to
 // start: operator 001 with all flags, category 普通会员, the settings row and the marker.
@@ -23,9 +25,39 @@ void createDatabase(const QString& path, const QString& key);
 QString schemaSql();
 QString indexesSql();
 
-// Brings a file of an older version (already checked to be ours) up to kSchemaVersion: adds
-// indexes only, never changes a table. One transaction; false when it could not be done (the
-// program still works on the older version, only slower).
+// One object of a schema as sqlite_master holds it: table, index (sql empty for those the engine
+// makes for UNIQUE), trigger or view.
+struct SchemaObject {
+    QString type;
+    QString name;
+    QString table; // the table an index belongs to
+    QString sql;
+};
+struct SchemaColumn {
+    QString name;
+    QString type; // as declared: TEXT, REAL, INTEGER
+    bool key = false;
+};
+struct SchemaTable {
+    QString name;
+    QVector<SchemaColumn> columns;
+};
+// What the program itself creates (schema.sql and indexes.sql), read back from a database in
+// memory, so that the schema is written in one place only.
+struct ProgramSchema {
+    QVector<SchemaObject> objects; // in the order they were made
+    QVector<SchemaTable> tables;
+};
+const ProgramSchema& programSchema();
+
+// Whether a table of the program got its key column ID with version 6 (every table but
+// ChargeJlb), and the statement that made it before: the same without that column.
+bool keyAddedWithVersion6(const QString& createTable);
+QString tableBeforeVersion6(const QString& createTable);
+
+// Brings a file of an older version (already checked to be ours) up to kSchemaVersion: rebuilds
+// the tables that lack their key column, keeping each row's rowid as its key, and adds the
+// indexes. One transaction: false when it could not be done, and then the file is as it was.
 bool upgradeSchema(Database& db);
 
 } // namespace core

@@ -50,7 +50,7 @@ private:
         QStringList params;
         for (int i = from; i < end; ++i)
             params << QStringLiteral(":k%1").arg(i - from);
-        Query q(db_, QStringLiteral("select rowid as RowKey, * from %1 where rowid in (%2)")
+        Query q(db_, QStringLiteral("select ID as RowKey, * from %1 where ID in (%2)")
                          .arg(quoteIdentifier(table_), params.join(QLatin1Char(','))));
         for (int i = from; i < end; ++i)
             q.bind(QStringLiteral(":k%1").arg(i - from), keys_.at(i));
@@ -88,7 +88,7 @@ bool PagedQuery::sortBy(const QString& column, bool descending) {
 
 QString PagedQuery::orderBy() const {
     const QString direction = descending_ ? QStringLiteral(" desc") : QString();
-    const QString key = quoteIdentifier(query_.table) + QStringLiteral(".rowid") + direction;
+    const QString key = quoteIdentifier(query_.table) + QStringLiteral(".ID") + direction;
     if (sortColumn_.isEmpty())
         return key;
     // Qualified, so that a name that is no column is an error rather than a text to sort by.
@@ -99,7 +99,7 @@ QString PagedQuery::orderBy() const {
 // The condition for the rows after the last one delivered, in the list's order. Null sort values
 // come first in ascending order and last in descending order, as the engine sorts them.
 QString PagedQuery::afterLast(Query* bindTo) const {
-    const QString key = quoteIdentifier(query_.table) + QStringLiteral(".rowid");
+    const QString key = quoteIdentifier(query_.table) + QStringLiteral(".ID");
     const QString keyAfter = key + (descending_ ? QStringLiteral("<:pk") : QStringLiteral(">:pk"));
     if (bindTo)
         bindTo->bind(QStringLiteral(":pk"), lastKey_);
@@ -126,7 +126,7 @@ RecordSet PagedQuery::next(int count) {
     const QString where = conditions.isEmpty()
                               ? QString()
                               : QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
-    const QString select = QStringLiteral("select %1.rowid as RowKey, %2 from %1").arg(table, query_.columns);
+    const QString select = QStringLiteral("select %1.ID as RowKey, %2 from %1").arg(table, query_.columns);
     QString sql;
     if (query_.where.isEmpty() && sortColumn_.isEmpty()) {
         // Table order, every row: the rows themselves are read in order.
@@ -135,7 +135,7 @@ RecordSet PagedQuery::next(int count) {
         // The page's row keys first, then only their rows: ordering ten thousand matches by key
         // (an index holds them) costs a fraction of ordering ten thousand whole rows.
         sql = select +
-              QStringLiteral(" where %1.rowid in (select %1.rowid from %1%2 order by %3 limit :pn)")
+              QStringLiteral(" where %1.ID in (select %1.ID from %1%2 order by %3 limit :pn)")
                   .arg(table, where, orderBy()) +
               QStringLiteral(" order by ") + orderBy();
     }

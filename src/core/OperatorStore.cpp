@@ -13,7 +13,7 @@ constexpr int kConstraint = 19;
 constexpr int kNotFound = 12;
 
 RecordSet selectOperators(Database& db, const QString& where, const ColumnValues& values) {
-    Query q(db, QStringLiteral("select rowid as RowKey, * from manager") + where);
+    Query q(db, QStringLiteral("select ID as RowKey, * from manager") + where);
     for (const ColumnValue& v : values)
         q.bind(v.column, v.value);
     return q.open();
@@ -38,7 +38,7 @@ ColumnValues writtenColumns(const OperatorFields& f, OperatorEdit edit, bool add
 
 bool taken(Database& db, const QString& column, const QString& value, OperatorKey editing) {
     // Column names come from the two callers below only.
-    return !Query(db, QStringLiteral("select rowid from manager where %1=:v and rowid<>:k").arg(column))
+    return !Query(db, QStringLiteral("select ID from manager where %1=:v and ID<>:k").arg(column))
                 .bind(QStringLiteral(":v"), value)
                 .bind(QStringLiteral(":k"), editing)
                 .open()
@@ -76,14 +76,13 @@ std::unique_ptr<ListSource> operatorList(Database& db) {
 
 std::unique_ptr<ListSource> operatorList(Database& db, OperatorKey only) {
     ListQuery q = operatorQuery();
-    q.where = QStringLiteral("rowid=:k");
+    q.where = QStringLiteral("ID=:k");
     q.parameters = {{QStringLiteral(":k"), only}};
     return pagedList(db, q);
 }
 
 std::optional<StoredOperator> findOperator(Database& db, OperatorKey key) {
-    const RecordSet rs =
-        selectOperators(db, QStringLiteral(" where rowid=:k"), {{QStringLiteral(":k"), key}});
+    const RecordSet rs = selectOperators(db, QStringLiteral(" where ID=:k"), {{QStringLiteral(":k"), key}});
     if (rs.isEmpty())
         return std::nullopt;
     StoredOperator op;
@@ -100,7 +99,7 @@ bool operatorHasRight(Database& db, OperatorKey key, int id) {
     if (id < 1 || id > kPermissionCount)
         return false;
     const RecordSet rs =
-        Query(db, QStringLiteral("select %1 from manager where rowid=:k").arg(permissionColumn(id)))
+        Query(db, QStringLiteral("select %1 from manager where ID=:k").arg(permissionColumn(id)))
             .bind(QStringLiteral(":k"), key)
             .open();
     return !rs.isEmpty() && rs.value(0, 0).toInt() != 0;
@@ -129,13 +128,13 @@ OperatorKey insertOperator(Database& db, const OperatorFields& fields) {
 
 void updateOperator(Database& db, OperatorKey key, const OperatorFields& fields, OperatorEdit edit) {
     refuseConflict(db, fields, key, edit);
-    if (updateRows(db, kTable, writtenColumns(fields, edit, false), QStringLiteral("rowid=:wk"),
+    if (updateRows(db, kTable, writtenColumns(fields, edit, false), QStringLiteral("ID=:wk"),
                    {{QStringLiteral(":wk"), key}}) != 1)
         throw DbError(QStringLiteral("这个操作员已不存在。"), kNotFound);
 }
 
 void deleteOperator(Database& db, OperatorKey key) {
-    Query(db, QStringLiteral("delete from manager where rowid=:k")).bind(QStringLiteral(":k"), key).exec();
+    Query(db, QStringLiteral("delete from manager where ID=:k")).bind(QStringLiteral(":k"), key).exec();
 }
 
 } // namespace core

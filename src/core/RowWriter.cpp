@@ -1,5 +1,7 @@
 #include "core/RowWriter.h"
 
+#include <stdexcept>
+
 namespace core {
 
 namespace {
@@ -10,7 +12,8 @@ QString parameter(int i) {
 
 void requireOperator(const QString& operatorName) {
     if (operatorName.trimmed().isEmpty())
-        throw DbError(QStringLiteral("没有当前操作员，本次操作没有保存。请重新登录后再试。"), 0);
+        throw std::logic_error(
+            QStringLiteral("没有当前操作员，本次操作没有保存。请重新登录后再试。").toStdString());
 }
 
 void insertRow(Database& db, const QString& table, const ColumnValues& row) {

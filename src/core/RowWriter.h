@@ -19,12 +19,18 @@ using ColumnValues = QVector<ColumnValue>;
 // insert into table (c1, c2 ...) values (:c0, :c1 ...), each value bound to its column.
 void insertRow(Database& db, const QString& table, const ColumnValues& row);
 
-// update table set c1=:c0, ... where <where>; whereValues bind the where clause's own
-// parameters (named :w...). Returns the number of rows changed.
+// What a save to a row that was read before came to: another till or window may have deleted
+// the row meanwhile. That is an ordinary outcome the form reports in its own words, not an
+// engine failure (those throw DbError with the engine's code).
+enum class SaveResult { Saved, Gone };
+
 // Every record an operation writes names the operator who did it: an empty name means the
-// operation did not come through a logged-in session, and nothing is written. Throws DbError.
+// operation did not come through a logged-in session, a fault of the program, and nothing is
+// written. Throws std::logic_error.
 void requireOperator(const QString& operatorName);
 
+// update table set c1=:c0, ... where <where>; whereValues bind the where clause's own
+// parameters (named :w...). Returns the number of rows changed.
 int updateRows(Database& db, const QString& table, const ColumnValues& row, const QString& where,
                const ColumnValues& whereValues);
 

@@ -25,13 +25,6 @@ constexpr int kBusy = 5;
     throw DbError(QStringLiteral("不是本系统的数据库文件：%1").arg(why), kNotADatabase);
 }
 
-// One object of a database's schema as sqlite_master holds it.
-struct SchemaObject {
-    QString type; // table, index, trigger, view
-    QString name;
-    QString sql; // blank-normalised; empty for the indexes the engine makes for UNIQUE
-};
-
 // The same statement however it was laid out: runs of blanks as one, none around brackets and
 // commas.
 QString normalisedSql(const QString& sql) {
@@ -39,24 +32,29 @@ QString normalisedSql(const QString& sql) {
     return sql.simplified().replace(around, QStringLiteral("\\1"));
 }
 
+// A file's schema objects, each statement blank-normalised (empty for the indexes the engine
+// makes for UNIQUE).
 QVector<SchemaObject> readSchema(Database& db) {
     QVector<SchemaObject> objects;
-    Query(db, QStringLiteral("select type, name, sql from sqlite_master order by rowid"))
+    Query(db, QStringLiteral("select type, name, tbl_name, sql from sqlite_master order by rowid"))
         .forEachRow([&objects](const QVector<QVariant>& row) {
-            objects.append({row.at(0).toString(), row.at(1).toString(), normalisedSql(row.at(2).toString())});
+            objects.append({row.at(0).toString(), row.at(1).toString(), row.at(2).toString(),
+                            normalisedSql(row.at(3).toString())});
         });
     return objects;
 }
 
-// The schema the program itself creates, read back from a fresh database.
-const QVector<SchemaObject>& programSchema() {
-    static const QVector<SchemaObject> schema = [] {
-        Database memory;
-        memory.openMemory();
-        memory.execScript(schemaSql());
-        memory.execScript(indexesSql());
-        return readSchema(memory);
-    }();
+// The schema the program itself makes for a file of this version. Tables that got their key
+// column with version 6 are, in an older file, what they were before it; the upgrade rebuilds
+// them.
+QVector<SchemaObject> expectedSchema(int version) {
+    QVector<SchemaObject> schema;
+    for (SchemaObject o : programSchema().objects) {
+        if (version < kKeyedSchemaVersion && o.type == QLatin1String("table") && keyAddedWithVersion6(o.sql))
+            o.sql = tableBeforeVersion6(o.sql);
+        o.sql = normalisedSql(o.sql);
+        schema.append(o);
+    }
     return schema;
 }
 
@@ -77,8 +75,9 @@ QString kindName(const QString& type) {
 // may be there that the program does not make: a trigger or a view would run code of the file's
 // author, a changed table or index could drop a constraint the program relies on.
 QString schemaDifference(const QVector<SchemaObject>& file, int version) {
+    const QVector<SchemaObject> expected = expectedSchema(version);
     QHash<QString, const SchemaObject*> own;
-    for (const SchemaObject& o : programSchema())
+    for (const SchemaObject& o : expected)
         own.insert(o.name.toLower(), &o);
     QSet<QString> seen;
     for (const SchemaObject& o : file) {
@@ -89,7 +88,7 @@ QString schemaDifference(const QVector<SchemaObject>& file, int version) {
             return QStringLiteral("%1 %2 的定义不符").arg(kindName(o.type), o.name);
         seen << o.name.toLower();
     }
-    for (const SchemaObject& o : programSchema()) {
+    for (const SchemaObject& o : expected) {
         if (seen.contains(o.name.toLower()))
             continue;
         const bool addedByUpgrade = o.type == QLatin1String("index") && !o.sql.isEmpty();

@@ -53,13 +53,13 @@ std::unique_ptr<core::ListSource> categoryList(core::Database& db) {
 
 QStringList categoryNames(core::Database& db) {
     QStringList names;
-    core::Query(db, QStringLiteral("select 分类名称 from SpFlb order by rowid"))
+    core::Query(db, QStringLiteral("select 分类名称 from SpFlb order by ID"))
         .forEachRow([&names](const QVector<QVariant>& row) { names << row.at(0).toString(); });
     return names;
 }
 
 bool categoryNameTaken(core::Database& db, const QString& name, qlonglong exceptKey) {
-    return !core::Query(db, QStringLiteral("select rowid from SpFlb where 分类名称=:mc and rowid<>:id"))
+    return !core::Query(db, QStringLiteral("select ID from SpFlb where 分类名称=:mc and ID<>:id"))
                 .bind(QStringLiteral(":mc"), name)
                 .bind(QStringLiteral(":id"), exceptKey)
                 .open()
@@ -72,12 +72,12 @@ qlonglong insertCategory(core::Database& db, const QString& name) {
 }
 
 void updateCategory(core::Database& db, qlonglong rowKey, const QString& name) {
-    core::updateRows(db, kCategories, {{QStringLiteral("分类名称"), name}}, QStringLiteral("rowid=:wid"),
+    core::updateRows(db, kCategories, {{QStringLiteral("分类名称"), name}}, QStringLiteral("ID=:wid"),
                      {{QStringLiteral(":wid"), rowKey}});
 }
 
 void deleteCategory(core::Database& db, qlonglong rowKey) {
-    core::Query(db, QStringLiteral("delete from SpFlb where rowid=:id"))
+    core::Query(db, QStringLiteral("delete from SpFlb where ID=:id"))
         .bind(QStringLiteral(":id"), rowKey)
         .exec();
 }
@@ -102,7 +102,7 @@ std::unique_ptr<core::ListSource> goodsSearch(core::Database& db, int column, co
 
 std::optional<QString> codeOwner(core::Database& db, const QString& code, qlonglong exceptKey) {
     const core::RecordSet rs =
-        core::Query(db, QStringLiteral("select 名称 from Spb where 编码=:bm and rowid<>:id"))
+        core::Query(db, QStringLiteral("select 名称 from Spb where 编码=:bm and ID<>:id"))
             .bind(QStringLiteral(":bm"), code.trimmed())
             .bind(QStringLiteral(":id"), exceptKey)
             .open();
@@ -116,14 +116,15 @@ qlonglong insertGoods(core::Database& db, const GoodsFields& goods) {
     return db.lastInsertKey();
 }
 
-void updateGoods(core::Database& db, qlonglong rowKey, const GoodsFields& goods) {
-    if (core::updateRows(db, kGoods, goodsColumns(goods), QStringLiteral("rowid=:wid"),
-                         {{QStringLiteral(":wid"), rowKey}}) != 1)
-        throw core::DbError(QStringLiteral("商品【%1】已经不在商品表中。").arg(goods.name), 0);
+core::SaveResult updateGoods(core::Database& db, qlonglong rowKey, const GoodsFields& goods) {
+    return core::updateRows(db, kGoods, goodsColumns(goods), QStringLiteral("ID=:wid"),
+                            {{QStringLiteral(":wid"), rowKey}}) == 1
+               ? core::SaveResult::Saved
+               : core::SaveResult::Gone;
 }
 
 void deleteGoods(core::Database& db, qlonglong rowKey) {
-    core::Query(db, QStringLiteral("delete from Spb where rowid=:id"))
+    core::Query(db, QStringLiteral("delete from Spb where ID=:id"))
         .bind(QStringLiteral(":id"), rowKey)
         .exec();
 }

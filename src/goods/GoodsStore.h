@@ -2,6 +2,7 @@
 
 #include "core/Database.h"
 #include "core/ListSource.h"
+#include "core/RowWriter.h"
 
 #include <QString>
 #include <QStringList>
@@ -52,8 +53,8 @@ struct GoodsFields {
 std::optional<QString> codeOwner(core::Database& db, const QString& code, qlonglong exceptKey = -1);
 // Returns the new row's key.
 qlonglong insertGoods(core::Database& db, const GoodsFields& goods);
-// Throws DbError when the row is gone.
-void updateGoods(core::Database& db, qlonglong rowKey, const GoodsFields& goods);
+// Gone when the row was deleted meanwhile.
+core::SaveResult updateGoods(core::Database& db, qlonglong rowKey, const GoodsFields& goods);
 // Past sales lines that name the goods are not touched.
 void deleteGoods(core::Database& db, qlonglong rowKey);
 

@@ -43,14 +43,15 @@ void insertGuide(core::Database& db, const GuideFields& guide) {
     core::insertRow(db, kGuides, row);
 }
 
-void updateGuide(core::Database& db, qlonglong rowKey, const GuideFields& guide) {
-    if (core::updateRows(db, kGuides, guideColumns(guide), QStringLiteral("rowid=:wid"),
-                         {{QStringLiteral(":wid"), rowKey}}) != 1)
-        throw core::DbError(QStringLiteral("导购【%1】已经不在导购员表中。").arg(guide.number), 0);
+core::SaveResult updateGuide(core::Database& db, qlonglong rowKey, const GuideFields& guide) {
+    return core::updateRows(db, kGuides, guideColumns(guide), QStringLiteral("ID=:wid"),
+                            {{QStringLiteral(":wid"), rowKey}}) == 1
+               ? core::SaveResult::Saved
+               : core::SaveResult::Gone;
 }
 
 void deleteGuide(core::Database& db, qlonglong rowKey) {
-    core::Query(db, QStringLiteral("delete from Dgyb where rowid=:id"))
+    core::Query(db, QStringLiteral("delete from Dgyb where ID=:id"))
         .bind(QStringLiteral(":id"), rowKey)
         .exec();
 }

@@ -2,6 +2,7 @@
 
 #include "core/Database.h"
 #include "core/ListSource.h"
+#include "core/RowWriter.h"
 
 #include <QString>
 #include <memory>
@@ -28,9 +29,9 @@ struct GuideFields {
 // numbers unique).
 bool guideNumberTaken(core::Database& db, const QString& number);
 void insertGuide(core::Database& db, const GuideFields& guide);
-// Rewrites everything but the number, which never changes once saved. Throws DbError when the
-// row is gone.
-void updateGuide(core::Database& db, qlonglong rowKey, const GuideFields& guide);
+// Rewrites everything but the number, which never changes once saved. Gone when the row was
+// deleted meanwhile.
+core::SaveResult updateGuide(core::Database& db, qlonglong rowKey, const GuideFields& guide);
 // Sales already credited to the guide are not touched.
 void deleteGuide(core::Database& db, qlonglong rowKey);
 

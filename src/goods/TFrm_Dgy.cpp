@@ -198,8 +198,8 @@ void TFrm_Dgy::BtnSave_DgClick() {
         const bool adding = list_->mode() == ui::EditableList::Mode::New;
         if (adding)
             insertGuide(db_, g);
-        else
-            updateGuide(db_, list_->editingKey().toLongLong(), g);
+        else if (updateGuide(db_, list_->editingKey().toLongLong(), g) == core::SaveResult::Gone)
+            return ui::showError(QStringLiteral("导购【%1】已经不在导购员表中。").arg(g.number));
         const QVariant saved = adding ? QVariant(db_.lastInsertKey()) : list_->editingKey();
         list_->finish();
         reload(saved);

@@ -271,8 +271,8 @@ void TFrm_GoodsPage::BtnSave_SpClick() {
         qlonglong saved = list_->editingKey().toLongLong();
         if (adding)
             saved = insertGoods(db(), g);
-        else
-            updateGoods(db(), saved, g);
+        else if (updateGoods(db(), saved, g) == core::SaveResult::Gone)
+            return ui::showError(QStringLiteral("商品【%1】已经不在商品表中。").arg(g.name));
         list_->finish();
         showList(saved);
         if (!adding) {

@@ -95,7 +95,7 @@ std::unique_ptr<core::ListSource> membersByKey(core::Database& db, QVector<qlong
 void forEachMemberSearchText(core::Database& db,
                              const std::function<void(qlonglong key, const QString& text)>& visit) {
     // In no particular order: the engine reads them from the index that holds just these.
-    core::Query(db, QStringLiteral("select rowid, 会员卡号, 拼音, 姓名 from Member"))
+    core::Query(db, QStringLiteral("select ID, 会员卡号, 拼音, 姓名 from Member"))
         .forEachRow([&visit](const QVector<QVariant>& row) {
             visit(row.at(0).toLongLong(), row.at(1).toString() + row.at(2).toString() + row.at(3).toString());
         });
@@ -121,15 +121,16 @@ void insertMember(core::Database& db, const MemberFields& member, const QString&
     core::insertRow(db, QStringLiteral("Member"), row);
 }
 
-void updateMember(core::Database& db, const QString& card, const MemberFields& member, PasswordChange change,
-                  const QString& password) {
+core::SaveResult updateMember(core::Database& db, const QString& card, const MemberFields& member,
+                              PasswordChange change, const QString& password) {
     core::ColumnValues row = memberColumns(member);
     if (change != PasswordChange::Keep)
         row.append(
             {QStringLiteral("密码"), change == PasswordChange::Set ? storedPassword(password) : QString()});
-    if (core::updateRows(db, QStringLiteral("Member"), row, QStringLiteral("会员卡号=:wkh"),
-                         {{QStringLiteral(":wkh"), card}}) != 1)
-        throw core::DbError(memberGoneMessage(card), 0);
+    return core::updateRows(db, QStringLiteral("Member"), row, QStringLiteral("会员卡号=:wkh"),
+                            {{QStringLiteral(":wkh"), card}}) == 1
+               ? core::SaveResult::Saved
+               : core::SaveResult::Gone;
 }
 
 void deleteMember(core::Database& db, const QString& card) {
@@ -148,14 +149,14 @@ void setCardState(core::Database& db, const QString& card, const QString& state)
         .exec();
 }
 
-void replaceCard(core::Database& db, const QString& oldCard, const QString& newCard) {
+core::SaveResult replaceCard(core::Database& db, const QString& oldCard, const QString& newCard) {
     core::Transaction t(db);
     const int moved = core::Query(db, QStringLiteral("update Member set 会员卡号=:Kh2 where 会员卡号=:kh1"))
                           .bind(QStringLiteral(":Kh2"), newCard)
                           .bind(QStringLiteral(":kh1"), oldCard)
                           .exec();
     if (moved != 1)
-        throw core::DbError(memberGoneMessage(oldCard), 0);
+        return core::SaveResult::Gone;
     for (const char* sql : {"Update BonusDhb Set 会员卡号=:Kh2 where 会员卡号=:kh1",
                             "Update ChargeJlb Set 会员卡号=:Kh2 where 会员卡号=:kh1",
                             "Update DealJlb Set 会员卡号=:Kh2 where 会员卡号=:kh1"})
@@ -164,6 +165,7 @@ void replaceCard(core::Database& db, const QString& oldCard, const QString& newC
             .bind(QStringLiteral(":kh1"), oldCard)
             .exec();
     t.commit();
+    return core::SaveResult::Saved;
 }
 
 std::unique_ptr<core::ListSource> categoryList(core::Database& db) {
@@ -176,7 +178,7 @@ std::unique_ptr<core::ListSource> categoryList(core::Database& db) {
 }
 
 core::RecordSet listCategories(core::Database& db) {
-    return core::Query(db, QStringLiteral("select rowid as RowKey,*,CASE WHEN 分类名称=:pt THEN '不打折' "
+    return core::Query(db, QStringLiteral("select ID as RowKey,*,CASE WHEN 分类名称=:pt THEN '不打折' "
                                           "ELSE 折扣率 END as 折扣显示 from MemberFlb"))
         .bind(QStringLiteral(":pt"), kDefaultCategory)
         .open();
@@ -199,7 +201,7 @@ void insertCategory(core::Database& db, const QString& name, core::Money rate) {
 }
 
 void updateCategory(core::Database& db, qlonglong rowKey, const QString& name, core::Money rate) {
-    core::Query(db, QStringLiteral("update MemberFlb set 分类名称=:mc, 折扣率=:zk where rowid=:id"))
+    core::Query(db, QStringLiteral("update MemberFlb set 分类名称=:mc, 折扣率=:zk where ID=:id"))
         .bind(QStringLiteral(":mc"), name)
         .bind(QStringLiteral(":zk"), rate.toVariant())
         .bind(QStringLiteral(":id"), rowKey)
@@ -207,7 +209,7 @@ void updateCategory(core::Database& db, qlonglong rowKey, const QString& name, c
 }
 
 void deleteCategory(core::Database& db, qlonglong rowKey) {
-    core::Query(db, QStringLiteral("delete from MemberFlb where rowid=:id"))
+    core::Query(db, QStringLiteral("delete from MemberFlb where ID=:id"))
         .bind(QStringLiteral(":id"), rowKey)
         .exec();
 }

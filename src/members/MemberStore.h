@@ -2,6 +2,7 @@
 
 #include "core/Database.h"
 #include "core/ListSource.h"
+#include "core/RowWriter.h"
 
 #include <QDate>
 #include <QString>
@@ -65,14 +66,16 @@ enum class PasswordChange { Keep, Clear, Set };
 
 // A new member with empty accounts; an empty password means none.
 void insertMember(core::Database& db, const MemberFields& member, const QString& password);
-// Rewrites the member's data (not its card number or accounts) and its registration time.
-void updateMember(core::Database& db, const QString& card, const MemberFields& member, PasswordChange change,
-                  const QString& password);
+// Rewrites the member's data (not its card number or accounts) and its registration time. Gone
+// when the member was deleted meanwhile.
+core::SaveResult updateMember(core::Database& db, const QString& card, const MemberFields& member,
+                              PasswordChange change, const QString& password);
 // The member and its sales, recharges and conversions, all or nothing. Sale lines stay.
 void deleteMember(core::Database& db, const QString& card);
 void setCardState(core::Database& db, const QString& card, const QString& state);
-// Moves the member and all its history to newCard, all or nothing. Throws on any failure.
-void replaceCard(core::Database& db, const QString& oldCard, const QString& newCard);
+// Moves the member and all its history to newCard, all or nothing. Gone (nothing written) when
+// the member was deleted meanwhile; throws on any failure of the engine.
+core::SaveResult replaceCard(core::Database& db, const QString& oldCard, const QString& newCard);
 
 // Member categories in table order, each with its row key (RowKey) and the rate as shown (折扣显示).
 core::RecordSet listCategories(core::Database& db);

@@ -236,7 +236,8 @@ void TFrmAdd_Member::BtnSave_HyClick() {
         const PasswordChange change = ui->CbClearPass->isChecked() ? PasswordChange::Clear
                                       : password.isEmpty()         ? PasswordChange::Keep
                                                                    : PasswordChange::Set;
-        updateMember(db_, card_, m, change, password);
+        if (updateMember(db_, card_, m, change, password) == core::SaveResult::Gone)
+            return ui::showError(memberGoneMessage(card_));
         emit memberSaved(card_);
         ui::notice(editedMessage(card_));
         accept();

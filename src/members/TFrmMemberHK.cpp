@@ -62,10 +62,13 @@ void TFrmMemberHK::BtnSave_HyClick() {
             ui->NewID->setFocus();
             return;
         }
+        bool replaced = false;
         try {
-            replaceCard(db_, card_, newCard);
+            replaced = replaceCard(db_, card_, newCard) == core::SaveResult::Saved;
         } catch (const std::exception&) {
-            // Nothing was changed: the replacement is one transaction.
+            // Told as the member gone is: nothing was changed, the replacement is one transaction.
+        }
+        if (!replaced) {
             ui::notice(QStringLiteral("会员换卡失败。"));
             return;
         }

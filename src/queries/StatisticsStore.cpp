@@ -96,7 +96,7 @@ DateRange dateRange(const QDate& from, const QDate& to) {
 
 QStringList guideNames(core::Database& db) {
     QStringList names;
-    core::Query(db, QStringLiteral("select 姓名 from Dgyb order by rowid"))
+    core::Query(db, QStringLiteral("select 姓名 from Dgyb order by ID"))
         .forEachRow([&names](const QVector<QVariant>& row) { names << row.at(0).toString(); });
     return names;
 }
@@ -107,7 +107,7 @@ std::unique_ptr<core::ListSource> guideSales(core::Database& db, const DateRange
     s.select = QStringLiteral("*");
     s.from = QStringLiteral("DealJlb");
     s.where = kGuideFilter;
-    s.keys = {QStringLiteral("交易日期"), QStringLiteral("DealJlb.rowid")};
+    s.keys = {QStringLiteral("交易日期"), QStringLiteral("DealJlb.ID")};
     s.parameters = guideValues(range, guide);
     return keysetList(db, s);
 }
@@ -152,7 +152,7 @@ std::unique_ptr<core::ListSource> goodsSales(core::Database& db, const DateRange
     s.from = kGoodsSalesFrom;
     s.where = goodsSalesFilter(column);
     // The order in which the period's sales are walked, each sale's lines in the order written.
-    s.keys = {QStringLiteral("w.交易日期"), QStringLiteral("w.rowid"), QStringLiteral("t.rowid")};
+    s.keys = {QStringLiteral("w.交易日期"), QStringLiteral("w.ID"), QStringLiteral("t.ID")};
     s.parameters = goodsSalesValues(range, text);
     return keysetList(db, s);
 }

@@ -122,7 +122,7 @@ core::ListQuery alsoShowing(core::ListQuery query, const QVector<qlonglong>& key
         names << QStringLiteral(":extra%1").arg(i);
         query.parameters.append({names.last(), keys.at(i)});
     }
-    query.where = QStringLiteral("(%1) or rowid in (%2)").arg(query.where, names.join(QLatin1Char(',')));
+    query.where = QStringLiteral("(%1) or ID in (%2)").arg(query.where, names.join(QLatin1Char(',')));
     return query;
 }
 
@@ -131,14 +131,15 @@ qlonglong addEvent(core::Database& db, const Event& event) {
     return db.lastInsertKey();
 }
 
-void updateEvent(core::Database& db, qlonglong rowKey, const Event& event) {
-    if (core::updateRows(db, kEvents, eventColumns(event), QStringLiteral("rowid=:wid"),
-                         {{QStringLiteral(":wid"), rowKey}}) != 1)
-        throw core::DbError(QStringLiteral("事件【%1】已经不在事件提醒表中。").arg(event.title), 0);
+core::SaveResult updateEvent(core::Database& db, qlonglong rowKey, const Event& event) {
+    return core::updateRows(db, kEvents, eventColumns(event), QStringLiteral("ID=:wid"),
+                            {{QStringLiteral(":wid"), rowKey}}) == 1
+               ? core::SaveResult::Saved
+               : core::SaveResult::Gone;
 }
 
 void deleteEvent(core::Database& db, qlonglong rowKey) {
-    core::Query(db, QStringLiteral("delete from EventTxb where rowid=:id"))
+    core::Query(db, QStringLiteral("delete from EventTxb where ID=:id"))
         .bind(QStringLiteral(":id"), rowKey)
         .exec();
 }

@@ -2,6 +2,7 @@
 
 #include "core/Database.h"
 #include "core/ListSource.h"
+#include "core/RowWriter.h"
 
 #include <QDate>
 #include <QString>
@@ -45,8 +46,8 @@ struct Event {
 
 // Returns the new row's key.
 qlonglong addEvent(core::Database& db, const Event& event);
-// Throws DbError when the row is gone.
-void updateEvent(core::Database& db, qlonglong rowKey, const Event& event);
+// Gone when the row was deleted meanwhile.
+core::SaveResult updateEvent(core::Database& db, qlonglong rowKey, const Event& event);
 void deleteEvent(core::Database& db, qlonglong rowKey);
 
 } // namespace reminders

@@ -45,8 +45,9 @@ void TFrm_AddEventTx::BtnAddClick() {
             ui->TxTitle->setFocus();
             return;
         }
-        save_(Event{ui->TxTitle->text(), ui->TxContent->toPlainText(), ui->TxDate->date(),
-                    ui->TxState->currentText()});
+        if (!save_(Event{ui->TxTitle->text(), ui->TxContent->toPlainText(), ui->TxDate->date(),
+                         ui->TxState->currentText()}))
+            return;
         ui::notice(windowTitle() + QStringLiteral("成功 ！"));
         accept();
     });

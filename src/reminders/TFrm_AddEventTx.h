@@ -17,7 +17,8 @@ namespace reminders {
 class TFrm_AddEventTx : public QDialog {
     Q_OBJECT
 public:
-    using Save = std::function<void(const Event&)>;
+    // False when nothing was saved (the owner has said why): the dialog stays open.
+    using Save = std::function<bool(const Event&)>;
 
     // mode 0 = add, 1 = edit.
     TFrm_AddEventTx(int mode, Save save, QWidget* parent = nullptr);

@@ -108,6 +108,7 @@ void TFrm_EventTx::BtnAdd_HyClick() {
                 const qlonglong key = addEvent(session_.db(), e);
                 keptInSight_ << key;
                 reload(key);
+                return true;
             },
             this);
         ui::execModal(dlg);
@@ -124,9 +125,13 @@ void TFrm_EventTx::BtnEdit_HyClick() {
         TFrm_AddEventTx dlg(
             1,
             [this, key](const Event& e) {
-                updateEvent(session_.db(), *key, e);
+                if (updateEvent(session_.db(), *key, e) == core::SaveResult::Gone) {
+                    ui::showError(QStringLiteral("事件【%1】已经不在事件提醒表中。").arg(e.title));
+                    return false;
+                }
                 keptInSight_ << *key;
                 reload(key);
+                return true;
             },
             this);
         dlg.fill(currentEvent());

@@ -10,7 +10,7 @@ namespace settings {
 
 BusinessInfo loadBusinessInfo(core::Database& db) {
     const core::RecordSet rs =
-        core::Query(db, QStringLiteral("select * from Sys_Info order by rowid limit 1")).open();
+        core::Query(db, QStringLiteral("select * from Sys_Info order by ID limit 1")).open();
     BusinessInfo info;
     if (rs.isEmpty())
         return info;
@@ -31,7 +31,7 @@ BusinessInfo loadBusinessInfo(core::Database& db) {
     return info;
 }
 
-void saveBusinessInfo(core::Database& db, const BusinessInfo& info) {
+core::SaveResult saveBusinessInfo(core::Database& db, const BusinessInfo& info) {
     const core::ColumnValues row{{QStringLiteral("用户名称"), info.name},
                                  {QStringLiteral("法人"), info.legalRep},
                                  {QStringLiteral("地址"), info.address},
@@ -44,9 +44,10 @@ void saveBusinessInfo(core::Database& db, const BusinessInfo& info) {
                                  {QStringLiteral("ModiFy_Jf"), info.mayChangePoints},
                                  {QStringLiteral("ModiFy_Jg"), info.mayChangePrices},
                                  {QStringLiteral("ModiFy_Zk"), info.mayChangeDiscount}};
-    if (core::updateRows(db, QStringLiteral("Sys_Info"), row,
-                         QStringLiteral("rowid=(select min(rowid) from Sys_Info)"), {}) != 1)
-        throw core::DbError(QStringLiteral("系统设置表中没有记录。"), 12);
+    return core::updateRows(db, QStringLiteral("Sys_Info"), row,
+                            QStringLiteral("ID=(select min(ID) from Sys_Info)"), {}) == 1
+               ? core::SaveResult::Saved
+               : core::SaveResult::Gone;
 }
 
 namespace {

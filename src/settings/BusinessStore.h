@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Money.h"
+#include "core/RowWriter.h"
 
 #include <QString>
 
@@ -27,8 +28,8 @@ struct BusinessInfo {
 };
 
 BusinessInfo loadBusinessInfo(core::Database& db);
-// Throws core::DbError.
-void saveBusinessInfo(core::Database& db, const BusinessInfo& info);
+// Gone when the table has no row to write to. Throws core::DbError when the write fails.
+core::SaveResult saveBusinessInfo(core::Database& db, const BusinessInfo& info);
 
 // The rate steps of the dialog, landing on whole cents.
 core::Money stepMoneyPerPoint(core::Money value, bool up); // 0 … 200 by 1

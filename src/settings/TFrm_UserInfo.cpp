@@ -98,7 +98,8 @@ void TFrm_UserInfo::BtnSave_Base_InfoClick() {
         info.mayChangePoints = ui->rg1->currentIndex() == kMayChange;
         info.mayChangePrices = ui->rg2->currentIndex() == kMayChange;
         info.mayChangeDiscount = ui->rg3->currentIndex() == kMayChange;
-        saveBusinessInfo(db_, info);
+        if (saveBusinessInfo(db_, info) == core::SaveResult::Gone)
+            return ui::showError(QStringLiteral("系统设置表中没有记录。"));
         ui::message(QStringLiteral("温馨提示"), QStringLiteral("用户资料更新成功！"), ui::Icon::Information);
         accept();
     });

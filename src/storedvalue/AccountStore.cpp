@@ -7,8 +7,6 @@
 namespace storedvalue {
 
 namespace {
-constexpr int kNotFound = 12;
-
 QString findColumn(FindBy by) {
     switch (by) {
     case FindBy::Initials:
@@ -24,8 +22,7 @@ QString findColumn(FindBy by) {
 
 QVector<qlonglong> findMemberKeys(core::Database& db, FindBy by, const QString& text) {
     QVector<qlonglong> keys;
-    core::Query(db,
-                QStringLiteral("select rowid from Member where %1=:kh order by rowid").arg(findColumn(by)))
+    core::Query(db, QStringLiteral("select ID from Member where %1=:kh order by ID").arg(findColumn(by)))
         .bind(QStringLiteral(":kh"), text)
         .forEachRow([&keys](const QVector<QVariant>& row) { keys << row.at(0).toLongLong(); });
     return keys;
@@ -33,8 +30,8 @@ QVector<qlonglong> findMemberKeys(core::Database& db, FindBy by, const QString& 
 
 std::optional<MemberAccount> memberAccount(core::Database& db, qlonglong key) {
     const core::RecordSet rs =
-        core::Query(
-            db, QStringLiteral("select 会员卡号, 姓名, 手机, 余额, 次数, 积分 from Member where rowid=:k"))
+        core::Query(db,
+                    QStringLiteral("select 会员卡号, 姓名, 手机, 余额, 次数, 积分 from Member where ID=:k"))
             .bind(QStringLiteral(":k"), key)
             .open();
     if (rs.isEmpty())
@@ -56,8 +53,8 @@ QString pointsRateText(core::Database& db) {
     return core::formatGeneral(rs.money(0, QStringLiteral("兑换金额")));
 }
 
-std::optional<Conversion> convertPoints(core::Database& db, const QString& card, core::Money rate,
-                                        const QString& operatorName) {
+ConversionResult convertPoints(core::Database& db, const QString& card, core::Money rate,
+                               const QString& operatorName) {
     core::requireOperator(operatorName);
     core::Transaction t(db);
     Conversion c;
@@ -66,17 +63,16 @@ std::optional<Conversion> convertPoints(core::Database& db, const QString& card,
     int changed = 0;
     for (int attempt = 0; changed == 0; ++attempt) {
         if (attempt == 5)
-            throw core::DbError(
-                QStringLiteral("会员卡号【%1】的积分正在别处变动，本次兑换没有进行，请重试。").arg(card), 0);
+            return ConversionResult::PointsMoving;
         const core::RecordSet rs =
             core::Query(db, QStringLiteral("select 积分 from Member where 会员卡号=:kh"))
                 .bind(QStringLiteral(":kh"), card)
                 .open();
         if (rs.isEmpty())
-            throw core::DbError(QStringLiteral("会员卡号【%1】已不存在。").arg(card), kNotFound);
+            return ConversionResult::MemberGone;
         c.points = rs.money(0, QStringLiteral("积分"));
         if (c.points.isZero())
-            return std::nullopt;
+            return ConversionResult::NoPoints;
         c.money = c.points.times(rate);
         changed = core::Query(db, QStringLiteral("update Member set 余额=round(余额+:je, 4), 积分=0 where "
                                                  "会员卡号=:kh and round(积分, 4)=:jf"))
@@ -92,10 +88,11 @@ std::optional<Conversion> convertPoints(core::Database& db, const QString& card,
                      {QStringLiteral("积分"), c.points.toVariant()},
                      {QStringLiteral("金额"), c.money.toVariant()}});
     t.commit();
-    return c;
+    return ConversionResult::Converted;
 }
 
-void recharge(core::Database& db, const QString& card, const Recharge& r, const QString& operatorName) {
+core::SaveResult recharge(core::Database& db, const QString& card, const Recharge& r,
+                          const QString& operatorName) {
     core::requireOperator(operatorName);
     core::Transaction t(db);
     // Added in the statement, to the values stored now.
@@ -108,7 +105,7 @@ void recharge(core::Database& db, const QString& card, const Recharge& r, const 
             .bind(QStringLiteral(":kh"), card)
             .exec();
     if (changed != 1)
-        throw core::DbError(QStringLiteral("会员卡号【%1】已不存在。").arg(card), kNotFound);
+        return core::SaveResult::Gone;
     core::insertRow(db, QStringLiteral("ChargeJlb"),
                     {{QStringLiteral("会员卡号"), card},
                      {QStringLiteral("操作员"), operatorName},
@@ -118,6 +115,7 @@ void recharge(core::Database& db, const QString& card, const Recharge& r, const 
                      {QStringLiteral("次数"), r.uses.toVariant()},
                      {QStringLiteral("实收金额"), r.received.toVariant()}});
     t.commit();
+    return core::SaveResult::Saved;
 }
 
 } // namespace storedvalue

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Database.h"
+#include "core/RowWriter.h"
 
 #include <QString>
 #include <optional>
@@ -33,12 +34,15 @@ struct Conversion {
     core::Money money;     // points × rate (to four places), added to the balance
 };
 
+// What a conversion came to. Only Converted writes anything. PointsMoving: the points changed
+// under every one of several attempts (other tills spending them); the operator may try again.
+enum class ConversionResult { Converted, NoPoints, MemberGone, PointsMoving };
+
 // Converts the member's whole points into balance at rate: the member row and its BonusDhb
 // record in one transaction. The points are those stored when the conversion runs, so a
-// second conversion finds none. Nothing is written (and nothing returned) when the member has
-// no points; throws core::DbError when the member is gone or a write fails.
-std::optional<Conversion> convertPoints(core::Database& db, const QString& card, core::Money rate,
-                                        const QString& operatorName);
+// second conversion finds none. Throws core::DbError when a write fails.
+ConversionResult convertPoints(core::Database& db, const QString& card, core::Money rate,
+                               const QString& operatorName);
 
 // What a recharge adds to a card (any of it may be negative: a refund) and the money received.
 struct Recharge {
@@ -49,7 +53,9 @@ struct Recharge {
 };
 
 // Adds the recharge to the member's balance, uses and points and writes its ChargeJlb record, in
-// one transaction. Throws core::DbError when the member is gone or a write fails.
-void recharge(core::Database& db, const QString& card, const Recharge& r, const QString& operatorName);
+// one transaction. Gone (nothing written) when the member was deleted meanwhile; throws
+// core::DbError when a write fails.
+core::SaveResult recharge(core::Database& db, const QString& card, const Recharge& r,
+                          const QString& operatorName);
 
 } // namespace storedvalue

@@ -94,10 +94,19 @@ void TFrm_PointsPage::BtnBounsToMoneyClick() {
                          core::formatGeneral(points.times(rate)) + QStringLiteral("元")))
             return;
         // The points stored now are converted, so a second conversion finds none to pay out.
-        if (!convertPoints(db(), ui->HyID2->text(), rate, session_.op())) {
+        const QString card = ui->HyID2->text();
+        switch (convertPoints(db(), card, rate, session_.op())) {
+        case ConversionResult::Converted:
+            break;
+        case ConversionResult::NoPoints:
             ui::notice(kNoPoints);
             BtnSetJFDHClick();
             return;
+        case ConversionResult::MemberGone:
+            return ui::showError(QStringLiteral("会员卡号【%1】已不存在。").arg(card));
+        case ConversionResult::PointsMoving:
+            return ui::showError(
+                QStringLiteral("会员卡号【%1】的积分正在别处变动，本次兑换没有进行，请重试。").arg(card));
         }
         ui::notice(QStringLiteral("积分兑换成功 ！"));
         BtnSetJFDHClick();

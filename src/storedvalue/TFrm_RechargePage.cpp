@@ -167,7 +167,8 @@ void TFrm_RechargePage::BtnHYCzClick() {
             QStringLiteral("\r\r请确认以上充值信息，确实要充值请点[是]，放弃充值请点[否]");
         if (!ui::ask(QStringLiteral("提示"), question))
             return;
-        recharge(db(), card, r, session_.op());
+        if (recharge(db(), card, r, session_.op()) == core::SaveResult::Gone)
+            return ui::showError(QStringLiteral("会员卡号【%1】已不存在。").arg(card));
         // The recharge is stored: a receipt that fails is reported and does not undo it.
         if (ui->CzCb1->isChecked())
             btn_CzPrintClick();

@@ -5,7 +5,11 @@
 namespace ui {
 
 void showError(const std::exception& error) {
-    message(appTitle(), QString::fromUtf8(error.what()), Icon::Error);
+    showError(QString::fromUtf8(error.what()));
+}
+
+void showError(const QString& text) {
+    message(appTitle(), text, Icon::Error);
 }
 
 void guarded(QWidget* owner, const std::function<void()>& work) {

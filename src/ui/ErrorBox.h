@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <exception>
 #include <functional>
 
@@ -9,6 +10,8 @@ namespace ui {
 
 // The application's general error box: the error's own text, error icon.
 void showError(const std::exception& error);
+// The same box for an outcome a form reports as an error (a row deleted meanwhile).
+void showError(const QString& text);
 
 // Runs one handler's work; an error it does not handle itself ends it and is shown in the
 // general error box (Qt's event loop must never see an exception).

@@ -526,7 +526,7 @@ void TestAmountSale::balanceExactToTheLastCent() {
         QVERIFY2(balance.toDouble() == 0.0, qPrintable(balance.toString()));
     }
     const core::RecordSet rows =
-        core::Query(c.f.db(), "select 扣卡金额, 实收金额 from DealJlb order by rowid").open();
+        core::Query(c.f.db(), "select 扣卡金额, 实收金额 from DealJlb order by ID").open();
     QCOMPARE(rows.rowCount(), 5);
     QCOMPARE(rows.value(0, 0).toDouble(), 33.3);
     for (int r : {3, 4})

@@ -194,10 +194,9 @@ void TestCartSale::memberSaleWritesEverythingTogether() {
                             sale.value(0, "优惠金额").toDouble(), sale.value(0, "扣卡金额").toDouble(),
                             sale.value(0, "实收现金").toDouble(), sale.value(0, "获得积分").toDouble()}),
              (QList<double>{26.75, 24.25, 2.5, 20, 4.25, 2}));
-    const core::RecordSet lines =
-        core::Query(s.f.db(), "select * from DealMxb where 交易ID=:id order by rowid")
-            .bind(":id", sale.text(0, "交易ID"))
-            .open();
+    const core::RecordSet lines = core::Query(s.f.db(), "select * from DealMxb where 交易ID=:id order by ID")
+                                      .bind(":id", sale.text(0, "交易ID"))
+                                      .open();
     QCOMPARE(lines.rowCount(), 3);
     QCOMPARE((QStringList{lines.text(1, "商品编码"), lines.text(1, "商品名称"), lines.text(1, "分类名称"),
                           lines.text(1, "单位"), lines.text(1, "操作员"), lines.text(1, "导购员")}),

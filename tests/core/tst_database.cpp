@@ -6,6 +6,7 @@
 #include "core/TDM.h"
 #include "shell/Startup.h"
 #include "support/Fixture.h"
+#include "support/OlderFiles.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -29,6 +30,10 @@ private slots:
     void openFailures_data();
     void openFailures();
     void olderVersionGetsItsIndexes();
+    void upgradeKeepsEveryRowAndItsKey();
+    void failedUpgradeLeavesTheFile_data();
+    void failedUpgradeLeavesTheFile();
+    void everyTableHasItsKey();
     void keyFromSettings_data();
     void keyFromSettings();
     void filesAreTheOwnersOnly();
@@ -224,23 +229,174 @@ void TestDatabase::openFailures() {
 void TestDatabase::olderVersionGetsItsIndexes() {
     QTemporaryDir dir;
     const QString path = dir.filePath("old.db");
-    makeChangedDatabase(path, "drop index Member_拼音; drop index manager_用户名; PRAGMA user_version=1;");
-    {
-        TDM dm(path, test::Fixture::kKey);
-        QCOMPARE(Query(dm.db(), "PRAGMA user_version").open().value(0, 0).toInt(), kSchemaVersion);
-        const RecordSet indexes =
-            Query(dm.db(), "select name from sqlite_master where type='index' and name in "
-                           "('Member_拼音', 'manager_用户名')")
-                .open();
-        QCOMPARE(indexes.rowCount(), 2);
+    createDatabase(path, test::Fixture::kKey);
+    test::makeOlderVersion(path, 1, "drop index Member_拼音; drop index manager_用户名;");
+    TDM dm(path, test::Fixture::kKey);
+    QCOMPARE(Query(dm.db(), "PRAGMA user_version").open().value(0, 0).toInt(), kSchemaVersion);
+    const RecordSet indexes = Query(dm.db(), "select name from sqlite_master where type='index' and name in "
+                                             "('Member_拼音', 'manager_用户名')")
+                                  .open();
+    QCOMPARE(indexes.rowCount(), 2);
+}
+
+namespace {
+
+// The tables of a file and the columns each one had before the upgrade (not its key).
+QMap<QString, QStringList> tableColumns(Database& db) {
+    QMap<QString, QStringList> tables;
+    const RecordSet names =
+        Query(db, "select name from sqlite_master where type='table' and name not like 'sqlite%'").open();
+    for (int t = 0; t < names.rowCount(); ++t) {
+        const QString table = names.text(t, "name");
+        Query(db, "PRAGMA table_info(" + table + ")").forEachRow([&](const QVector<QVariant>& c) {
+            if (c.at(5).toInt() == 0)
+                tables[table] << c.at(1).toString() + ' ' + c.at(2).toString();
+        });
     }
-    // An old file whose data cannot take a new index is not used half upgraded: the program
-    // refuses to start, says what to fix, and leaves the file as it was.
+    return tables;
+}
+
+// A row of values for these columns ("name TYPE"): texts that differ from row to row (the unique
+// columns take them), amounts with four places.
+void insertRow(Database& db, const QString& table, const QStringList& columns, int n) {
+    QStringList names, params;
+    for (const QString& c : columns) {
+        names << c.section(' ', 0, 0);
+        params << ":" + QString::number(params.size());
+    }
+    Query q(db, QString("insert into %1 (%2) values (%3)").arg(table, names.join(','), params.join(',')));
+    for (int i = 0; i < columns.size(); ++i) {
+        const QString type = columns.at(i).section(' ', 1);
+        q.bind(params.at(i), type == "REAL"
+                                 ? QVariant(Money::parse(QString("%1.%2").arg(n).arg(1234 + i)).toVariant())
+                             : type == "INTEGER" ? QVariant(n * 10 + i)
+                                                 : QVariant(QString("%1-%2-%3").arg(table).arg(n).arg(i)));
+    }
+    q.exec();
+}
+
+// Each row of a table with its key, as text, in key order.
+QStringList rowsWithKeys(Database& db, const QString& key, const QString& table, const QStringList& columns) {
+    QStringList names;
+    for (const QString& c : columns)
+        names << c.section(' ', 0, 0);
+    QStringList rows;
+    Query(db, QString("select %1, %2 from %3 order by %1").arg(key, names.join(','), table))
+        .forEachRow([&rows](const QVector<QVariant>& row) {
+            QStringList values;
+            for (const QVariant& v : row)
+                values << (v.isNull() ? "NULL" : v.toString());
+            rows << values.join('|');
+        });
+    return rows;
+}
+
+// The sums of a table's number columns, read as exact amounts.
+QStringList sums(Database& db, const QString& table, const QStringList& columns) {
+    QStringList totals;
+    for (const QString& c : columns)
+        if (!c.endsWith(" TEXT"))
+            totals << c.section(' ', 0, 0);
+    if (totals.isEmpty())
+        return {};
+    for (QString& t : totals)
+        t = QString("total(%1) as %1").arg(t);
+    const RecordSet rs = Query(db, QString("select %1 from %2").arg(totals.join(','), table)).open();
+    QStringList values;
+    for (const QString& column : rs.columns())
+        values << rs.money(0, column).toGeneral();
+    return values;
+}
+
+// Every object of a file's schema, by name.
+QStringList schemaOf(Database& db) {
+    QStringList objects;
+    Query(db, "select type, name, tbl_name, sql from sqlite_master order by name")
+        .forEachRow([&objects](const QVector<QVariant>& row) {
+            objects << QStringList{row.at(0).toString(), row.at(1).toString(), row.at(2).toString(),
+                                   row.at(3).toString()}
+                           .join('|');
+        });
+    return objects;
+}
+
+} // namespace
+
+// A file of the last version before the keys, with rows in every table and gaps in their rowids
+// (rows deleted), comes out with the same rows under the same keys and the schema of a new file.
+void TestDatabase::upgradeKeepsEveryRowAndItsKey() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("old.db");
+    createDatabase(path, test::Fixture::kKey);
+    test::makeOlderVersion(path, 5);
+    QMap<QString, QStringList> rows;
+    QMap<QString, QStringList> totals;
+    QMap<QString, qlonglong> lastKey;
+    QMap<QString, QStringList> columns;
+    {
+        Database db;
+        db.open(path, test::Fixture::kKey);
+        columns = tableColumns(db);
+        QCOMPARE(columns.size(), 14);
+        for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+            for (int n = 1; n <= 8; ++n)
+                insertRow(db, it.key(), it.value(), n);
+            Query(db,
+                  QString("delete from %1 where rowid in (select rowid from %1 order by rowid limit 3 offset "
+                          "2) and rowid % 2 = 1")
+                      .arg(it.key()))
+                .exec();
+            rows[it.key()] = rowsWithKeys(db, "rowid", it.key(), it.value());
+            totals[it.key()] = sums(db, it.key(), it.value());
+            lastKey[it.key()] =
+                Query(db, "select max(rowid) from " + it.key()).open().value(0, 0).toLongLong();
+            QVERIFY(rows[it.key()].size() >= 6);
+        }
+    }
+    TDM dm(path, test::Fixture::kKey);
+    QCOMPARE(Query(dm.db(), "PRAGMA user_version").open().value(0, 0).toInt(), kSchemaVersion);
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+        QCOMPARE(rowsWithKeys(dm.db(), "ID", it.key(), it.value()), rows[it.key()]);
+        QCOMPARE(Query(dm.db(), "select count(*) from " + it.key()).open().value(0, 0).toInt(),
+                 rows[it.key()].size());
+        QCOMPARE(sums(dm.db(), it.key(), it.value()), totals[it.key()]);
+        insertRow(dm.db(), it.key(), it.value(), 9);
+        const qlonglong key = dm.db().lastInsertKey();
+        QVERIFY2(key > lastKey[it.key()], qPrintable(it.key()));
+        QCOMPARE(Query(dm.db(), QString("select count(*) from %1 where ID=%2").arg(it.key()).arg(key))
+                     .open()
+                     .value(0, 0)
+                     .toInt(),
+                 1);
+    }
+    // Tables and every index exactly as a new file has them.
+    const QString fresh = dir.filePath("new.db");
+    createDatabase(fresh, test::Fixture::kKey);
+    Database made;
+    made.open(fresh, test::Fixture::kKey);
+    QCOMPARE(schemaOf(dm.db()), schemaOf(made));
+}
+
+void TestDatabase::failedUpgradeLeavesTheFile_data() {
+    QTest::addColumn<int>("version");
+    QTest::newRow("version 1") << 1;
+    QTest::newRow("version 5") << 5;
+}
+
+// An old file whose data cannot take a new index is not used half upgraded: the program refuses
+// to start, says what to fix, and leaves the file as it was. The index is made after the
+// operators' table has been rebuilt with its keys, in the same transaction.
+void TestDatabase::failedUpgradeLeavesTheFile() {
+    QFETCH(int, version);
+    QTemporaryDir dir;
     Settings::overrideAppDir(dir.path());
     QDir(dir.path()).mkpath("database");
     const QString twins = Settings::databasePath();
-    makeChangedDatabase(twins, "drop index manager_用户名; insert into manager (编号, 用户名) values "
-                               "('002', '系统管理员'); PRAGMA user_version=1;");
+    createDatabase(twins, test::Fixture::kKey);
+    test::makeOlderVersion(twins, version,
+                           "drop index manager_用户名; insert into manager (编号, 用户名) values "
+                           "('002', '系统管理员'); insert into Member (会员卡号) values ('A1'), ('A2');"
+                           "delete from Member where 会员卡号='A1';");
     const QByteArray before = sha256(twins);
     const QStringList filesBefore = QDir(dir.path() + "/database").entryList(QDir::Files);
     try {
@@ -259,6 +415,32 @@ void TestDatabase::olderVersionGetsItsIndexes() {
              qPrintable(messages.lastText()));
     QCOMPARE(sha256(twins), before);
     QCOMPARE(QDir(dir.path() + "/database").entryList(QDir::Files), filesBefore);
+    Database db;
+    db.open(twins, test::Fixture::kKey, Database::Mode::ReadOnlyCopy);
+    QCOMPARE(Query(db, "PRAGMA user_version").open().value(0, 0).toInt(), version);
+    QCOMPARE(Query(db, "select rowid, 会员卡号 from Member").open().value(0, 0).toInt(), 2);
+    QCOMPARE(Query(db, "select count(*) from manager").open().value(0, 0).toInt(), 2);
+    QVERIFY(!tableColumns(db).value("manager").join(',').contains("ID "));
+}
+
+// Every table has its own key, the first column ID, as a server without rowids needs.
+void TestDatabase::everyTableHasItsKey() {
+    test::Fixture f;
+    const RecordSet tables =
+        Query(f.db(), "select name from sqlite_master where type='table' and name not like 'sqlite%'").open();
+    QCOMPARE(tables.rowCount(), 14);
+    for (int t = 0; t < tables.rowCount(); ++t) {
+        QStringList keys;
+        Query(f.db(), "PRAGMA table_info(" + tables.text(t, "name") + ")")
+            .forEachRow([&keys](const QVector<QVariant>& c) {
+                if (c.at(5).toInt() > 0)
+                    keys << QString("%1 %2 %3")
+                                .arg(c.at(0).toInt())
+                                .arg(c.at(1).toString(), c.at(2).toString());
+            });
+        QVERIFY2(keys == QStringList{"0 ID INTEGER"},
+                 qPrintable(tables.text(t, "name") + ": " + keys.join(',')));
+    }
 }
 
 void TestDatabase::keyFromSettings_data() {

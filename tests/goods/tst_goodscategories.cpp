@@ -12,7 +12,7 @@ void addCategories(core::Database& db) {
 }
 
 QStringList categories(core::Database& db) {
-    return column(db, "select 分类名称 from SpFlb order by rowid");
+    return column(db, "select 分类名称 from SpFlb order by ID");
 }
 
 } // namespace
@@ -118,7 +118,7 @@ void TestGoodsCategories::save() {
     QCOMPARE(s.groupShown("GBx1"), !saved);
     QCOMPARE(shown(s.page(), "DBG4", 0), stored);
     // Renaming a category changes no goods row.
-    QCOMPARE(column(s.f.db(), "select 分类名称 from Spb order by rowid"), (QStringList{"饮料", "Snacks"}));
+    QCOMPARE(column(s.f.db(), "select 分类名称 from Spb order by ID"), (QStringList{"饮料", "Snacks"}));
 }
 
 void TestGoodsCategories::deleteLeavesTheNameOnGoods() {

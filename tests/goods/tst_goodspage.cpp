@@ -1,6 +1,7 @@
 #include "GoodsFixture.h"
 #include "core/DatabaseSetup.h"
 #include "goods/GoodsStore.h"
+#include "support/OlderFiles.h"
 #include "ui/RecordModel.h"
 
 #include <QAction>
@@ -77,6 +78,7 @@ private slots:
     void editFillsTheGroup();
     void savedRowStaysInSight();
     void categoryNotInTheListIsNotChosen();
+    void editOfGoodsDeletedMeanwhile();
     void deleteAsksAndKeepsSaleLines();
     void deleteAnsweredNoKeepsTheItem();
     void refusals_data();
@@ -245,7 +247,7 @@ void TestGoodsPage::saveChecks() {
     QCOMPARE(s.groupShown("GrpSp"), refused);
     if (refused) {
         QCOMPARE(s.main->focusWidget(), child<QWidget>(s.page(), focus));
-        QCOMPARE(column(s.f.db(), "select 编码||名称 from Spb order by rowid"),
+        QCOMPARE(column(s.f.db(), "select 编码||名称 from Spb order by ID"),
                  (QStringList{"G001可口可乐", "G002雪碧", "g100薯片", "A5饮水机"}));
     } else {
         QCOMPARE(goodsCount(s.f.db()), before + (edited.isEmpty() ? 1 : 0));
@@ -364,6 +366,23 @@ void TestGoodsPage::categoryNotInTheListIsNotChosen() {
 
     QCOMPARE(s.f.messages().texts(), QStringList{"商品【饮水机】修改成功 ！"});
     QCOMPARE(column(s.f.db(), "select 分类名称 from Spb where 编码='A5'"), QStringList{""});
+}
+
+// Deleted at another till while the form was open: the save says so in the general error box and
+// the form stays open with what was typed.
+void TestGoodsPage::editOfGoodsDeletedMeanwhile() {
+    GoodsPage s({}, addShop);
+    select(s.page(), "DbGSpb", 0, "A5");
+    click(s.page(), "BtnEdit_Sp");
+    core::Query(s.f.db(), "delete from Spb where 编码='A5'").exec();
+    typeInto(s.page(), "SpMc", "饮水机2");
+    click(s.page(), "BtnSave_Sp");
+    QCOMPARE(s.f.messages().texts(), QStringList{"商品【饮水机2】已经不在商品表中。"});
+    QCOMPARE(s.f.messages().shown().first().caption, ui::appTitle());
+    QCOMPARE(s.f.messages().shown().first().icon, ui::Icon::Error);
+    QVERIFY(s.groupShown("GrpSp"));
+    QCOMPARE(child<QLineEdit>(s.page(), "SpMc")->text(), QString("饮水机2"));
+    QCOMPARE(column(s.f.db(), "select count(*) from Spb where 编码='A5'"), QStringList{"0"});
 }
 
 void TestGoodsPage::deleteAsksAndKeepsSaleLines() {
@@ -508,12 +527,13 @@ void TestGoodsPage::aShopOfTheLastVersionGetsTheIndexes() {
         core::Database db;
         db.open(path, Fixture::kKey);
         QCOMPARE(column(db, indexes), expected);
-        // A file of the version before, holding a category name twice.
-        db.execScript(
-            "drop index Spb_拼音; drop index Spb_名称; drop index Spb_分类名称; drop index Spb_条码; "
-            "drop index SpFlb_分类名称; insert into SpFlb values ('饮料'); insert into SpFlb values "
-            "('饮料'); PRAGMA user_version=2;");
     }
+    // A file of the version before, holding a category name twice.
+    makeOlderVersion(
+        path, 2,
+        "drop index Spb_拼音; drop index Spb_名称; drop index Spb_分类名称; drop index Spb_条码; "
+        "drop index SpFlb_分类名称; insert into SpFlb values ('饮料'); insert into SpFlb values "
+        "('饮料');");
     core::TDM dm(path, Fixture::kKey);
     QCOMPARE(column(dm.db(), "PRAGMA user_version"), QStringList{QString::number(core::kSchemaVersion)});
     QCOMPARE(column(dm.db(), indexes), expected);

@@ -45,7 +45,7 @@ struct Guides {
     QStringList stored() {
         return column(f.db(),
                       "select 编号||'|'||姓名||'|'||性别||'|'||电话||'|'||提成率||'|'||工资||'|'||其它||'|'||"
-                      "备注 from Dgyb order by rowid");
+                      "备注 from Dgyb order by ID");
     }
 };
 
@@ -79,6 +79,7 @@ private slots:
     void saveChecks();
     void newGuideStoredTrimmedWithEmptyWagesZero();
     void editKeepsTheNumber();
+    void editOfAGuideDeletedMeanwhile();
     void rateSteps();
     void deleteAsks();
     void refusals_data();
@@ -214,6 +215,23 @@ void TestGuides::editKeepsTheNumber() {
     });
     QCOMPARE(s.f.messages().texts(), QStringList{"导购编号【002】修改成功 ！"});
     QCOMPARE(s.stored(), (QStringList{kStored.first(), "002|李四|女||0.05|1800.0|0.0|兼职"}));
+}
+
+// Deleted at another till while the form was open: the save says so in the general error box and
+// the form stays open.
+void TestGuides::editOfAGuideDeletedMeanwhile() {
+    Guides s;
+    s.open([&s](QDialog& dlg) {
+        select(&dlg, "DBGDgList", 0, "002");
+        press(dlg, "BtnEdit_Dg");
+        core::Query(s.f.db(), "delete from Dgyb where 编号='002'").exec();
+        press(dlg, "BtnSave_Dg");
+        QVERIFY(!child<QGroupBox>(&dlg, "GbDgy")->isHidden());
+    });
+    QCOMPARE(s.f.messages().texts(), QStringList{"导购【002】已经不在导购员表中。"});
+    QCOMPARE(s.f.messages().shown().first().caption, ui::appTitle());
+    QCOMPARE(s.f.messages().shown().first().icon, ui::Icon::Error);
+    QCOMPARE(s.stored(), QStringList{kStored.first()});
 }
 
 void TestGuides::rateSteps() {

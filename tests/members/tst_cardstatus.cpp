@@ -62,6 +62,7 @@ private slots:
     void replaceRefusals_data();
     void replaceRefusals();
     void replaceFailureChangesNothing();
+    void replaceOfAMemberDeletedMeanwhile();
     void replaceStoresTheNumberTrimmed();
     void replaceExitWritesNothing();
 };
@@ -230,6 +231,29 @@ void TestCardStatus::replaceRefusals() {
     QCOMPARE(memberRow(f.db(), "0012").rowCount(), 1);
     QCOMPARE(historyRows(f.db(), "DealJlb", "0012"), 1);
     QCOMPARE(core::Query(f.db(), "select * from Member").open().rowCount(), 3);
+}
+
+// Deleted at another till while the dialog was open: the replacement fails as any other failure
+// does, and writes nothing.
+void TestCardStatus::replaceOfAMemberDeletedMeanwhile() {
+    Fixture f;
+    MembersInstalled installed;
+    addMembers(f.db());
+    addHistory(f.db(), "0012", "S1");
+    auto main = f.loginAs("系统管理员", "888");
+    main->switchToPage(shell::Page::Members, 2);
+    f.modals().then([&](QDialog& dlg) {
+        core::Query(f.db(), "delete from Member where 会员卡号='0012'").exec();
+        typeInto(&dlg, "NewID", "8888");
+        click(&dlg, "BtnSave_Hy");
+        QVERIFY(dlg.isVisible());
+        dlg.reject();
+    });
+    click(main.get(), "BtnHyID_HK");
+    QCOMPARE(f.messages().texts(), QStringList{"会员换卡失败。"});
+    QVERIFY(memberRow(f.db(), "8888").isEmpty());
+    QCOMPARE(historyRows(f.db(), "DealJlb", "0012"), 1);
+    QCOMPARE(historyRows(f.db(), "DealJlb", "8888"), 0);
 }
 
 void TestCardStatus::replaceFailureChangesNothing() {

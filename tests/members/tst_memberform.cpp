@@ -126,6 +126,7 @@ private slots:
     void editPassword_data();
     void editPassword();
     void editMemberWithoutExpiry();
+    void editOfAMemberDeletedMeanwhile();
     void editMemberCategoryChoice_data();
     void editMemberCategoryChoice();
     void enterWalksTheWholeForm();
@@ -477,6 +478,22 @@ void TestMemberForm::editMemberWithoutExpiry() {
     });
     QCOMPARE(p.f.messages().texts(), QStringList{"会员卡号【0012】修改成功。"});
     QCOMPARE(memberRow(p.f.db(), "0012").text(0, "有效期"), QString("2028-03-04"));
+}
+
+// Deleted at another till while the form was open: the save says so in the general error box and
+// the form stays open.
+void TestMemberForm::editOfAMemberDeletedMeanwhile() {
+    MemberPage p;
+    p.editMember([&p](QDialog& dlg) {
+        core::Query(p.f.db(), "delete from Member where 会员卡号='0012'").exec();
+        click(&dlg, "BtnSave_Hy");
+        QVERIFY(dlg.isVisible());
+        dlg.reject();
+    });
+    QCOMPARE(p.f.messages().texts(), QStringList{"会员卡号【0012】已不存在。"});
+    QCOMPARE(p.f.messages().shown().last().caption, ui::appTitle());
+    QCOMPARE(p.f.messages().shown().last().icon, ui::Icon::Error);
+    QVERIFY(memberRow(p.f.db(), "0012").isEmpty());
 }
 
 void TestMemberForm::editMemberCategoryChoice_data() {

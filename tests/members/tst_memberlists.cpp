@@ -33,8 +33,9 @@ void addManyMembers(core::Database& db) {
 
 QList<qlonglong> keysInSqlOrder(core::Database& db, const QString& orderBy) {
     QList<qlonglong> keys;
-    core::Query(db, "select rowid from Member order by " + orderBy)
-        .forEachRow([&](const QVector<QVariant>& r) { keys << r.at(0).toLongLong(); });
+    core::Query(db, "select ID from Member order by " + orderBy).forEachRow([&](const QVector<QVariant>& r) {
+        keys << r.at(0).toLongLong();
+    });
     return keys;
 }
 
@@ -83,7 +84,7 @@ void TestMemberLists::readsAPageAtATime() {
     grid.show();
     grid.scrollToBottom();
     QTRY_VERIFY(model.rowCount() > ui::RecordModel::kPageRows);
-    QCOMPARE(allKeys(model), keysInSqlOrder(f.db(), "rowid"));
+    QCOMPARE(allKeys(model), keysInSqlOrder(f.db(), "ID"));
     QCOMPARE(model.fieldValue(0, "会员状态").toString(), QString("Y")); // the stored value ...
     QCOMPARE(model.displayText(0, 3), QString("有效"));                 // ... and the shown one
 }
@@ -92,12 +93,12 @@ void TestMemberLists::sortsInSqlThroughTheWholeList_data() {
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("order");
     QTest::addColumn<QString>("sql");
-    QTest::newRow("name, ties by key") << 1 << int(Qt::AscendingOrder) << "姓名, rowid";
-    QTest::newRow("name descending") << 1 << int(Qt::DescendingOrder) << "姓名 desc, rowid desc";
-    QTest::newRow("dates with nulls") << 2 << int(Qt::AscendingOrder) << "登记日期, rowid";
+    QTest::newRow("name, ties by key") << 1 << int(Qt::AscendingOrder) << "姓名, ID";
+    QTest::newRow("name descending") << 1 << int(Qt::DescendingOrder) << "姓名 desc, ID desc";
+    QTest::newRow("dates with nulls") << 2 << int(Qt::AscendingOrder) << "登记日期, ID";
     QTest::newRow("dates with nulls, descending")
-        << 2 << int(Qt::DescendingOrder) << "登记日期 desc, rowid desc";
-    QTest::newRow("card") << 0 << int(Qt::DescendingOrder) << "会员卡号 desc, rowid desc";
+        << 2 << int(Qt::DescendingOrder) << "登记日期 desc, ID desc";
+    QTest::newRow("card") << 0 << int(Qt::DescendingOrder) << "会员卡号 desc, ID desc";
 }
 
 void TestMemberLists::sortsInSqlThroughTheWholeList() {
@@ -144,7 +145,7 @@ void TestMemberLists::findsAKeyBeyondTheFirstScreen() {
     addManyMembers(f.db());
     ui::RecordModel model(gridColumns());
     model.setSource(members::memberList(f.db()));
-    const QList<qlonglong> keys = keysInSqlOrder(f.db(), "rowid");
+    const QList<qlonglong> keys = keysInSqlOrder(f.db(), "ID");
     QCOMPARE(model.findRow("RowKey", keys.at(900)), 900);
     QVERIFY(model.rowCount() > 900);
     QCOMPARE(model.findRow("会员卡号", "nope"), -1);
@@ -179,7 +180,7 @@ void TestMemberLists::pickerMatchesInMemory() {
     // The same members, in the same order, as the engine's like over the three columns.
     for (const QString needle : {"1", "12", "0012", "b", "BO", "p1", "张", "三", "五p", "qq", ""}) {
         QList<qlonglong> expected;
-        core::Query(f.db(), "select rowid from Member where 会员卡号||拼音||姓名 like :t order by rowid")
+        core::Query(f.db(), "select ID from Member where 会员卡号||拼音||姓名 like :t order by ID")
             .bind(":t", "%" + needle + "%")
             .forEachRow([&](const QVector<QVariant>& r) { expected << r.at(0).toLongLong(); });
         QCOMPARE(QList<qlonglong>(index.matching(needle)), expected);

@@ -131,7 +131,7 @@ void TestMemberPicker::limitedToTheMatchesOfAName() {
     addMembers(f.db());
     addMember(f.db(), "0013", "张三", "zs");
     const auto key = [&](const char* card) {
-        return core::Query(f.db(), "select rowid from Member where 会员卡号=:k")
+        return core::Query(f.db(), "select ID from Member where 会员卡号=:k")
             .bind(":k", card)
             .open()
             .value(0, 0)

@@ -65,7 +65,7 @@ QByteArray digest(core::Database& db) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     for (const char* table : {"Member", "MemberFlb", "DealJlb", "DealMxb", "ChargeJlb", "BonusDhb", "Spb",
                               "SpFlb", "Dgyb", "Sys_Info"}) {
-        core::Query(db, QStringLiteral("select * from %1 order by rowid").arg(QLatin1String(table)))
+        core::Query(db, QStringLiteral("select * from %1 order by ID").arg(QLatin1String(table)))
             .forEachRow([&hash](const QVector<QVariant>& row) {
                 for (const QVariant& v : row)
                     hash.addData((v.toString() + QChar(0x1f)).toUtf8());

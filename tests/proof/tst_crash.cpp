@@ -276,7 +276,7 @@ private:
             return;
         const int i = below(int(cards_.size()));
         const QString card = cards_.at(i);
-        const RecordSet member = Query(db_, QStringLiteral("select rowid from Member where 会员卡号=:kh"))
+        const RecordSet member = Query(db_, QStringLiteral("select ID from Member where 会员卡号=:kh"))
                                      .bind(QStringLiteral(":kh"), card)
                                      .open();
         if (member.isEmpty()) {
@@ -433,7 +433,7 @@ private:
     // Keyed by the member row: a card replacement changes the number, never the row.
     static QHash<qlonglong, Account> accounts(core::Database& db) {
         QHash<qlonglong, Account> accounts;
-        Query(db, QStringLiteral("select rowid, 会员卡号, 余额, 次数, 积分 from Member"))
+        Query(db, QStringLiteral("select ID, 会员卡号, 余额, 次数, 积分 from Member"))
             .forEachRow([&](const QVector<QVariant>& r) {
                 accounts.insert(r.at(0).toLongLong(),
                                 {r.at(1).toString(), Money::fromStored(r.at(2)), Money::fromStored(r.at(3)),
@@ -645,15 +645,15 @@ void TestCrash::killsLoseNothing() {
 void TestCrash::checkerFindsEveryDamage_data() {
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("report");
-    const QString first = QStringLiteral("(select min(rowid) from Member)");
-    const QString firstGoods = QStringLiteral("(select min(rowid) from Spb)");
+    const QString first = QStringLiteral("(select min(ID) from Member)");
+    const QString firstGoods = QStringLiteral("(select min(ID) from Spb)");
     QTest::newRow("a sale without its member update")
         << QStringLiteral("insert into DealJlb(交易ID, 会员卡号, 扣卡金额) select 'X1', 会员卡号, 10 from "
-                          "Member where rowid=%1")
+                          "Member where ID=%1")
                .arg(first)
         << QStringLiteral("off the records");
     QTest::newRow("a balance without its recharge")
-        << QStringLiteral("update Member set 余额=余额+0.01 where rowid=%1").arg(first)
+        << QStringLiteral("update Member set 余额=余额+0.01 where ID=%1").arg(first)
         << QStringLiteral("off the records by 0.01/0/0");
     for (const char* column : {"余额", "次数", "积分"}) {
         const QString c = QString::fromUtf8(column);
@@ -661,17 +661,17 @@ void TestCrash::checkerFindsEveryDamage_data() {
         QTest::newRow(qPrintable(QStringLiteral("%1 below zero, records agreeing").arg(c)))
             << QStringLiteral(
                    "insert into ChargeJlb(会员卡号, %2) select 会员卡号, -(%1+5) from Member where "
-                   "rowid=%3; update Member set %1=-5 where rowid=%3")
+                   "ID=%3; update Member set %1=-5 where ID=%3")
                    .arg(c, record, first)
             << QStringLiteral("below zero (-5)");
     }
     QTest::newRow("stock that does not match its lines")
-        << QStringLiteral("update Spb set 库存=库存+1 where rowid=%1").arg(firstGoods)
+        << QStringLiteral("update Spb set 库存=库存+1 where ID=%1").arg(firstGoods)
         << QStringLiteral("stock + sold is");
     QTest::newRow("stock below zero, lines agreeing")
         << QStringLiteral(
                "insert into DealMxb(交易ID, 商品编码, 数量) select (select max(交易ID) from DealJlb), "
-               "编码, 库存+2 from Spb where rowid=%1; update Spb set 库存=-2 where rowid=%1")
+               "编码, 库存+2 from Spb where ID=%1; update Spb set 库存=-2 where ID=%1")
                .arg(firstGoods)
         << QStringLiteral("stock below zero (-2)");
     QTest::newRow("a duplicated transaction id")
@@ -687,7 +687,7 @@ void TestCrash::checkerFindsEveryDamage_data() {
         << QStringLiteral("insert into ChargeJlb(会员卡号) values ('NOCARD')")
         << QStringLiteral("for card NOCARD, which does not exist");
     QTest::newRow("a member gone without a delete")
-        << QStringLiteral("delete from Member where rowid=%1").arg(first) << QStringLiteral("vanished");
+        << QStringLiteral("delete from Member where ID=%1").arg(first) << QStringLiteral("vanished");
     // Pointing an index at another column leaves its entries describing the old one.
     QTest::newRow("an index that does not match its table")
         << QStringLiteral(

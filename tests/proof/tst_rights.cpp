@@ -207,7 +207,7 @@ void TestRights::emptyOperatorIsRefused() {
             storedvalue::convertPoints(f.db(), "0012", "0.01"_m, QString());
         }
     };
-    QVERIFY_THROWS_EXCEPTION(core::DbError, run());
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, run());
     const core::RecordSet m = core::Query(f.db(), "select 余额, 次数, 积分 from Member").open();
     QCOMPARE(m.money(0, "余额"), "100"_m);
     QCOMPARE(m.money(0, "次数"), "5"_m);

@@ -7,6 +7,7 @@
 #include "queries/RecordStore.h"
 #include "queries/TFrm_RecordPage.h"
 #include "shell/TFrm_Main.h"
+#include "support/OlderFiles.h"
 #include "ui/RecordModel.h"
 
 #include <QAction>
@@ -30,7 +31,7 @@ const char* const kTables[] = {"DealJlb", "ChargeJlb", "BonusDhb"};
 QString joinedRecords(RecordKind kind, int column, Match match) {
     static const char* const columns[] = {"t.会员卡号", "w.拼音", "w.姓名"};
     return QStringLiteral(
-               "select t.rowid as RowKey, t.会员卡号, w.姓名, w.拼音 from %1 t,Member w where (%2 %3 :bm)"
+               "select t.ID as RowKey, t.会员卡号, w.姓名, w.拼音 from %1 t,Member w where (%2 %3 :bm)"
                "and(t.会员卡号=w.会员卡号)")
         .arg(QString::fromUtf8(kTables[static_cast<int>(kind)]), QString::fromUtf8(columns[column]),
              match == Match::Prefix ? QStringLiteral("like") : QStringLiteral("="));
@@ -43,7 +44,7 @@ QString joinedTotals(RecordKind kind, int column, Match match) {
         "Sum(t.充值金额) as Czje,Sum(t.积分) as Jf,Sum(t.次数) as cs,Sum(t.实收金额) as ssje",
         "sum(t.积分) as ZJf,sum(t.金额) as zje"};
     QString sql = joinedRecords(kind, column, match);
-    return sql.replace(QStringLiteral("t.rowid as RowKey, t.会员卡号, w.姓名, w.拼音"),
+    return sql.replace(QStringLiteral("t.ID as RowKey, t.会员卡号, w.姓名, w.拼音"),
                        QString::fromUtf8(sums[static_cast<int>(kind)]));
 }
 
@@ -274,10 +275,10 @@ void TestRecordSearch::fileOfTheVersionBeforeGetsTheIndexes() {
         core::Database db;
         db.open(path, Fixture::kKey);
         QCOMPARE(names(db), expected);
-        db.execScript(
-            "drop index DealJlb_会员卡号_sums; drop index ChargeJlb_会员卡号_sums; "
-            "drop index Member_拼音_会员卡号; drop index Member_姓名_会员卡号; PRAGMA user_version=3;");
     }
+    makeOlderVersion(path, 3,
+                     "drop index DealJlb_会员卡号_sums; drop index ChargeJlb_会员卡号_sums; "
+                     "drop index Member_拼音_会员卡号; drop index Member_姓名_会员卡号;");
     core::TDM dm(path, Fixture::kKey);
     QCOMPARE(core::Query(dm.db(), "PRAGMA user_version").open().value(0, 0).toInt(), core::kSchemaVersion);
     QCOMPARE(names(dm.db()), expected);

@@ -105,6 +105,7 @@ private slots:
     void newAndChangedEvents();
     void focusComesBackAfterSaving();
     void deleteEvent();
+    void changeOfAnEventDeletedMeanwhile();
     void eventListsUseIndexes();
 };
 
@@ -411,6 +412,30 @@ void TestReminders::deleteEvent() {
              (QStringList{"确定要删除此事件吗？ ", "确定要删除此事件吗？ ", "事件删除成功 ！"}));
     QCOMPARE(column(w, "Title"), QStringList{"一"});
     QCOMPARE(core::Query(run.f.db(), "select Title from EventTxb").open().rowCount(), 1);
+}
+
+// Deleted at another till while the dialog was open: the save says so in the general error box and
+// the dialog stays open.
+void TestReminders::changeOfAnEventDeletedMeanwhile() {
+    Run run(QDate(2027, 3, 15));
+    run.event("今天", QDate(2027, 3, 15), reminders::kEventOpen);
+    run.login();
+    reminders::TFrm_EventTx& w = run.events();
+    press(w, "BtnListAll_Hy");
+    child<QTableView>(&w, "Dbg1")->selectRow(0);
+    run.f.messages().clear();
+    run.f.modals().then([&](QDialog& dlg) {
+        core::Query(run.f.db(), "delete from EventTxb").exec();
+        child<QLineEdit>(&dlg, "TxTitle")->setText("改过");
+        press(dlg, "BtnAdd");
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        dlg.reject();
+    });
+    press(w, "BtnEdit_Hy");
+    QCOMPARE(run.f.messages().texts(), QStringList{"事件【改过】已经不在事件提醒表中。"});
+    QCOMPARE(run.f.messages().shown().last().caption, ui::appTitle());
+    QCOMPARE(run.f.messages().shown().last().icon, ui::Icon::Error);
+    QCOMPARE(core::Query(run.f.db(), "select count(*) from EventTxb").open().value(0, 0).toInt(), 0);
 }
 
 void TestReminders::eventListsUseIndexes() {

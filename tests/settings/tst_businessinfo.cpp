@@ -54,6 +54,7 @@ private slots:
     void requiredFieldsInOrder_data();
     void requiredFieldsInOrder();
     void savesEveryField();
+    void rowDeletedMeanwhile();
     void rateSteps();
     void designsTemplates();
 };
@@ -127,6 +128,23 @@ void TestBusinessInfo::savesEveryField() {
     QVERIFY(info.mayChangePoints);
     QVERIFY(!info.mayChangePrices);
     QVERIFY(info.mayChangeDiscount);
+}
+
+// The settings row deleted while the dialog was open (another program on the file): the save says
+// so in the general error box, writes nothing and the dialog stays open.
+void TestBusinessInfo::rowDeletedMeanwhile() {
+    Settings s;
+    core::Query(s.f.db(), "update Sys_Info set 法人='王', 地址='人民路1号'").exec();
+    s.open([&](QDialog& dlg) {
+        core::Query(s.f.db(), "delete from Sys_Info").exec();
+        press(dlg, "BtnSave_Base_Info");
+        QVERIFY(dlg.isVisible());
+        dlg.reject();
+    });
+    QCOMPARE(s.f.messages().texts(), QStringList{"系统设置表中没有记录。"});
+    QCOMPARE(s.f.messages().shown().last().caption, ui::appTitle());
+    QCOMPARE(s.f.messages().shown().last().icon, ui::Icon::Error);
+    QCOMPARE(core::Query(s.f.db(), "select count(*) from Sys_Info").open().value(0, 0).toInt(), 0);
 }
 
 void TestBusinessInfo::rateSteps() {

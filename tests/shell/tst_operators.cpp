@@ -403,7 +403,7 @@ void TestOperators::takenNumberOrNameIsRefused() {
     f.addOperator("002", "甲", "1");
     f.addOperator("003", "乙", "1");
     f.addOperator("004", "bob", "1");
-    const RecordSet before = Query(f.db(), "select * from manager order by rowid").open();
+    const RecordSet before = Query(f.db(), "select * from manager order by ID").open();
     TFrmuserset dlg(f.db(), f.operatorKey("001"));
     QVERIFY(dlg.load());
     dlg.show();
@@ -423,7 +423,7 @@ void TestOperators::takenNumberOrNameIsRefused() {
     QCOMPARE(f.messages().shown().first().icon, ui::Icon::Warning);
     QCOMPARE(QApplication::focusWidget(), field(&dlg, qPrintable(focus)));
     QVERIFY(child<QGroupBox>(&dlg, "PnlEdit")->isVisible());
-    const RecordSet after = Query(f.db(), "select * from manager order by rowid").open();
+    const RecordSet after = Query(f.db(), "select * from manager order by ID").open();
     QCOMPARE(after.rowCount(), before.rowCount());
     for (int r = 0; r < before.rowCount(); ++r)
         QCOMPARE(after.row(r), before.row(r));

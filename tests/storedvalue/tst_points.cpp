@@ -64,6 +64,7 @@ private slots:
     void zeroPointsAndNoAreRefused();
     void convertingTwiceCannotPayTwice();
     void failedRecordLeavesMemberUnchanged();
+    void memberDeletedMeanwhile();
 };
 
 void TestPoints::convertsWholePoints_data() {
@@ -175,7 +176,8 @@ void TestPoints::convertingTwiceCannotPayTwice() {
     PointsPage p;
     p.find(0, "0012");
     // Converted meanwhile (another path to the same card): the page's stale 250 points pay nothing.
-    QVERIFY(storedvalue::convertPoints(p.f.db(), "0012", "0.01"_m, "系统管理员"));
+    QCOMPARE(storedvalue::convertPoints(p.f.db(), "0012", "0.01"_m, "系统管理员"),
+             storedvalue::ConversionResult::Converted);
     p.f.messages().answer(ui::Answer::Yes);
     p.convert();
     QCOMPARE(p.f.messages().lastText(), QString("当前会员积分为0，不能进行积分兑换 ！"));
@@ -196,6 +198,20 @@ void TestPoints::failedRecordLeavesMemberUnchanged() {
     const core::RecordSet m = p.member("0012");
     QCOMPARE(m.value(0, "余额").toDouble(), 100.0);
     QCOMPARE(m.value(0, "积分").toDouble(), 250.0);
+    QCOMPARE(p.records().rowCount(), 0);
+}
+
+// Deleted at another till after it was found: the conversion says so in the general error box and
+// writes nothing.
+void TestPoints::memberDeletedMeanwhile() {
+    PointsPage p;
+    p.find(0, "0012");
+    core::Query(p.f.db(), "delete from Member where 会员卡号='0012'").exec();
+    p.f.messages().answer(ui::Answer::Yes);
+    p.convert();
+    QCOMPARE(p.f.messages().lastText(), QString("会员卡号【0012】已不存在。"));
+    QCOMPARE(p.f.messages().shown().last().caption, ui::appTitle());
+    QCOMPARE(p.f.messages().shown().last().icon, ui::Icon::Error);
     QCOMPARE(p.records().rowCount(), 0);
 }
 

@@ -78,6 +78,7 @@ private slots:
     void recharges();
     void refusedBeforeAnythingIsWritten();
     void failedRecordLeavesMemberUnchanged();
+    void memberDeletedMeanwhile();
 };
 
 void TestRecharge::findAndPreview() {
@@ -220,6 +221,25 @@ void TestRecharge::failedRecordLeavesMemberUnchanged() {
     QCOMPARE(p.member("0012").value(0, "余额").toDouble(), 100.0);
     QCOMPARE(p.records().rowCount(), 0);
     QVERIFY(QDir(core::Settings::receiptPdfFolder()).entryList({"*.pdf"}, QDir::Files).isEmpty());
+}
+
+// Deleted at another till after it was found: the recharge says so in the general error box,
+// writes nothing and keeps the page as it was, without a receipt.
+void TestRecharge::memberDeletedMeanwhile() {
+    RechargePage p;
+    p.find(0, "0012");
+    p.retype("AddJe", "50");
+    child<QCheckBox>(p.main.get(), "CzCb1")->setChecked(true);
+    core::Query(p.f.db(), "delete from Member where 会员卡号='0012'").exec();
+    p.f.messages().answer(ui::Answer::Yes);
+    child<QPushButton>(p.main.get(), "BtnHYCz")->click();
+    QCOMPARE(p.f.messages().texts().size(), 2); // the question, then the error
+    QCOMPARE(p.f.messages().lastText(), QString("会员卡号【0012】已不存在。"));
+    QCOMPARE(p.f.messages().shown().last().caption, ui::appTitle());
+    QCOMPARE(p.f.messages().shown().last().icon, ui::Icon::Error);
+    QCOMPARE(p.records().rowCount(), 0);
+    QVERIFY(QDir(core::Settings::receiptPdfFolder()).entryList({"*.pdf"}, QDir::Files).isEmpty());
+    QCOMPARE(p.field("Hy_ID")->text(), QString("0012"));
 }
 
 QTEST_MAIN(TestRecharge)

@@ -78,7 +78,7 @@ void Fixture::setFlag(const QString& userName, int id, bool on) {
 }
 
 qlonglong Fixture::operatorKey(const QString& number) {
-    const core::RecordSet rs = core::Query(db(), QStringLiteral("select rowid from manager where 编号=:n"))
+    const core::RecordSet rs = core::Query(db(), QStringLiteral("select ID from manager where 编号=:n"))
                                    .bind(QStringLiteral(":n"), number)
                                    .open();
     return rs.isEmpty() ? -1 : rs.value(0, 0).toLongLong();

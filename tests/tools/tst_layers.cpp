@@ -78,6 +78,22 @@ private slots:
         QVERIFY2(bad.isEmpty(), qPrintable(bad.join('\n')));
     }
 
+    // Rows are identified by their ID column: a server database has no rowid. Only the data layer
+    // meets it, where it reads the engine's own tables or a file before its upgrade.
+    void noRowidAboveTheDataLayer() {
+        QStringList found;
+        for (const QString& folder : QStringList{"ui", "shell", "app"} + kSubsystems) {
+            QDirIterator it(QStringLiteral(KAVELO_SOURCE_DIR "/") + folder, {"*.h", "*.cpp"}, QDir::Files);
+            while (it.hasNext()) {
+                QFile f(it.next());
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                if (QString::fromUtf8(f.readAll()).contains("rowid", Qt::CaseInsensitive))
+                    found << f.fileName();
+            }
+        }
+        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+    }
+
     void formMachineryKnowsNoWindowOfItsOwn() {
         const QStringList bad = reaching(includesOf("ui"), QStringList{"shell", "app"} + kSubsystems);
         QVERIFY2(bad.isEmpty(), qPrintable(bad.join('\n')));

@@ -29,7 +29,7 @@ QByteArray digest(core::Database& db) {
     for (const char* table :
          {"MemberFlb", "SpFlb", "Spb", "Dgyb", "Member", "DealJlb", "DealMxb", "ChargeJlb", "BonusDhb"}) {
         const RecordSet rs =
-            Query(db, QStringLiteral("select * from %1 order by rowid").arg(QLatin1String(table))).open();
+            Query(db, QStringLiteral("select * from %1 order by ID").arg(QLatin1String(table))).open();
         for (int r = 0; r < rs.rowCount(); ++r)
             for (const QVariant& v : rs.row(r))
                 hash.addData((v.toString() + QChar(0x1f)).toUtf8());
