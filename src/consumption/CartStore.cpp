@@ -11,8 +11,6 @@ namespace consumption {
 
 namespace {
 
-constexpr int kNotFound = 12;
-
 std::optional<SaleGoods> readGoods(core::Query&& q) {
     const core::RecordSet rs = q.open();
     if (rs.isEmpty())
@@ -99,13 +97,26 @@ QStringList goodsCategories(core::Database& db) {
     return names;
 }
 
+QString goodsGoneText(const CartLine& goods) {
+    return QStringLiteral("商品【%1】（编码：%2）已被删除，本次收款没有完成。请从列表中删除该商品。")
+        .arg(goods.name, goods.code);
+}
+
 CartSaleOutcome recordCartSale(core::Database& db, const CartSale& sale, const QVector<CartLine>& lines) {
     core::requireOperator(sale.operatorName);
     CartSaleOutcome outcome;
     core::Transaction t(db);
-    if (!sale.card.isEmpty() && !chargeMember(db, sale.card, sale.cardDeduction, sale.points)) {
-        outcome.result = CartSaleOutcome::BalanceShort;
-        return outcome;
+    if (!sale.card.isEmpty()) {
+        switch (chargeMember(db, sale.card, sale.cardDeduction, sale.points)) {
+        case ChargeResult::Charged:
+            break;
+        case ChargeResult::BalanceShort:
+            outcome.result = CartSaleOutcome::BalanceShort;
+            return outcome;
+        case ChargeResult::MemberGone:
+            outcome.result = CartSaleOutcome::MemberGone;
+            return outcome;
+        }
     }
     // The stock stored now must cover what the cart asks for each goods item in all.
     for (const CartLine& goods : quantitiesByGoods(lines)) {
@@ -120,13 +131,10 @@ CartSaleOutcome recordCartSale(core::Database& db, const CartSale& sale, const Q
         const core::RecordSet rs = core::Query(db, QStringLiteral("select 库存 from Spb where 编码=:bm"))
                                        .bind(QStringLiteral(":bm"), goods.code)
                                        .open();
-        if (rs.isEmpty())
-            throw core::DbError(
-                QStringLiteral("商品【%1】（编码：%2）已被删除，本次收款没有完成。请从列表中删除该商品。")
-                    .arg(goods.name, goods.code),
-                kNotFound);
-        outcome.result = CartSaleOutcome::StockShort;
+        outcome.result = rs.isEmpty() ? CartSaleOutcome::GoodsGone : CartSaleOutcome::StockShort;
         outcome.shortLine = goods;
+        if (rs.isEmpty())
+            return outcome;
         outcome.stock = rs.money(0, QStringLiteral("库存"));
         return outcome;
     }

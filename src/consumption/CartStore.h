@@ -50,17 +50,19 @@ QStringList goodsCategories(core::Database& db);
 using CartSale = AmountSale;
 
 struct CartSaleOutcome {
-    enum Result { Recorded, BalanceShort, StockShort } result = Recorded;
+    enum Result { Recorded, BalanceShort, StockShort, MemberGone, GoodsGone } result = Recorded;
     QString id;           // the transaction id, when recorded
-    CartLine shortLine;   // StockShort: the goods, with the quantity the cart asks for in all
+    CartLine shortLine;   // StockShort, GoodsGone: the goods, with the quantity the cart asks for in all
     core::Quantity stock; // StockShort: the stock stored now
 };
 
 // Records the checkout in one transaction: the member's balance and points, the DealJlb row
 // "商品结算", one DealMxb row per line and the stock of every goods item. The balance and the
-// stock stored now decide: a balance spent or stock sold meanwhile (at another till) writes
-// nothing. A goods item deleted since it was added throws core::DbError naming it, as does any
-// failed write; nothing is written then either.
+// stock stored now decide: a balance spent or stock sold meanwhile (at another till), the member
+// or a goods item deleted since it was added, write nothing. A failed write throws core::DbError;
+// nothing is written then either.
+// What the operator is told when a goods item of the cart was deleted since it was added.
+QString goodsGoneText(const CartLine& goods);
 CartSaleOutcome recordCartSale(core::Database& db, const CartSale& sale, const QVector<CartLine>& lines);
 
 // The lines of a recorded cart sale, for the transaction detail window.

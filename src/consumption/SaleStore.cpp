@@ -10,9 +10,14 @@
 namespace consumption {
 
 namespace {
-constexpr int kConstraint = 19;
-constexpr int kNotFound = 12;
 const QString kLost = QStringLiteral("L");
+
+bool memberExists(core::Database& db, const QString& card) {
+    return !core::Query(db, QStringLiteral("select 1 from Member where 会员卡号=:kh"))
+                .bind(QStringLiteral(":kh"), card)
+                .open()
+                .isEmpty();
+}
 } // namespace
 
 LookupResult lookUpSaleMember(core::Database& db, const QString& card, SaleMember& member) {
@@ -78,7 +83,12 @@ QString newTransactionId() {
            QStringLiteral("%1").arg(QRandomGenerator::global()->bounded(99999), 5, 10, QLatin1Char('0'));
 }
 
-bool chargeMember(core::Database& db, const QString& card, core::Money cardDeduction, qlonglong points) {
+QString memberGoneText(const QString& card) {
+    return QStringLiteral("会员卡号【%1】已不存在。").arg(card);
+}
+
+ChargeResult chargeMember(core::Database& db, const QString& card, core::Money cardDeduction,
+                          qlonglong points) {
     // The balance stored now decides, not the one shown at the lookup: another till may have
     // spent it meanwhile. One statement checks and writes. Both the check and the new balance
     // are taken to four places, so noise an older file holds neither refuses a payment of the
@@ -91,21 +101,23 @@ bool chargeMember(core::Database& db, const QString& card, core::Money cardDeduc
             .bind(QStringLiteral(":kh"), card)
             .exec();
     if (changed > 0)
-        return true;
-    const bool exists = !core::Query(db, QStringLiteral("select 1 from Member where 会员卡号=:kh"))
-                             .bind(QStringLiteral(":kh"), card)
-                             .open()
-                             .isEmpty();
-    if (!exists)
-        throw core::DbError(QStringLiteral("会员卡号【%1】已不存在。").arg(card), kNotFound);
-    return false;
+        return ChargeResult::Charged;
+    return memberExists(db, card) ? ChargeResult::BalanceShort : ChargeResult::MemberGone;
 }
 
 AmountSaleResult recordAmountSale(core::Database& db, const AmountSale& sale, QString* id) {
     core::requireOperator(sale.operatorName);
     core::Transaction t(db);
-    if (!sale.card.isEmpty() && !chargeMember(db, sale.card, sale.cardDeduction, sale.points))
-        return AmountSaleResult::BalanceShort;
+    if (!sale.card.isEmpty()) {
+        switch (chargeMember(db, sale.card, sale.cardDeduction, sale.points)) {
+        case ChargeResult::Charged:
+            break;
+        case ChargeResult::BalanceShort:
+            return AmountSaleResult::BalanceShort;
+        case ChargeResult::MemberGone:
+            return AmountSaleResult::MemberGone;
+        }
+    }
     const QString saleId = appendMoneySale(db, sale, QStringLiteral("手工结算"));
     t.commit();
     if (id)
@@ -132,16 +144,17 @@ QString appendMoneySale(core::Database& db, const AmountSale& sale, const QStrin
 
 QString appendSale(core::Database& db, core::ColumnValues row) {
     row.prepend({QStringLiteral("交易ID"), QString()});
-    for (int attempt = 0;; ++attempt) {
+    // Another sale in the same second may have drawn the same digits: draw again. The last try
+    // lets the engine's own error through, should it still fail.
+    constexpr int kTries = 20;
+    for (int attempt = 1;; ++attempt) {
         row[0].value = newTransactionId();
-        try {
+        if (attempt == kTries) {
             core::insertRow(db, QStringLiteral("DealJlb"), row);
             return row[0].value.toString();
-        } catch (const core::DbError& e) {
-            // Another sale in the same second drew the same digits: draw again.
-            if (e.code() != kConstraint || attempt >= 20)
-                throw;
         }
+        if (core::insertRowUnlessTaken(db, QStringLiteral("DealJlb"), row))
+            return row[0].value.toString();
     }
 }
 
@@ -157,14 +170,8 @@ UsesSaleResult recordUsesSale(core::Database& db, const UsesSale& sale, QString*
             .bind(QStringLiteral(":jf"), sale.points)
             .bind(QStringLiteral(":kh"), sale.card)
             .exec();
-    if (changed == 0) {
-        if (core::Query(db, QStringLiteral("select 1 from Member where 会员卡号=:kh"))
-                .bind(QStringLiteral(":kh"), sale.card)
-                .open()
-                .isEmpty())
-            throw core::DbError(QStringLiteral("会员卡号【%1】已不存在。").arg(sale.card), kNotFound);
-        return UsesSaleResult::NotEnoughUses;
-    }
+    if (changed == 0)
+        return memberExists(db, sale.card) ? UsesSaleResult::NotEnoughUses : UsesSaleResult::MemberGone;
     const QDateTime now = core::Clock::now();
     const QString saleId = appendSale(db, {{QStringLiteral("会员卡号"), sale.card},
                                            {QStringLiteral("操作员"), sale.operatorName},

@@ -63,12 +63,12 @@ struct UsesSale {
     QString memo;
 };
 
-enum class UsesSaleResult { Recorded, NotEnoughUses };
+enum class UsesSaleResult { Recorded, NotEnoughUses, MemberGone };
 
 // Deducts the uses and adds the points to the member, and appends the sale's DealJlb row, in one
 // transaction. The uses are checked again against the value stored now, so two sales cannot
-// spend the same uses; NotEnoughUses writes nothing. Returns the transaction id through id.
-// Throws core::DbError when the member is gone or a write fails.
+// spend the same uses; NotEnoughUses and MemberGone (deleted meanwhile) write nothing. Returns the
+// transaction id through id. Throws core::DbError when a write fails.
 UsesSaleResult recordUsesSale(core::Database& db, const UsesSale& sale, QString* id = nullptr);
 
 // The card number a sale without a member is booked under.
@@ -88,22 +88,29 @@ struct AmountSale {
     QString memo;
 };
 
-enum class AmountSaleResult { Recorded, BalanceShort };
+enum class AmountSaleResult { Recorded, BalanceShort, MemberGone };
 
 // Takes the card deduction off the member's balance and adds the points, and appends the sale's
 // DealJlb row "手工结算", in one transaction. The balance and points are read again inside it: a
-// balance spent meanwhile (BalanceShort) writes nothing. A sale without a member writes only the
-// row, under kNoCardSale. Throws core::DbError when the member is gone or a write fails.
+// balance spent meanwhile (BalanceShort) or a member deleted meanwhile (MemberGone) writes nothing.
+// A sale without a member writes only the row, under kNoCardSale. Throws core::DbError when a
+// write fails.
 AmountSaleResult recordAmountSale(core::Database& db, const AmountSale& sale, QString* id = nullptr);
 
 // What the operator is told when chargeMember finds the balance spent.
 inline const QString kBalanceSpentText =
     QStringLiteral("支付失败\r\r会员卡内余额已变动，不足以扣除本次金额，请重新刷卡。");
 
+// What the operator is told when the member of a sale was deleted since the lookup.
+QString memberGoneText(const QString& card);
+
+enum class ChargeResult { Charged, BalanceShort, MemberGone };
+
 // Takes the card deduction off the member's balance and adds the points, in the caller's
-// transaction. False, writing nothing, when the balance stored now is below the deduction (spent
-// at another till since the lookup). Throws core::DbError when the member is gone.
-bool chargeMember(core::Database& db, const QString& card, core::Money cardDeduction, qlonglong points);
+// transaction. Writes nothing when the balance stored now is below the deduction (spent at another
+// till since the lookup) or the member was deleted meanwhile.
+ChargeResult chargeMember(core::Database& db, const QString& card, core::Money cardDeduction,
+                          qlonglong points);
 
 // Appends the DealJlb row of a sale paid in money, of the given kind ("手工结算", "商品结算"),
 // under a fresh transaction id, which it returns. Runs inside the caller's transaction.

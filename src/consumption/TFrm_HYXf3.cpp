@@ -129,7 +129,7 @@ void TFrm_HYXf3::Btn_OKClick() {
             return;
         const QString notEnough =
             QStringLiteral("支付失败\r\r会员卡剩余可消费次数不足，请充值消费次数后再进行消费。");
-        if (core::toNumber(ui->XfTimes->text()) < core::Quantity::fromInteger(sale.uses)) {
+        if (member_.member().uses < core::Quantity::fromInteger(sale.uses)) {
             ui::refuse(kRefusal, notEnough, ui->XFcs);
             return;
         }
@@ -147,13 +147,18 @@ void TFrm_HYXf3::Btn_OKClick() {
         sale.guide = ui->Dgy->currentText();
         sale.memo = ui->XFBz->toPlainText();
         // The uses stored now decide: the same uses cannot be spent twice.
-        if (recordUsesSale(db_, sale) == UsesSaleResult::NotEnoughUses) {
+        switch (recordUsesSale(db_, sale)) {
+        case UsesSaleResult::Recorded:
+            break;
+        case UsesSaleResult::NotEnoughUses:
             ui::refuse(kRefusal, notEnough, ui->XFcs);
             return;
+        case UsesSaleResult::MemberGone:
+            return ui::showError(memberGoneText(sale.card));
         }
         if (ui->Print_FLag2->isChecked())
-            btn_PrintClick(core::formatGeneral(core::toNumber(ui->XfTimes->text()) -
-                                               core::Quantity::fromInteger(sale.uses)));
+            btn_PrintClick(
+                core::formatGeneral(member_.member().uses - core::Quantity::fromInteger(sale.uses)));
         ui::notice(QStringLiteral("支付成功。\r\r点击【确定】进行下位会员。"));
         Btn_CSHClick();
     });

@@ -249,9 +249,14 @@ void TFrm_HyXF1::Btn_OKClick() {
         sale.operatorName = operatorName_;
         sale.guide = ui->Dgy->currentText();
         sale.memo = ui->XFBz->toPlainText();
-        if (recordAmountSale(db_, sale) == AmountSaleResult::BalanceShort) {
+        switch (recordAmountSale(db_, sale)) {
+        case AmountSaleResult::Recorded:
+            break;
+        case AmountSaleResult::BalanceShort:
             ui::refuse(kRefusal, kBalanceSpentText, ui->Btn_SK);
             return;
+        case AmountSaleResult::MemberGone:
+            return ui::showError(memberGoneText(sale.card));
         }
         if (ui->Print_FLag2->isChecked())
             btn_PrintClick(sale);
@@ -268,8 +273,7 @@ void TFrm_HyXF1::btn_PrintClick(const AmountSale& sale) {
             return;
         const bool withMember = !sale.card.isEmpty();
         const QString balanceLeft =
-            withMember ? core::formatGeneral(core::toNumber(ui->HYYe->text()) - sale.cardDeduction)
-                       : kNoCardSale;
+            withMember ? core::formatGeneral(member_.member().balance - sale.cardDeduction) : kNoCardSale;
         print(db_, core::ReceiptKind::ByAmount,
               {{QStringLiteral("Kid"), withMember ? sale.card : kNoCardSale},
                {QStringLiteral("KidJe"), withMember ? ui->KIDJe->text() : kNoCardSale},

@@ -239,18 +239,23 @@ void TFrm_HyXF2::btnDelRecordClick() {
         cart_->remove(row);
 }
 
+CartTotals TFrm_HyXF2::shownTotals() const {
+    // The sale is of the sums as the operator saw and paid them, to the cent.
+    const CartTotals exact = cartTotals(cart_->lines());
+    return {exact.due.roundedToCents(), exact.charged.roundedToCents(), exact.discount.roundedToCents()};
+}
+
 void TFrm_HyXF2::DsSpListDataChange() {
     ui->btnDelRecord->setEnabled(cart_->rowCount() > 0);
     if (cart_->rowCount() > 0 && !ui->dbgrdh1->currentIndex().isValid())
         ui->dbgrdh1->setCurrentIndex(cart_->index(cart_->rowCount() - 1, 0));
-    const CartTotals t = cartTotals(cart_->lines());
+    const CartTotals t = shownTotals();
     ui->LbYSje->setText(core::formatTwoDecimals(t.due));
     ui->LBSSje->setText(core::formatTwoDecimals(t.charged));
     ui->LbYhJE->setText(core::formatTwoDecimals(t.discount));
     // Points on the amount charged as shown; a typed value is replaced at the next change.
     const bool earns = member_.loaded() && settings_.pointsRatio != QLatin1String("0");
-    ui->HDJf->setText(earns ? QString::number(pointsFor(core::toNumber(ui->LBSSje->text()),
-                                                        core::toNumber(settings_.pointsRatio)))
+    ui->HDJf->setText(earns ? QString::number(pointsFor(t.charged, core::toNumber(settings_.pointsRatio)))
                             : QStringLiteral("0"));
 }
 
@@ -275,9 +280,9 @@ void TFrm_HyXF2::Btn_OKClick() {
             return;
         }
         TFrm_Xf3SK::Charge charge;
-        charge.charged = ui->LBSSje->text();
+        charge.charged = shownTotals().charged;
         charge.withMember = member_.loaded();
-        charge.balance = ui->HYYe->text();
+        charge.balance = charge.withMember ? member_.member().balance : core::Money();
         charge.passwordHash = member_.member().passwordHash;
         TFrm_Xf3SK payment(
             charge, [this](const TFrm_Xf3SK::Payment& p) { return recordPayment(p); },
@@ -293,10 +298,10 @@ bool TFrm_HyXF2::recordPayment(const TFrm_Xf3SK::Payment& payment) {
         sale.cardDeduction = payment.card;
         sale.points = core::toNumber(ui->HDJf->text()).wholeTimes(core::Quantity::fromInteger(1));
     }
-    // The row holds the sums as the operator saw and paid them, to the cent.
-    sale.due = core::toNumber(ui->LbYSje->text());
-    sale.charged = core::toNumber(ui->LBSSje->text());
-    sale.discount = core::toNumber(ui->LbYhJE->text());
+    const CartTotals totals = shownTotals();
+    sale.due = totals.due;
+    sale.charged = totals.charged;
+    sale.discount = totals.discount;
     sale.cash = payment.cash;
     sale.operatorName = operatorName_;
     sale.guide = ui->Dgy->currentText();
@@ -304,6 +309,14 @@ bool TFrm_HyXF2::recordPayment(const TFrm_Xf3SK::Payment& payment) {
     const CartSaleOutcome outcome = recordCartSale(db_, sale, cart_->lines());
     if (outcome.result == CartSaleOutcome::BalanceShort) {
         ui::notice(kBalanceSpentText);
+        return false;
+    }
+    if (outcome.result == CartSaleOutcome::MemberGone) {
+        ui::showError(memberGoneText(sale.card));
+        return false;
+    }
+    if (outcome.result == CartSaleOutcome::GoodsGone) {
+        ui::showError(goodsGoneText(outcome.shortLine));
         return false;
     }
     if (outcome.result == CartSaleOutcome::StockShort) {
@@ -332,8 +345,7 @@ void TFrm_HyXF2::btn_PrintClick(const CartSale& sale, const TFrm_Xf3SK::Payment&
                {QStringLiteral("Kid"), withMember ? sale.card : kNoCardSale},
                {QStringLiteral("KidJe"), withMember ? payment.cardText : kNoCardSale},
                {QStringLiteral("Knye"),
-                withMember ? core::formatGeneral(core::toNumber(ui->HYYe->text()) - payment.card)
-                           : kNoCardSale},
+                withMember ? core::formatGeneral(member_.member().balance - payment.card) : kNoCardSale},
                {QStringLiteral("name"), ui->HyName->text()},
                {QStringLiteral("Ysje"), ui->LbYSje->text()},
                {QStringLiteral("ssxj"), receiptAmount(payment.cashText)},

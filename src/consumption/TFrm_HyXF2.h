@@ -52,6 +52,8 @@ private:
     void stepDiscount(bool up);
     // Records the confirmed payment; true when the sale is stored and the dialog reset.
     bool recordPayment(const TFrm_Xf3SK::Payment& payment);
+    // The cart's sums to the cent, as its labels show them and as the sale records them.
+    CartTotals shownTotals() const;
     void btn_PrintClick(const CartSale& sale, const TFrm_Xf3SK::Payment& payment);
 
     const std::unique_ptr<Ui::TFrm_HyXF2> ui;

@@ -32,11 +32,12 @@ TFrm_Xf3SK::TFrm_Xf3SK(const Charge& charge, std::function<bool(const Payment&)>
     QWidget::setTabOrder(ui->SsXj, ui->XFMm);
     QWidget::setTabOrder(ui->XFMm, ui->Btn_OK);
 
-    ui->LBSSje->setText(charge_.charged);
+    const QString charged = core::formatTwoDecimals(charge_.charged);
+    ui->LBSSje->setText(charged);
     // The card pays first; what it cannot cover is cash.
-    const ChargeSplit split = splitCharge(charge_.charged, charge_.charged,
-                                          charge_.withMember ? charge_.balance : QStringLiteral("0"),
-                                          QStringLiteral("0"), charge_.withMember);
+    const ChargeSplit split = splitCharge(
+        charged, charged, charge_.withMember ? core::formatGeneral(charge_.balance) : QStringLiteral("0"),
+        QStringLiteral("0"), charge_.withMember);
     ui->KIDJe->setText(split.card);
     ui->SsXj->setText(split.cash);
     ui->XFMm->setVisible(charge_.withMember);

@@ -17,15 +17,15 @@ namespace consumption {
 class TFrm_Xf3SK : public QDialog {
     Q_OBJECT
 public:
-    // What the window starts from: the amount charged ("%.2f" as the cart shows it) and, with a
-    // member, the balance shown and the stored password hash.
+    // What the window starts from: the amount charged (to the cent, as the cart shows it) and,
+    // with a member, the balance and the stored password hash.
     struct Charge {
-        QString charged;
+        core::Money charged;
         bool withMember = false;
-        QString balance = QStringLiteral("0");
+        core::Money balance;
         QString passwordHash;
     };
-    // What the operator confirmed.
+    // What the operator confirmed; the texts as the window showed them, for the receipt.
     struct Payment {
         core::Money card;
         core::Money cash;

@@ -1,5 +1,6 @@
 #include "core/Database.h"
 
+#include "core/Engine.h"
 #include "core/Money.h"
 
 #include <QCoreApplication>
@@ -136,8 +137,7 @@ void Database::open(const QString& path, const QString& key, Mode mode) {
     try {
         const QByteArray k = key.toUtf8();
         check(handle_, sqlite3_key(handle_, k.constData(), k.size()));
-        // Hardening for files a user brings in; neither setting writes to the file.
-        execScript(QStringLiteral("PRAGMA cell_size_check=ON; PRAGMA mmap_size=0;"));
+        engine().configureConnection(*this);
         sqlite3_busy_handler(handle_, &waitWhileBusy, nullptr);
         if (mode == Mode::CreateNew)
             useDurableJournal();
@@ -167,7 +167,11 @@ void Database::openHandle(const QString& path, int flags) {
 }
 
 void Database::useDurableJournal() {
-    execScript(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"));
+    engine().useDurableJournal(*this);
+}
+
+const Engine& Database::engine() const {
+    return sqlcipherEngine();
 }
 
 void Database::close() {
@@ -177,8 +181,8 @@ void Database::close() {
     }
 }
 
-qlonglong Database::lastInsertKey() const {
-    return handle_ ? sqlite3_last_insert_rowid(handle_) : -1;
+qlonglong Database::lastInsertKey() {
+    return engine().lastInsertKey(*this);
 }
 
 void Database::execScript(const QString& sql) {
@@ -334,7 +338,7 @@ int Query::exec() {
 
 Transaction::Transaction(Database& db)
     : db_(db) {
-    db_.execScript(QStringLiteral("BEGIN IMMEDIATE;"));
+    db_.engine().beginWriting(db_);
 }
 
 Transaction::~Transaction() {

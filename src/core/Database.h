@@ -15,6 +15,8 @@ struct sqlite3_stmt;
 
 namespace core {
 
+class Engine;
+
 // Told on the GUI thread when a statement starts waiting for another program to let go of the
 // file (true) and when the wait is over (false): the windows show a wait cursor meanwhile.
 using BusyWaitObserver = void (*)(bool waiting);
@@ -75,15 +77,18 @@ public:
     void open(const QString& path, const QString& key, Mode mode = Mode::OpenExisting);
     // A scratch database in memory, for the program's own schema (never a shop's data).
     void openMemory();
-    // Write-ahead log and full sync for money safety. This writes to the file: call it only
+    // A write-ahead log and full sync for money safety. This writes to the file: call it only
     // once the file is known to be ours.
     void useDurableJournal();
     void close();
     bool isOpen() const { return handle_ != nullptr; }
     const QString& path() const { return path_; }
 
+    // What this engine does its own way: the SQL of its catalogue and settings, and the
+    // fragments where engines differ.
+    const Engine& engine() const;
     void execScript(const QString& sql); // several statements, no parameters
-    qlonglong lastInsertKey() const;     // row key of the last row inserted
+    qlonglong lastInsertKey();           // row key of the last row inserted
     // How many statements were prepared on this connection: what a screen costs per key.
     quint64 statementsPrepared() const { return prepared_; }
     // Called with each statement as it runs, its values written in: for checking which index a

@@ -159,7 +159,7 @@ void copyFileWithProgress(const QString& source, const QString& target, const Co
 namespace {
 
 // The columns declared REAL or INTEGER of every table the program makes: money, counts, flags.
-// Not the key columns: a rowid holds nothing but integers, and a file older than its keys has no
+// Not the key columns: they hold nothing but integers, and a file older than its keys has no
 // column ID to read.
 const QVector<QPair<QString, QStringList>>& numericColumns() {
     static const QVector<QPair<QString, QStringList>> columns = [] {
@@ -181,56 +181,28 @@ const QVector<QPair<QString, QStringList>>& numericColumns() {
 // text (a balance check that lets any amount through), so a file holding one is refused.
 void checkStorageClasses(Database& db) {
     for (const auto& [table, columns] : numericColumns()) {
-        QStringList which;
-        QStringList any;
-        for (const QString& c : columns) {
-            const QString test =
-                QStringLiteral("typeof(%1) not in ('integer','real')").arg(quoteIdentifier(c));
-            // The names come from the program's own schema: no quote in them.
-            which << QStringLiteral("when %1 then '%2'").arg(test, c);
-            any << test;
-        }
-        const RecordSet bad = Query(db, QStringLiteral("select case %1 end from %2 where %3 limit 1")
-                                            .arg(which.join(QLatin1Char(' ')), quoteIdentifier(table),
-                                                 any.join(QStringLiteral(" or "))))
-                                  .open();
-        if (!bad.isEmpty())
-            throw DbError(QStringLiteral("不是本系统的数据库文件：表 %1 的列 %2 中有不是数字的值")
-                              .arg(table, bad.value(0, 0).toString()),
-                          kNotADatabase);
+        const QString column = db.engine().firstColumnNotNumeric(db, table, columns);
+        if (!column.isEmpty())
+            throw DbError(
+                QStringLiteral("不是本系统的数据库文件：表 %1 的列 %2 中有不是数字的值").arg(table, column),
+                kNotADatabase);
     }
 }
 
-enum class IndexCheck { PagesOnly, AgainstTables };
-
-// A copy (a backup, a restore candidate) is checked with integrity_check: only it finds an index
+// A copy (a backup, a restore candidate) is checked against its tables: only that finds an index
 // whose entries do not match its table, which would give wrong answers and which the next write
-// through that index would make worse. The live file at start-up gets quick_check, as before:
-// the operator may wait for it after the login.
-void checkWhole(Database& db, IndexCheck depth) {
+// through that index would make worse. The live file at start-up gets the quicker check, as
+// before: the operator may wait for it after the login.
+void checkWhole(Database& db, StructureCheck depth) {
     TDM::verify(db);
-    QString result;
+    QString problem;
     try {
-        if (depth == IndexCheck::AgainstTables) {
-            // The lookups jump all over the indexes: with the whole file in the cache each page
-            // is decrypted once (210 MB: 5 s instead of 11 s with the default cache), at the
-            // cost of that much memory for the check, up to 512 MiB.
-            const qint64 kib =
-                Query(db, QStringLiteral("PRAGMA page_count")).open().value(0, 0).toLongLong() *
-                Query(db, QStringLiteral("PRAGMA page_size")).open().value(0, 0).toLongLong() / 1024;
-            db.execScript(
-                QStringLiteral("PRAGMA cache_size=-%1;").arg(std::clamp<qint64>(kib + 1024, 2048, 524288)));
-        }
-        result = Query(db, depth == IndexCheck::AgainstTables ? QStringLiteral("PRAGMA integrity_check(1)")
-                                                              : QStringLiteral("PRAGMA quick_check"))
-                     .open()
-                     .value(0, 0)
-                     .toString();
+        problem = db.engine().structureProblem(db, depth);
     } catch (const DbError& e) {
         throw DbError(QStringLiteral("数据库文件已损坏：%1").arg(e.text()), kCorrupt);
     }
-    if (result != QLatin1String("ok"))
-        throw DbError(QStringLiteral("数据库文件已损坏：%1").arg(result), kCorrupt);
+    if (!problem.isEmpty())
+        throw DbError(QStringLiteral("数据库文件已损坏：%1").arg(problem), kCorrupt);
     checkStorageClasses(db);
 }
 
@@ -239,7 +211,7 @@ void checkWhole(Database& db, IndexCheck depth) {
 void checkLiveDatabase(const QString& path, const QString& key) {
     Database db;
     db.open(path, key, Database::Mode::ReadOnly);
-    checkWhole(db, IndexCheck::PagesOnly);
+    checkWhole(db, StructureCheck::PagesOnly);
 }
 
 void checkDatabaseFile(const QString& path, const QString& key) {
@@ -252,7 +224,7 @@ void checkDatabaseFile(const QString& path, const QString& key) {
         throw DbError(QStringLiteral("文件是空的：%1").arg(path), kNotADatabase);
     Database db;
     db.open(path, key, Database::Mode::ReadOnlyCopy);
-    checkWhole(db, IndexCheck::AgainstTables);
+    checkWhole(db, StructureCheck::AgainstTables);
 }
 
 void backupDatabase(TDM& dm, const QString& target, const CopyProgress& progress) {
@@ -265,7 +237,7 @@ void backupDatabase(TDM& dm, const QString& target, const CopyProgress& progress
         // nothing changes it while it is copied.
         std::optional<Transaction> still;
         for (int attempt = 0; !still; ++attempt) {
-            Query(dm.db(), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")).open();
+            dm.db().engine().foldLog(dm.db());
             still.emplace(dm.db());
             if (fileSize(dm.path() + QStringLiteral("-wal")) > 0) {
                 still.reset();
@@ -328,13 +300,10 @@ void restoreDatabase(TDM& dm, const QString& source, const CopyProgress& progres
 void compactDatabase(TDM& dm) {
     const TDM::SoleUse alone(dm);
     Database& db = dm.db();
-    // VACUUM writes the new file through the log in one transaction: a full disk stops it before
-    // the file changes. The checkpoint then folds it into the file and gives the space back.
-    Query(db, QStringLiteral("VACUUM")).exec();
-    Query(db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")).open();
-    const QString result = Query(db, QStringLiteral("PRAGMA quick_check")).open().value(0, 0).toString();
-    if (result != QLatin1String("ok"))
-        throw DbError(QStringLiteral("数据库文件已损坏：%1").arg(result), kCorrupt);
+    db.engine().compact(db);
+    const QString problem = db.engine().structureProblem(db, StructureCheck::PagesOnly);
+    if (!problem.isEmpty())
+        throw DbError(QStringLiteral("数据库文件已损坏：%1").arg(problem), kCorrupt);
 }
 
 void setRenameForTests(std::function<bool(const QString& from, const QString& to)> rename) {

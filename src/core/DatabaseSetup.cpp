@@ -43,23 +43,10 @@ const ProgramSchema& programSchema() {
         memory.execScript(schemaSql());
         memory.execScript(indexesSql());
         ProgramSchema s;
-        // In the order made (SQLite keeps it in rowid order), so that it reads the same each time.
-        Query(memory, QStringLiteral("select type, name, tbl_name, sql from sqlite_master order by rowid"))
-            .forEachRow([&s](const QVector<QVariant>& row) {
-                s.objects.append(
-                    {row.at(0).toString(), row.at(1).toString(), row.at(2).toString(), row.at(3).toString()});
-            });
-        for (const SchemaObject& o : s.objects) {
-            if (o.type != QLatin1String("table") || o.name.startsWith(QLatin1String("sqlite_")))
-                continue;
-            SchemaTable table{o.name, {}};
-            Query(memory, QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(o.name)))
-                .forEachRow([&table](const QVector<QVariant>& c) {
-                    table.columns.append(
-                        {c.at(1).toString(), c.at(2).toString().toUpper(), c.at(5).toInt() > 0});
-                });
-            s.tables.append(table);
-        }
+        s.objects = memory.engine().schemaObjects(memory);
+        for (const SchemaObject& o : s.objects)
+            if (o.type == QLatin1String("table") && !o.name.startsWith(QLatin1String("sqlite_")))
+                s.tables.append({o.name, memory.engine().tableColumns(memory, o.name)});
         return s;
     }();
     return schema;
@@ -87,7 +74,7 @@ namespace {
 
 // Gives each table of an older file its key column: the old table steps aside under another name,
 // the new one is made by the program's own statement (so its definition reads exactly as in a new
-// file), every row is copied with its rowid as its key, and the old table goes with its indexes,
+// file), every row is copied with its engine row key as its ID, and the old table goes with its indexes,
 // which are then made again. Rows keep their keys: whatever held a row key still finds its row.
 void addKeyColumns(Database& db) {
     const ProgramSchema& own = programSchema();
@@ -101,13 +88,13 @@ void addKeyColumns(Database& db) {
         QStringList columns;
         for (const SchemaColumn& c : table.columns)
             if (!c.key)
-                columns << quoteIdentifier(c.name);
-        const QString name = quoteIdentifier(table.name);
-        const QString old = quoteIdentifier(table.name + QStringLiteral("_before_key"));
-        db.execScript(QStringLiteral("ALTER TABLE %1 RENAME TO %2;").arg(name, old));
+                columns << c.name;
+        const QString old = table.name + QStringLiteral("_before_key");
+        db.execScript(QStringLiteral("ALTER TABLE %1 RENAME TO %2;")
+                          .arg(quoteIdentifier(table.name), quoteIdentifier(old)));
         db.execScript(made->sql + QLatin1Char(';'));
-        db.execScript(QStringLiteral("INSERT INTO %1 (ID, %2) SELECT rowid, %2 FROM %3; DROP TABLE %3;")
-                          .arg(name, columns.join(QStringLiteral(", ")), old));
+        db.engine().copyKeepingRowKeys(db, table.name, old, columns);
+        db.execScript(QStringLiteral("DROP TABLE %1;").arg(quoteIdentifier(old)));
         for (const SchemaObject& o : own.objects)
             if (o.type == QLatin1String("index") && !o.sql.isEmpty() && o.table == table.name)
                 db.execScript(o.sql + QLatin1Char(';'));
@@ -119,11 +106,10 @@ void addKeyColumns(Database& db) {
 bool upgradeSchema(Database& db) {
     try {
         Transaction t(db);
-        const int version = Query(db, QStringLiteral("PRAGMA user_version")).open().value(0, 0).toInt();
-        if (version < kKeyedSchemaVersion)
+        if (db.engine().schemaVersion(db) < kKeyedSchemaVersion)
             addKeyColumns(db);
         db.execScript(indexesSql());
-        db.execScript(QStringLiteral("PRAGMA user_version=%1;").arg(kSchemaVersion));
+        db.engine().setSchemaVersion(db, kSchemaVersion);
         t.commit();
         return true;
     } catch (const DbError&) {
@@ -158,7 +144,7 @@ void fillNewDatabase(const QString& path, const QString& key) {
                   "('Kavelo会员管理系统', 1, 0.01, 0, 0, 0, '', 1, '宋体', 16711680, 48, 3)"))
         .exec();
     Query(db, QStringLiteral("insert into DataBase_flag (flag) values ('Is_Member_data')")).exec();
-    db.execScript(QStringLiteral("PRAGMA user_version=%1;").arg(kSchemaVersion));
+    db.engine().setSchemaVersion(db, kSchemaVersion);
     t.commit();
 }
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Engine.h"
+
 #include <QString>
 #include <QVector>
 
@@ -25,19 +27,6 @@ void createDatabase(const QString& path, const QString& key);
 QString schemaSql();
 QString indexesSql();
 
-// One object of a schema as sqlite_master holds it: table, index (sql empty for those the engine
-// makes for UNIQUE), trigger or view.
-struct SchemaObject {
-    QString type;
-    QString name;
-    QString table; // the table an index belongs to
-    QString sql;
-};
-struct SchemaColumn {
-    QString name;
-    QString type; // as declared: TEXT, REAL, INTEGER
-    bool key = false;
-};
 struct SchemaTable {
     QString name;
     QVector<SchemaColumn> columns;
@@ -56,7 +45,7 @@ bool keyAddedWithVersion6(const QString& createTable);
 QString tableBeforeVersion6(const QString& createTable);
 
 // Brings a file of an older version (already checked to be ours) up to kSchemaVersion: rebuilds
-// the tables that lack their key column, keeping each row's rowid as its key, and adds the
+// the tables that lack their key column, keeping each row's engine row key as its key, and adds the
 // indexes. One transaction: false when it could not be done, and then the file is as it was.
 bool upgradeSchema(Database& db);
 

@@ -9,8 +9,6 @@ namespace core {
 namespace {
 
 const QString kTable = QStringLiteral("manager");
-constexpr int kConstraint = 19;
-constexpr int kNotFound = 12;
 
 RecordSet selectOperators(Database& db, const QString& where, const ColumnValues& values) {
     Query q(db, QStringLiteral("select ID as RowKey, * from manager") + where);
@@ -45,15 +43,16 @@ bool taken(Database& db, const QString& column, const QString& value, OperatorKe
                 .isEmpty();
 }
 
-void refuseConflict(Database& db, const OperatorFields& fields, OperatorKey editing, OperatorEdit edit) {
-    switch (findConflict(db, fields, editing, edit)) {
+OperatorSaveResult conflictResult(OperatorConflict conflict) {
+    switch (conflict) {
     case OperatorConflict::NumberTaken:
-        throw DbError(QStringLiteral("编号【%1】已被其他操作员使用。").arg(fields.number), kConstraint);
+        return OperatorSaveResult::NumberTaken;
     case OperatorConflict::UserNameTaken:
-        throw DbError(QStringLiteral("用户名【%1】已被其他操作员使用。").arg(fields.userName), kConstraint);
+        return OperatorSaveResult::UserNameTaken;
     case OperatorConflict::None:
         break;
     }
+    return OperatorSaveResult::Saved;
 }
 
 ListQuery operatorQuery() {
@@ -120,17 +119,24 @@ OperatorConflict findConflict(Database& db, const OperatorFields& fields, Operat
     return OperatorConflict::None;
 }
 
-OperatorKey insertOperator(Database& db, const OperatorFields& fields) {
-    refuseConflict(db, fields, -1, OperatorEdit::Everything);
+OperatorSaveResult insertOperator(Database& db, const OperatorFields& fields, OperatorKey* key) {
+    if (const OperatorConflict c = findConflict(db, fields, -1, OperatorEdit::Everything);
+        c != OperatorConflict::None)
+        return conflictResult(c);
     insertRow(db, kTable, writtenColumns(fields, OperatorEdit::Everything, true));
-    return db.lastInsertKey();
+    if (key)
+        *key = db.lastInsertKey();
+    return OperatorSaveResult::Saved;
 }
 
-void updateOperator(Database& db, OperatorKey key, const OperatorFields& fields, OperatorEdit edit) {
-    refuseConflict(db, fields, key, edit);
-    if (updateRows(db, kTable, writtenColumns(fields, edit, false), QStringLiteral("ID=:wk"),
-                   {{QStringLiteral(":wk"), key}}) != 1)
-        throw DbError(QStringLiteral("这个操作员已不存在。"), kNotFound);
+OperatorSaveResult updateOperator(Database& db, OperatorKey key, const OperatorFields& fields,
+                                  OperatorEdit edit) {
+    if (const OperatorConflict c = findConflict(db, fields, key, edit); c != OperatorConflict::None)
+        return conflictResult(c);
+    return updateRows(db, kTable, writtenColumns(fields, edit, false), QStringLiteral("ID=:wk"),
+                      {{QStringLiteral(":wk"), key}}) == 1
+               ? OperatorSaveResult::Saved
+               : OperatorSaveResult::Gone;
 }
 
 void deleteOperator(Database& db, OperatorKey key) {

@@ -58,9 +58,13 @@ enum class OperatorConflict { None, NumberTaken, UserNameTaken };
 OperatorConflict findConflict(Database& db, const OperatorFields& fields, OperatorKey editing,
                               OperatorEdit edit);
 
-// Both throw DbError, and refuse a conflict the check above would have found.
-OperatorKey insertOperator(Database& db, const OperatorFields& fields);
-void updateOperator(Database& db, OperatorKey key, const OperatorFields& fields, OperatorEdit edit);
+// What a save did. A conflict the check above finds writes nothing; Gone: the operator being
+// edited was deleted meanwhile. A failing engine throws DbError.
+enum class OperatorSaveResult { Saved, NumberTaken, UserNameTaken, Gone };
+// The new operator's row key goes to key when saved.
+OperatorSaveResult insertOperator(Database& db, const OperatorFields& fields, OperatorKey* key = nullptr);
+OperatorSaveResult updateOperator(Database& db, OperatorKey key, const OperatorFields& fields,
+                                  OperatorEdit edit);
 void deleteOperator(Database& db, OperatorKey key);
 
 } // namespace core

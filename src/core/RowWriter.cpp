@@ -1,5 +1,7 @@
 #include "core/RowWriter.h"
 
+#include "core/Engine.h"
+
 #include <stdexcept>
 
 namespace core {
@@ -16,7 +18,8 @@ void requireOperator(const QString& operatorName) {
             QStringLiteral("没有当前操作员，本次操作没有保存。请重新登录后再试。").toStdString());
 }
 
-void insertRow(Database& db, const QString& table, const ColumnValues& row) {
+namespace {
+void insert(Database& db, const QString& table, const ColumnValues& row) {
     QStringList columns;
     QStringList params;
     for (int i = 0; i < row.size(); ++i) {
@@ -29,6 +32,28 @@ void insertRow(Database& db, const QString& table, const ColumnValues& row) {
     for (int i = 0; i < row.size(); ++i)
         q.bind(parameter(i), row.at(i).value);
     q.exec();
+}
+} // namespace
+
+void insertRow(Database& db, const QString& table, const ColumnValues& row) {
+    insert(db, table, row);
+}
+
+bool insertRowUnlessTaken(Database& db, const QString& table, const ColumnValues& row) {
+    // A savepoint of its own: a server ends the whole transaction at a failed statement unless it
+    // is rolled back to a savepoint taken before it.
+    db.execScript(QStringLiteral("SAVEPOINT insert_unless_taken;"));
+    try {
+        insert(db, table, row);
+    } catch (const DbError& e) {
+        db.execScript(QStringLiteral(
+            "ROLLBACK TO SAVEPOINT insert_unless_taken; RELEASE SAVEPOINT insert_unless_taken;"));
+        if (db.engine().isConstraintViolation(e))
+            return false;
+        throw;
+    }
+    db.execScript(QStringLiteral("RELEASE SAVEPOINT insert_unless_taken;"));
+    return true;
 }
 
 int updateRows(Database& db, const QString& table, const ColumnValues& row, const QString& where,

@@ -18,6 +18,10 @@ using ColumnValues = QVector<ColumnValue>;
 
 // insert into table (c1, c2 ...) values (:c0, :c1 ...), each value bound to its column.
 void insertRow(Database& db, const QString& table, const ColumnValues& row);
+// The same, but a value that a unique column already holds (or any other constraint the row
+// breaks) writes nothing and returns false instead of failing: the caller's transaction goes on
+// and can try another value. Must run inside a transaction.
+bool insertRowUnlessTaken(Database& db, const QString& table, const ColumnValues& row);
 
 // What a save to a row that was read before came to: another till or window may have deleted
 // the row meanwhile. That is an ordinary outcome the form reports in its own words, not an

@@ -35,12 +35,9 @@ QString normalisedSql(const QString& sql) {
 // A file's schema objects, each statement blank-normalised (empty for the indexes the engine
 // makes for UNIQUE).
 QVector<SchemaObject> readSchema(Database& db) {
-    QVector<SchemaObject> objects;
-    Query(db, QStringLiteral("select type, name, tbl_name, sql from sqlite_master order by rowid"))
-        .forEachRow([&objects](const QVector<QVariant>& row) {
-            objects.append({row.at(0).toString(), row.at(1).toString(), row.at(2).toString(),
-                            normalisedSql(row.at(3).toString())});
-        });
+    QVector<SchemaObject> objects = db.engine().schemaObjects(db);
+    for (SchemaObject& o : objects)
+        o.sql = normalisedSql(o.sql);
     return objects;
 }
 
@@ -100,14 +97,12 @@ QString schemaDifference(const QVector<SchemaObject>& file, int version) {
 
 // The first read is where a wrong key, a foreign or a damaged file shows itself. A damaged
 // schema page can come back as the generic code with "malformed database schema": reading
-// sqlite_master cannot fail for any other reason of that code, so it counts as damage.
+// the catalogue cannot fail for any other reason of that code, so it counts as damage.
 QSet<QString> readTableNames(Database& db) {
     try {
-        const RecordSet rs =
-            Query(db, QStringLiteral("select name from sqlite_master where type='table'")).open();
         QSet<QString> names;
-        for (int i = 0; i < rs.rowCount(); ++i)
-            names << rs.text(i, QStringLiteral("name")).toLower();
+        for (const QString& name : db.engine().tableNames(db))
+            names << name.toLower();
         return names;
     } catch (const DbError& e) {
         throw DbError(e.text(), e.code() == kGenericError ? kCorrupt : e.code());
@@ -240,9 +235,7 @@ int TDM::verify(Database& db) {
         marked = marked || flag.text(i, QStringLiteral("flag")) == QLatin1String("Is_Member_data");
     if (!marked)
         notOurs(QStringLiteral("没有标记行"));
-    const int version = readOrCorrupt([&] { return Query(db, QStringLiteral("PRAGMA user_version")).open(); })
-                            .value(0, 0)
-                            .toInt();
+    const int version = readOrCorrupt([&] { return db.engine().schemaVersion(db); });
     if (version < kOldestSchemaVersion || version > kSchemaVersion)
         notOurs(QStringLiteral("数据库版本为 %1，本程序可以打开版本 %2 至 %3")
                     .arg(version)

@@ -1,5 +1,6 @@
 #include "goods/GoodsStore.h"
 
+#include "core/Engine.h"
 #include "core/HzSpell.h"
 #include "core/RowWriter.h"
 
@@ -92,10 +93,10 @@ std::unique_ptr<core::ListSource> goodsSearch(core::Database& db, int column, co
         throw std::out_of_range("goods search column");
     if (text.isEmpty())
         return goodsList(db);
-    // A prefix match: like ignores ASCII letter case as the NOCASE columns and their indexes do,
-    // so an index serves it. A "%" or "_" the operator types stays a wildcard.
+    // A prefix match that ignores letter case, served by an index. A "%" or "_" the operator
+    // types stays a wildcard.
     core::ListQuery q = goodsQuery();
-    q.where = QStringLiteral("Spb.") + name + QStringLiteral(" like :Py");
+    q.where = db.engine().likeIgnoringCase(QStringLiteral("Spb.") + name, QStringLiteral(":Py"));
     q.parameters = {{QStringLiteral(":Py"), text + QLatin1Char('%')}};
     return core::pagedList(db, q);
 }

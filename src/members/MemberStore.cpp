@@ -1,6 +1,7 @@
 #include "members/MemberStore.h"
 
 #include "core/Clock.h"
+#include "core/Engine.h"
 #include "core/Password.h"
 #include "core/RowWriter.h"
 #include "members/MemberRules.h"
@@ -77,13 +78,13 @@ std::unique_ptr<core::ListSource> memberSearch(core::Database& db, int column, M
     const QString name = queryColumns().value(column);
     if (name.isEmpty())
         throw std::out_of_range("member query column");
-    // LIKE ignores ASCII letter case and the columns compare with NOCASE, so both modes ignore
-    // case, and an index on the column serves both. A "%" or "_" the operator types stays a
-    // wildcard.
+    // Both modes ignore letter case, and an index on the column serves both. A "%" or "_" the
+    // operator types stays a wildcard.
     const bool prefix = match == Match::Prefix;
     core::ListQuery q = memberQuery();
-    q.where =
-        QStringLiteral("Member.") + name + (prefix ? QStringLiteral(" like :bm") : QStringLiteral("=:bm"));
+    const QString field = QStringLiteral("Member.") + name;
+    q.where = prefix ? db.engine().likeIgnoringCase(field, QStringLiteral(":bm"))
+                     : db.engine().equalsIgnoringCase(field, QStringLiteral(":bm"));
     q.parameters.append({QStringLiteral(":bm"), prefix ? text + QLatin1Char('%') : text});
     return core::pagedList(db, q);
 }
@@ -171,7 +172,8 @@ core::SaveResult replaceCard(core::Database& db, const QString& oldCard, const Q
 std::unique_ptr<core::ListSource> categoryList(core::Database& db) {
     core::ListQuery q;
     q.table = QStringLiteral("MemberFlb");
-    q.columns = QStringLiteral("*,CASE WHEN 分类名称=:pt THEN '不打折' ELSE 折扣率 END as 折扣显示");
+    q.columns = QStringLiteral("*,CASE WHEN 分类名称=:pt THEN '不打折' ELSE %1 END as 折扣显示")
+                    .arg(db.engine().numberAsText(QStringLiteral("折扣率")));
     q.parameters = {{QStringLiteral(":pt"), kDefaultCategory}};
     q.sortable = {QStringLiteral("分类名称")};
     return core::pagedList(db, q);
@@ -179,7 +181,8 @@ std::unique_ptr<core::ListSource> categoryList(core::Database& db) {
 
 core::RecordSet listCategories(core::Database& db) {
     return core::Query(db, QStringLiteral("select ID as RowKey,*,CASE WHEN 分类名称=:pt THEN '不打折' "
-                                          "ELSE 折扣率 END as 折扣显示 from MemberFlb"))
+                                          "ELSE %1 END as 折扣显示 from MemberFlb")
+                               .arg(db.engine().numberAsText(QStringLiteral("折扣率"))))
         .bind(QStringLiteral(":pt"), kDefaultCategory)
         .open();
 }

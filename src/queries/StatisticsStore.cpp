@@ -1,6 +1,7 @@
 #include "queries/StatisticsStore.h"
 
 #include "core/Clock.h"
+#include "core/Engine.h"
 #include "queries/KeysetList.h"
 
 namespace queries {
@@ -185,8 +186,9 @@ std::unique_ptr<core::ListSource> stockInRange(core::Database& db, core::Quantit
 }
 
 std::unique_ptr<core::ListSource> stockSearch(core::Database& db, int column, const QString& text) {
-    return core::pagedList(db, stockQuery(stockColumns().at(column) + QStringLiteral(" like :bm"),
-                                          {{QStringLiteral(":bm"), prefixPattern(text)}}));
+    return core::pagedList(
+        db, stockQuery(db.engine().likeIgnoringCase(stockColumns().at(column), QStringLiteral(":bm")),
+                       {{QStringLiteral(":bm"), prefixPattern(text)}}));
 }
 
 QStringList saleOperators(core::Database& db) {

@@ -238,21 +238,21 @@ void TFrmuserset::BtnSaveClick() {
         const OperatorEdit edit =
             adding || administrator_ ? OperatorEdit::Everything : OperatorEdit::OwnDetails;
         const OperatorKey editing = adding ? -1 : list_->editingKey().toLongLong();
-        switch (findConflict(db_, fields, editing, edit)) {
-        case OperatorConflict::NumberTaken:
+        OperatorKey saved = editing;
+        const OperatorSaveResult result =
+            adding ? insertOperator(db_, fields, &saved) : updateOperator(db_, editing, fields, edit);
+        switch (result) {
+        case OperatorSaveResult::NumberTaken:
             ui::refuse(kRefusal, QStringLiteral("此编号的用户已经存在,请输入新的编号 ！"), ui->UserID);
             return;
-        case OperatorConflict::UserNameTaken:
+        case OperatorSaveResult::UserNameTaken:
             ui::refuse(kRefusal, QStringLiteral("此用户名已经存在,请输入新的用户名 ！"), ui->UserName);
             return;
-        case OperatorConflict::None:
+        case OperatorSaveResult::Gone:
+            return ui::showError(QStringLiteral("这个操作员已不存在。"));
+        case OperatorSaveResult::Saved:
             break;
         }
-        OperatorKey saved = editing;
-        if (adding)
-            saved = insertOperator(db_, fields);
-        else
-            updateOperator(db_, editing, fields, edit);
         ui::plain(adding ? QStringLiteral("记录添加成功！") : QStringLiteral("记录修改成功!"));
         hideEditPanel();
         reload(saved);

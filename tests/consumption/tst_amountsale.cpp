@@ -80,6 +80,7 @@ private slots:
     void settingsOfTheShop();
     void failedRecordLeavesMemberUnchanged();
     void balanceSpentElsewhereIsRefused();
+    void memberDeletedMeanwhileWritesNothing();
     void missingTemplateKeepsTheSale();
     void escapeAsksThenResets();
     void balanceExactToTheLastCent();
@@ -443,6 +444,23 @@ void TestAmountSale::balanceSpentElsewhereIsRefused() {
              QString("支付失败\r\r会员卡内余额已变动，不足以扣除本次金额，请重新刷卡。"));
     QCOMPARE(c.member("0013").value(0, "余额").toDouble(), 100.0);
     QCOMPARE(c.sales().rowCount(), 0);
+}
+
+// Deleted at another till after the lookup: the error box names the card, nothing is written.
+void TestAmountSale::memberDeletedMeanwhileWritesNothing() {
+    Counter c;
+    c.sell([&](QDialog& dlg) {
+        find(dlg, "0013");
+        QTest::keyClicks(field(dlg, "YSje"), "50");
+        core::Query(c.f.db(), "delete from Member where 会员卡号='0013'").exec();
+        c.f.messages().answer(ui::Answer::Yes);
+        pay(dlg);
+        dlg.accept();
+    });
+    QCOMPARE(c.f.messages().lastText(), QString("会员卡号【0013】已不存在。"));
+    QCOMPARE(c.f.messages().shown().last().icon, ui::Icon::Error);
+    QCOMPARE(c.sales().rowCount(), 0);
+    QVERIFY(test::receiptPdfs().isEmpty());
 }
 
 void TestAmountSale::missingTemplateKeepsTheSale() {

@@ -495,6 +495,27 @@ void TestCartSale::goodsChangedSinceAddedLeaveNothing() {
              qPrintable(s.f.messages().texts().join('|')));
     QCOMPARE(s.stock("A001"), 5.0);
     QCOMPARE(s.rows("DealJlb") + s.rows("DealMxb"), 0);
+
+    // The member deleted after the lookup: named in the error box, no stock taken.
+    s.f.messages().clear();
+    s.sell([&](QDialog& dlg) {
+        find(dlg, "0012");
+        addGoods(dlg, "A001");
+        core::Query(s.f.db(), "delete from Member where 会员卡号='0012'").exec();
+        checkout(s, dlg, [&](QDialog& pay) {
+            field(pay, "XFMm")->setText("123");
+            s.f.messages().answer(ui::Answer::Yes);
+            child<QPushButton>(&pay, "Btn_OK")->click();
+            QVERIFY(pay.isVisible());
+            s.f.messages().answer(ui::Answer::Yes);
+            child<QPushButton>(&pay, "Btn_SK")->click();
+        });
+        dlg.accept();
+    });
+    QVERIFY2(s.f.messages().texts().contains("会员卡号【0012】已不存在。"),
+             qPrintable(s.f.messages().texts().join('|')));
+    QCOMPARE(s.stock("A001"), 5.0);
+    QCOMPARE(s.rows("DealJlb") + s.rows("DealMxb"), 0);
 }
 
 void TestCartSale::pickerNarrows() {

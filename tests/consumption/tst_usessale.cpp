@@ -51,6 +51,7 @@ private slots:
     void checksInOrder();
     void lookupRefusesLostAndMissingCards();
     void failedRecordLeavesMemberUnchanged();
+    void memberDeletedMeanwhileWritesNothing();
     void transactionIdsAreUnique();
 };
 
@@ -201,6 +202,21 @@ void TestUsesSale::failedRecordLeavesMemberUnchanged() {
     });
     QCOMPARE(s.f.messages().lastText(), QString("DealJlb refused"));
     QCOMPARE(s.member("0012").value(0, "次数").toDouble(), 10.0);
+    QCOMPARE(s.sales().rowCount(), 0);
+}
+
+void TestUsesSale::memberDeletedMeanwhileWritesNothing() {
+    UsesSale s;
+    s.sell([&](QDialog& dlg) {
+        find(dlg, "0012");
+        type(dlg, "XFcs", "3");
+        core::Query(s.f.db(), "delete from Member where 会员卡号='0012'").exec();
+        s.f.messages().answer(ui::Answer::Yes);
+        pay(dlg);
+        dlg.accept();
+    });
+    QCOMPARE(s.f.messages().lastText(), QString("会员卡号【0012】已不存在。"));
+    QCOMPARE(s.f.messages().shown().last().icon, ui::Icon::Error);
     QCOMPARE(s.sales().rowCount(), 0);
 }
 

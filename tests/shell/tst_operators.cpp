@@ -67,6 +67,7 @@ private slots:
     void takenNumberOrNameIsRefused_data();
     void takenNumberOrNameIsRefused();
     void goneOperatorHasNoRights();
+    void editOfOperatorDeletedMeanwhile();
     void editorFitsASmallScreen();
 };
 
@@ -427,6 +428,25 @@ void TestOperators::takenNumberOrNameIsRefused() {
     QCOMPARE(after.rowCount(), before.rowCount());
     for (int r = 0; r < before.rowCount(); ++r)
         QCOMPARE(after.row(r), before.row(r));
+}
+
+// Deleted at another till while it was being edited: an error box, the edit stays open, nothing
+// is written or added back.
+void TestOperators::editOfOperatorDeletedMeanwhile() {
+    test::Fixture f;
+    f.addOperator("003", "乙", "1");
+    TFrmuserset dlg(f.db(), f.operatorKey("001"));
+    QVERIFY(dlg.load());
+    dlg.show();
+    selectRow(&dlg, "003");
+    press(&dlg, "BtnEdit");
+    field(&dlg, "UserName")->setText("丙");
+    Query(f.db(), "delete from manager where 编号='003'").exec();
+    press(&dlg, "BtnSave");
+    QCOMPARE(f.messages().texts(), QStringList{"这个操作员已不存在。"});
+    QCOMPARE(f.messages().shown().first().icon, ui::Icon::Error);
+    QVERIFY(child<QGroupBox>(&dlg, "PnlEdit")->isVisible());
+    QCOMPARE(Query(f.db(), "select count(*) from manager").open().value(0, 0).toInt(), 1);
 }
 
 void TestOperators::goneOperatorHasNoRights() {

@@ -66,7 +66,8 @@ void Fixture::addOperator(const QString& number, const QString& userName, const 
     op.kind = static_cast<core::OperatorKind>(kind);
     for (int id = 1; id <= core::kPermissionCount; ++id)
         op.rights << !flagsOff.contains(id);
-    core::insertOperator(db(), op);
+    if (core::insertOperator(db(), op) != core::OperatorSaveResult::Saved)
+        qFatal("operator %s could not be added", qPrintable(userName));
 }
 
 void Fixture::setFlag(const QString& userName, int id, bool on) {

@@ -78,17 +78,28 @@ private slots:
         QVERIFY2(bad.isEmpty(), qPrintable(bad.join('\n')));
     }
 
-    // Rows are identified by their ID column: a server database has no rowid. Only the data layer
-    // meets it, where it reads the engine's own tables or a file before its upgrade.
-    void noRowidAboveTheDataLayer() {
+    // SQL only one engine understands lives in that engine's file: rows are identified by their
+    // ID column (a server database has no rowid), and the catalogue, settings and transaction
+    // modes of the file engine are asked of core::Engine. Comments may name them.
+    void engineSqlOnlyInTheEngineFile() {
+        static const QRegularExpression engineOnly(
+            QStringLiteral(
+                "rowid|(?<!#)pragma\\s|sqlite_master|begin\\s+immediate|typeof\\(|wal_checkpoint|vacuum"),
+            QRegularExpression::CaseInsensitiveOption);
         QStringList found;
-        for (const QString& folder : QStringList{"ui", "shell", "app"} + kSubsystems) {
-            QDirIterator it(QStringLiteral(KAVELO_SOURCE_DIR "/") + folder, {"*.h", "*.cpp"}, QDir::Files);
-            while (it.hasNext()) {
-                QFile f(it.next());
-                QVERIFY(f.open(QIODevice::ReadOnly));
-                if (QString::fromUtf8(f.readAll()).contains("rowid", Qt::CaseInsensitive))
-                    found << f.fileName();
+        QDirIterator it(QStringLiteral(KAVELO_SOURCE_DIR), {"*.h", "*.cpp"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.endsWith(QLatin1String("/core/SqlCipherEngine.cpp")))
+                continue;
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            int number = 0;
+            for (const QString& line : QString::fromUtf8(f.readAll()).split('\n')) {
+                ++number;
+                if (!line.trimmed().startsWith(QLatin1String("//")) && line.contains(engineOnly))
+                    found << QStringLiteral("%1:%2: %3").arg(path).arg(number).arg(line.trimmed());
             }
         }
         QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));

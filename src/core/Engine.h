@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace core {
+
+class Database;
+class DbError;
+
+// One object of a schema as the engine's catalogue holds it: table, index (sql empty for those
+// the engine makes for UNIQUE), trigger or view.
+struct SchemaObject {
+    QString type;
+    QString name;
+    QString table; // the table an index belongs to
+    QString sql;
+};
+struct SchemaColumn {
+    QString name;
+    QString type; // as declared, upper case: TEXT, REAL, INTEGER
+    bool key = false;
+};
+
+// How thoroughly a whole database is checked: its pages and structure only, or also every
+// index entry against its table.
+enum class StructureCheck { PagesOnly, AgainstTables };
+
+// What one database engine does its own way. The stores write their SQL once, in what every
+// engine understands; whatever only one engine understands (its catalogue, its settings, how a
+// writing transaction starts, how a case-insensitive match is written) is asked of the engine
+// here, and each engine's implementation is the only place that holds such SQL.
+class Engine {
+public:
+    virtual ~Engine() = default;
+
+    // Connection settings that write nothing to the database: hardening for files a user brings
+    // in.
+    virtual void configureConnection(Database& db) const = 0;
+    // Settings for money safety that write to the database: only once it is known to be ours.
+    virtual void useDurableJournal(Database& db) const = 0;
+    // Starts a transaction that will write, taking the write lock at once: a transaction that
+    // only read first could not always go on to write.
+    virtual void beginWriting(Database& db) const = 0;
+    // The key of the row the last insert on this connection made.
+    virtual qlonglong lastInsertKey(Database& db) const = 0;
+    // Whether a failed statement broke a constraint (a unique value already taken, a value
+    // missing), rather than the engine or the file failing.
+    virtual bool isConstraintViolation(const DbError& error) const = 0;
+
+    // The version of the program's schema stored in the database (0 when none was ever set).
+    virtual int schemaVersion(Database& db) const = 0;
+    virtual void setSchemaVersion(Database& db, int version) const = 0;
+    // Every table, index, trigger and view, in the order they were made.
+    virtual QVector<SchemaObject> schemaObjects(Database& db) const = 0;
+    // The names of the tables, in any order.
+    virtual QStringList tableNames(Database& db) const = 0;
+    virtual QVector<SchemaColumn> tableColumns(Database& db, const QString& table) const = 0;
+    // Fills table from source, every row keeping its engine row key as its ID column. Only an
+    // engine whose rows had keys of their own before they had an ID column does this.
+    virtual void copyKeepingRowKeys(Database& db, const QString& table, const QString& source,
+                                    const QStringList& columns) const = 0;
+
+    // The first problem the engine finds in the whole database, or an empty text when it finds
+    // none. Throws DbError when the database cannot be read.
+    virtual QString structureProblem(Database& db, StructureCheck depth) const = 0;
+    // The first of columns (program-made names) of table holding a value that is not a number,
+    // or an empty text.
+    virtual QString firstColumnNotNumeric(Database& db, const QString& table,
+                                          const QStringList& columns) const = 0;
+    // Writes whatever the engine still holds aside (a write-ahead log) into the database itself.
+    virtual void foldLog(Database& db) const = 0;
+    // Rewrites the database without its free space.
+    virtual void compact(Database& db) const = 0;
+
+    // SQL fragments. column is a column expression of the program's, parameter a :name. Both
+    // ignore the letter case of Latin letters, as the text columns compare and as their indexes
+    // are ordered, so that an index on the column serves them.
+    // column matches the like pattern bound to parameter (% and _ are wildcards).
+    virtual QString likeIgnoringCase(const QString& column, const QString& parameter) const = 0;
+    virtual QString equalsIgnoringCase(const QString& column, const QString& parameter) const = 0;
+    // A number expression as the text the grid shows for it, for a column that shows a text
+    // instead in some rows.
+    virtual QString numberAsText(const QString& expression) const = 0;
+};
+
+// The encrypted file of SQLCipher, the embedded default.
+const Engine& sqlcipherEngine();
+
+} // namespace core
