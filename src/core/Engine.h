@@ -80,6 +80,9 @@ public:
     // column matches the like pattern bound to parameter (% and _ are wildcards).
     virtual QString likeIgnoringCase(const QString& column, const QString& parameter) const = 0;
     virtual QString equalsIgnoringCase(const QString& column, const QString& parameter) const = 0;
+    // column in ascending or descending order, a NULL counting as lower than every value (first
+    // when ascending, last when descending), as the list pager's conditions expect.
+    virtual QString orderNullsLow(const QString& column, bool descending) const = 0;
     // A number expression as the text the grid shows for it, for a column that shows a text
     // instead in some rows.
     virtual QString numberAsText(const QString& expression) const = 0;

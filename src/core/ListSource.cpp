@@ -1,5 +1,7 @@
 #include "core/ListSource.h"
 
+#include "core/Engine.h"
+
 #include <QHash>
 #include <algorithm>
 
@@ -92,12 +94,13 @@ QString PagedQuery::orderBy() const {
     if (sortColumn_.isEmpty())
         return key;
     // Qualified, so that a name that is no column is an error rather than a text to sort by.
-    return quoteIdentifier(query_.table) + QLatin1Char('.') + quoteIdentifier(sortColumn_) + direction +
+    return db_.engine().orderNullsLow(
+               quoteIdentifier(query_.table) + QLatin1Char('.') + quoteIdentifier(sortColumn_), descending_) +
            QStringLiteral(", ") + key;
 }
 
 // The condition for the rows after the last one delivered, in the list's order. Null sort values
-// come first in ascending order and last in descending order, as the engine sorts them.
+// come first in ascending order and last in descending order, as orderBy has the engine sort them.
 QString PagedQuery::afterLast(Query* bindTo) const {
     const QString key = quoteIdentifier(query_.table) + QStringLiteral(".ID");
     const QString keyAfter = key + (descending_ ? QStringLiteral("<:pk") : QStringLiteral(">:pk"));

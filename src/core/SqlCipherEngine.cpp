@@ -140,6 +140,11 @@ public:
         return column + QLatin1Char('=') + parameter;
     }
 
+    QString orderNullsLow(const QString& column, bool descending) const override {
+        // SQLite's own order: NULL before every value.
+        return descending ? column + QStringLiteral(" desc") : column;
+    }
+
     QString numberAsText(const QString& expression) const override {
         // A CASE may mix texts and numbers here; the grid shows the number as it is stored.
         return expression;
