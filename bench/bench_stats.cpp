@@ -25,7 +25,7 @@ void BM_SalesSummaryMonth(benchmark::State& state) {
     for (auto _ : state) {
         model.setSource(queries::salesSummary(shop(), kMonth, op));
         model.ensureRow(std::numeric_limits<int>::max());
-        benchmark::DoNotOptimize(queries::salesSummaryTotals(shop(), kMonth, op).rowCount());
+        benchmark::DoNotOptimize(queries::salesSummaryTotals(shop(), kMonth, op).due);
     }
     state.counters["days"] = model.rowCount();
     state.SetLabel(op.isEmpty() ? "all operators" : "one operator");
@@ -75,7 +75,7 @@ void BM_GuideSalesMonth(benchmark::State& state) {
     for (auto _ : state) {
         model.setSource(queries::guideSales(shop(), kMonth, guide));
         bars = queries::guideChart(shop(), kMonth).size();
-        benchmark::DoNotOptimize(queries::guideTotals(shop(), kMonth, guide).rowCount());
+        benchmark::DoNotOptimize(queries::guideTotals(shop(), kMonth, guide).charged);
     }
     state.counters["guides"] = double(bars);
     state.counters["sales"] = double(model.totalRows());

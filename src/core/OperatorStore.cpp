@@ -65,8 +65,29 @@ ListQuery operatorQuery() {
 
 } // namespace
 
-RecordSet listOperators(Database& db) {
-    return selectOperators(db, QString(), {});
+namespace {
+StoredOperator storedOperator(const RecordSet& rs, int row) {
+    StoredOperator op;
+    op.key = rs.value(row, QStringLiteral("RowKey")).toLongLong();
+    op.number = rs.text(row, QStringLiteral("编号"));
+    op.userName = rs.text(row, QStringLiteral("用户名"));
+    op.passwordHash = rs.text(row, QStringLiteral("密码"));
+    op.kind = rs.value(row, QStringLiteral("类别")).toInt() == 0 ? OperatorKind::Administrator
+                                                                 : OperatorKind::Ordinary;
+    op.phone = rs.text(row, QStringLiteral("联系电话"));
+    op.remark = rs.text(row, QStringLiteral("备注"));
+    for (int id = 1; id <= kPermissionCount; ++id)
+        op.rights << (rs.value(row, permissionColumn(id)).toInt() != 0);
+    return op;
+}
+} // namespace
+
+QVector<StoredOperator> listOperators(Database& db) {
+    const RecordSet rs = selectOperators(db, QString(), {});
+    QVector<StoredOperator> all;
+    for (int i = 0; i < rs.rowCount(); ++i)
+        all << storedOperator(rs, i);
+    return all;
 }
 
 std::unique_ptr<ListSource> operatorList(Database& db) {
@@ -84,14 +105,7 @@ std::optional<StoredOperator> findOperator(Database& db, OperatorKey key) {
     const RecordSet rs = selectOperators(db, QStringLiteral(" where ID=:k"), {{QStringLiteral(":k"), key}});
     if (rs.isEmpty())
         return std::nullopt;
-    StoredOperator op;
-    op.key = key;
-    op.number = rs.text(0, QStringLiteral("编号"));
-    op.userName = rs.text(0, QStringLiteral("用户名"));
-    op.passwordHash = rs.text(0, QStringLiteral("密码"));
-    op.kind = rs.value(0, QStringLiteral("类别")).toInt() == 0 ? OperatorKind::Administrator
-                                                               : OperatorKind::Ordinary;
-    return op;
+    return storedOperator(rs, 0);
 }
 
 bool operatorHasRight(Database& db, OperatorKey key, int id) {

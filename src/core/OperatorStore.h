@@ -23,6 +23,9 @@ struct StoredOperator {
     QString userName;
     QString passwordHash;
     OperatorKind kind = OperatorKind::Ordinary;
+    QString phone;
+    QString remark;
+    QVector<bool> rights; // kPermissionCount flags, id order
 };
 
 // What the operator dialog saves. An empty password keeps the stored one on edit (a new
@@ -41,8 +44,8 @@ struct OperatorFields {
 // or the flags, whatever the form holds.
 enum class OperatorEdit { Everything, OwnDetails };
 
-// Every operator in table order, with its row key in the column RowKey (the login list).
-RecordSet listOperators(Database& db);
+// Every operator in table order (the login list).
+QVector<StoredOperator> listOperators(Database& db);
 // The operator dialog's list: every operator, or only one (empty when that row is gone).
 std::unique_ptr<ListSource> operatorList(Database& db);
 std::unique_ptr<ListSource> operatorList(Database& db, OperatorKey only);

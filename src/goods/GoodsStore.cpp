@@ -117,6 +117,25 @@ qlonglong insertGoods(core::Database& db, const GoodsFields& goods) {
     return db.lastInsertKey();
 }
 
+std::optional<GoodsFields> findGoods(core::Database& db, qlonglong rowKey) {
+    const core::RecordSet rs = core::Query(db, QStringLiteral("select * from Spb where ID=:id"))
+                                   .bind(QStringLiteral(":id"), rowKey)
+                                   .open();
+    if (rs.isEmpty())
+        return std::nullopt;
+    GoodsFields g;
+    g.code = rs.text(0, QStringLiteral("编码"));
+    g.name = rs.text(0, QStringLiteral("名称"));
+    g.category = rs.text(0, QStringLiteral("分类名称"));
+    g.unit = rs.text(0, QStringLiteral("单位"));
+    g.barcode = rs.text(0, QStringLiteral("条码"));
+    g.purchasePrice = rs.money(0, QStringLiteral("进价"));
+    g.salePrice = rs.money(0, QStringLiteral("售价"));
+    g.stock = rs.money(0, QStringLiteral("库存"));
+    g.remark = rs.text(0, QStringLiteral("备注"));
+    return g;
+}
+
 core::SaveResult updateGoods(core::Database& db, qlonglong rowKey, const GoodsFields& goods) {
     return core::updateRows(db, kGoods, goodsColumns(goods), QStringLiteral("ID=:wid"),
                             {{QStringLiteral(":wid"), rowKey}}) == 1

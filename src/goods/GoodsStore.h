@@ -54,6 +54,8 @@ std::optional<QString> codeOwner(core::Database& db, const QString& code, qlongl
 // Returns the new row's key.
 qlonglong insertGoods(core::Database& db, const GoodsFields& goods);
 // Gone when the row was deleted meanwhile.
+// The goods item of row key rowKey as stored now, none when it was deleted.
+std::optional<GoodsFields> findGoods(core::Database& db, qlonglong rowKey);
 core::SaveResult updateGoods(core::Database& db, qlonglong rowKey, const GoodsFields& goods);
 // Past sales lines that name the goods are not touched.
 void deleteGoods(core::Database& db, qlonglong rowKey);

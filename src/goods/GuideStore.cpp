@@ -43,6 +43,24 @@ void insertGuide(core::Database& db, const GuideFields& guide) {
     core::insertRow(db, kGuides, row);
 }
 
+std::optional<GuideFields> findGuide(core::Database& db, qlonglong rowKey) {
+    const core::RecordSet rs = core::Query(db, QStringLiteral("select * from Dgyb where ID=:id"))
+                                   .bind(QStringLiteral(":id"), rowKey)
+                                   .open();
+    if (rs.isEmpty())
+        return std::nullopt;
+    GuideFields g;
+    g.number = rs.text(0, QStringLiteral("编号"));
+    g.name = rs.text(0, QStringLiteral("姓名"));
+    g.sex = rs.text(0, QStringLiteral("性别"));
+    g.phone = rs.text(0, QStringLiteral("电话"));
+    g.rate = rs.money(0, QStringLiteral("提成率"));
+    g.wage = rs.money(0, QStringLiteral("工资"));
+    g.other = rs.money(0, QStringLiteral("其它"));
+    g.remark = rs.text(0, QStringLiteral("备注"));
+    return g;
+}
+
 core::SaveResult updateGuide(core::Database& db, qlonglong rowKey, const GuideFields& guide) {
     return core::updateRows(db, kGuides, guideColumns(guide), QStringLiteral("ID=:wid"),
                             {{QStringLiteral(":wid"), rowKey}}) == 1

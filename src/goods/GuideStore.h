@@ -31,6 +31,8 @@ bool guideNumberTaken(core::Database& db, const QString& number);
 void insertGuide(core::Database& db, const GuideFields& guide);
 // Rewrites everything but the number, which never changes once saved. Gone when the row was
 // deleted meanwhile.
+// The guide of row key rowKey as stored now, none when it was deleted.
+std::optional<GuideFields> findGuide(core::Database& db, qlonglong rowKey);
 core::SaveResult updateGuide(core::Database& db, qlonglong rowKey, const GuideFields& guide);
 // Sales already credited to the guide are not touched.
 void deleteGuide(core::Database& db, qlonglong rowKey);

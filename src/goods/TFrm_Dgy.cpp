@@ -121,20 +121,22 @@ void TFrm_Dgy::BtnEdit_DgClick() {
             return;
         if (!permitted_(42))
             return;
+        const std::optional<GuideFields> g = findGuide(db_, list_->currentKey().toLongLong());
+        if (!g) {
+            // Deleted at another till: the list shows what is there now.
+            reload();
+            return;
+        }
         ui->GbDgy->setTitle(QStringLiteral("修改导购"));
         ui->BtnSave_Dg->setText(QStringLiteral("修改导购"));
-        auto text = [this](const char* field) { return list_->current(QString::fromUtf8(field)).toString(); };
-        auto number = [this](const char* field) {
-            return core::formatGeneral(core::Money::fromStored(list_->current(QString::fromUtf8(field))));
-        };
-        ui->DgID->setText(text("编号"));
-        ui->DgName->setText(text("姓名"));
-        ui->DgTel->setText(text("电话"));
-        ui->DgTcL->setText(number("提成率"));
-        ui->DgJbgz->setText(number("工资"));
-        ui->Dgqtgz->setText(number("其它"));
-        ui->DgMMo->setPlainText(text("备注"));
-        ui->CBsex->setCurrentIndex(ui->CBsex->findText(text("性别")));
+        ui->DgID->setText(g->number);
+        ui->DgName->setText(g->name);
+        ui->DgTel->setText(g->phone);
+        ui->DgTcL->setText(core::formatGeneral(g->rate));
+        ui->DgJbgz->setText(core::formatGeneral(g->wage));
+        ui->Dgqtgz->setText(core::formatGeneral(g->other));
+        ui->DgMMo->setPlainText(g->remark);
+        ui->CBsex->setCurrentIndex(ui->CBsex->findText(g->sex));
         // The sales name the guide by number: it never changes once saved.
         ui->DgID->setEnabled(false);
         list_->beginEdit();
@@ -148,9 +150,13 @@ void TFrm_Dgy::Btndel_DgClick() {
             return;
         if (!permitted_(43))
             return;
-        const QString number = list_->current(QStringLiteral("编号")).toString();
+        const std::optional<GuideFields> g = findGuide(db_, list_->currentKey().toLongLong());
+        if (!g) {
+            reload();
+            return;
+        }
         if (!ui::ask(QStringLiteral("询问"),
-                     QStringLiteral("确实要导购【") + number + QStringLiteral("】吗？ ")))
+                     QStringLiteral("确实要导购【") + g->number + QStringLiteral("】吗？ ")))
             return;
         deleteGuide(db_, list_->currentKey().toLongLong());
         reload();

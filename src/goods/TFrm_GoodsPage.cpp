@@ -178,23 +178,25 @@ void TFrm_GoodsPage::BtnEdit_SpClick() {
             return;
         if (!session_.checkPermission(38))
             return;
+        const std::optional<GoodsFields> g = findGoods(db(), list_->currentKey().toLongLong());
+        if (!g) {
+            // Deleted at another till: the list shows what is there now.
+            showList({});
+            return;
+        }
         ui->GrpSp->setTitle(QStringLiteral("修改商品："));
         ui->BtnSave_Sp->setText(QStringLiteral("修改商品(&S)"));
-        auto text = [this](const char* field) { return list_->current(QString::fromUtf8(field)).toString(); };
-        auto number = [this](const char* field) {
-            return core::formatGeneral(core::Money::fromStored(list_->current(QString::fromUtf8(field))));
-        };
-        Spbm = text("编码");
+        Spbm = g->code;
         ui->SpID->setText(Spbm);
-        ui->SpMc->setText(text("名称"));
-        ui->SpDw->setCurrentText(text("单位"));
-        ui->SpTm->setText(text("条码"));
-        ui->SpJJ->setText(number("进价"));
-        ui->SpSj->setText(number("售价"));
-        ui->SpKc->setText(number("库存"));
-        ui->SpBz->setPlainText(text("备注"));
+        ui->SpMc->setText(g->name);
+        ui->SpDw->setCurrentText(g->unit);
+        ui->SpTm->setText(g->barcode);
+        ui->SpJJ->setText(core::formatGeneral(g->purchasePrice));
+        ui->SpSj->setText(core::formatGeneral(g->salePrice));
+        ui->SpKc->setText(core::formatGeneral(g->stock));
+        ui->SpBz->setPlainText(g->remark);
         // A category deleted since is not offered: the operator sees that none is chosen.
-        ui->SpFL->setCurrentIndex(ui->SpFL->findText(text("分类名称"), Qt::MatchFixedString));
+        ui->SpFL->setCurrentIndex(ui->SpFL->findText(g->category, Qt::MatchFixedString));
         list_->beginEdit();
         ui->SpMc->setFocus();
     });
@@ -206,9 +208,13 @@ void TFrm_GoodsPage::BtnDel_SpClick() {
             return;
         if (!session_.checkPermission(39))
             return;
-        const QString name = list_->current(QStringLiteral("名称")).toString();
+        const std::optional<GoodsFields> g = findGoods(db(), list_->currentKey().toLongLong());
+        if (!g) {
+            showList({});
+            return;
+        }
         if (!ui::ask(QStringLiteral("询问"),
-                     QStringLiteral("确实要删除商品【") + name + QStringLiteral("】吗？ ")))
+                     QStringLiteral("确实要删除商品【") + g->name + QStringLiteral("】吗？ ")))
             return;
         const int row = list_->currentRow();
         deleteGoods(db(), list_->currentKey().toLongLong());

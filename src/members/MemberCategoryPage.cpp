@@ -44,8 +44,11 @@ void MemberCategoryPage::reload(const QVariant& selectKey) {
     list_->reload(categoryList(db_), selectKey);
 }
 
-QString MemberCategoryPage::currentName() const {
-    return list_->current(QStringLiteral("分类名称")).toString();
+std::optional<MemberCategory> MemberCategoryPage::currentCategory() const {
+    const QVariant key = list_->currentKey();
+    if (!key.isValid())
+        return std::nullopt;
+    return findCategory(db_, key.toLongLong());
 }
 
 void MemberCategoryPage::showGroup(bool adding) {
@@ -76,12 +79,16 @@ void MemberCategoryPage::BtnEdit_FLClick() {
             return;
         if (!permitted_(48))
             return;
+        const std::optional<MemberCategory> category = currentCategory();
+        if (!category) {
+            // Deleted at another till: the list shows what is there now.
+            reload();
+            return;
+        }
         showGroup(false);
-        const QString name = currentName();
-        ui->FLmc->setText(name);
-        ui->FLZk->setText(
-            core::formatGeneral(core::Money::fromStored(list_->current(QStringLiteral("折扣率")))));
-        const bool protectedName = name == kDefaultCategory;
+        ui->FLmc->setText(category->name);
+        ui->FLZk->setText(core::formatGeneral(category->rate));
+        const bool protectedName = category->name == kDefaultCategory;
         ui->FLmc->setEnabled(!protectedName);
         ui->LbFLNote->setVisible(protectedName);
         ui->FLZk->setFocus();
@@ -94,7 +101,12 @@ void MemberCategoryPage::BtnDel_FLClick() {
             return;
         if (!permitted_(49))
             return;
-        const QString name = currentName();
+        const std::optional<MemberCategory> category = currentCategory();
+        if (!category) {
+            reload();
+            return;
+        }
+        const QString name = category->name;
         if (name == kDefaultCategory) {
             ui::warning(QStringLiteral("【普通会员】为系统默认用户，不能删除。"));
             return;

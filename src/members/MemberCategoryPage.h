@@ -1,9 +1,12 @@
 #pragma once
 
+#include "members/MemberStore.h"
+
 #include <QVariant>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class MemberCategoryPage;
@@ -34,7 +37,9 @@ private slots:
 
 private:
     void reload(const QVariant& selectKey = {});
-    QString currentName() const;
+    // The category of the current row as stored now; none when the list is empty or the row was
+    // deleted meanwhile.
+    std::optional<MemberCategory> currentCategory() const;
     void showGroup(bool adding);
 
     const std::unique_ptr<Ui::MemberCategoryPage> ui;

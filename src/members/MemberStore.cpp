@@ -102,14 +102,45 @@ void forEachMemberSearchText(core::Database& db,
         });
 }
 
-core::RecordSet findMember(core::Database& db, const QString& card) {
-    return core::Query(db, QStringLiteral("select * from member where 会员卡号=:kh"))
-        .bind(QStringLiteral(":kh"), card)
-        .open();
+std::optional<Member> findMember(core::Database& db, const QString& card) {
+    const core::RecordSet rs = core::Query(db, QStringLiteral("select * from member where 会员卡号=:kh"))
+                                   .bind(QStringLiteral(":kh"), card)
+                                   .open();
+    if (rs.isEmpty())
+        return std::nullopt;
+    auto text = [&rs](const QString& column) { return rs.text(0, column); };
+    Member m;
+    m.card = text(QStringLiteral("会员卡号"));
+    m.category = text(QStringLiteral("分类名称"));
+    m.name = text(QStringLiteral("姓名"));
+    m.pinyin = text(QStringLiteral("拼音"));
+    m.sex = text(QStringLiteral("性别"));
+    m.phone = text(QStringLiteral("电话"));
+    m.mobile = text(QStringLiteral("手机"));
+    m.email = text(QStringLiteral("Email"));
+    m.idType = text(QStringLiteral("证件类型"));
+    m.idNumber = text(QStringLiteral("证件号"));
+    m.qq = text(QStringLiteral("QQ"));
+    m.birthYear = text(QStringLiteral("出生年"));
+    m.birthday = text(QStringLiteral("生日"));
+    m.address = text(QStringLiteral("地址"));
+    m.company = text(QStringLiteral("公司"));
+    m.remark = text(QStringLiteral("备注"));
+    m.custom1 = text(QStringLiteral("自定义1"));
+    m.custom2 = text(QStringLiteral("自定义2"));
+    // Stored as a date, or as a date and time by older versions; invalid when there is none.
+    m.expiry = QDate::fromString(text(QStringLiteral("有效期")).left(10), QStringLiteral("yyyy-MM-dd"));
+    m.balance = rs.money(0, QStringLiteral("余额"));
+    m.uses = rs.money(0, QStringLiteral("次数"));
+    m.points = rs.money(0, QStringLiteral("积分"));
+    return m;
 }
 
 bool cardInUse(core::Database& db, const QString& card) {
-    return !findMember(db, card).isEmpty();
+    return !core::Query(db, QStringLiteral("select 1 from member where 会员卡号=:kh"))
+                .bind(QStringLiteral(":kh"), card)
+                .open()
+                .isEmpty();
 }
 
 void insertMember(core::Database& db, const MemberFields& member, const QString& password) {
@@ -179,12 +210,21 @@ std::unique_ptr<core::ListSource> categoryList(core::Database& db) {
     return core::pagedList(db, q);
 }
 
-core::RecordSet listCategories(core::Database& db) {
-    return core::Query(db, QStringLiteral("select ID as RowKey,*,CASE WHEN 分类名称=:pt THEN '不打折' "
-                                          "ELSE %1 END as 折扣显示 from MemberFlb")
-                               .arg(db.engine().numberAsText(QStringLiteral("折扣率"))))
-        .bind(QStringLiteral(":pt"), kDefaultCategory)
-        .open();
+QStringList categoryNames(core::Database& db) {
+    QStringList names;
+    core::Query(db, QStringLiteral("select 分类名称 from MemberFlb order by ID"))
+        .forEachRow([&names](const QVector<QVariant>& row) { names << row.at(0).toString(); });
+    return names;
+}
+
+std::optional<MemberCategory> findCategory(core::Database& db, qlonglong key) {
+    const core::RecordSet rs =
+        core::Query(db, QStringLiteral("select 分类名称, 折扣率 from MemberFlb where ID=:k"))
+            .bind(QStringLiteral(":k"), key)
+            .open();
+    if (rs.isEmpty())
+        return std::nullopt;
+    return MemberCategory{key, rs.text(0, QStringLiteral("分类名称")), rs.money(0, QStringLiteral("折扣率"))};
 }
 
 std::optional<core::Money> categoryRate(core::Database& db, const QString& name) {

@@ -33,8 +33,6 @@ std::unique_ptr<core::ListSource> membersByKey(core::Database& db, QVector<qlong
 void forEachMemberSearchText(core::Database& db,
                              const std::function<void(qlonglong key, const QString& text)>& visit);
 
-// The member's stored row, empty when there is none.
-core::RecordSet findMember(core::Database& db, const QString& card);
 bool cardInUse(core::Database& db, const QString& card);
 
 // What the member form writes; the accounts (balance, uses, points) are never part of it.
@@ -60,6 +58,15 @@ struct MemberFields {
     QDate expiry;
 };
 
+// A stored member: what the member form edits and the accounts.
+struct Member : MemberFields {
+    core::Money balance;
+    core::Quantity uses;
+    core::Quantity points;
+};
+// The member as stored now, none when there is none.
+std::optional<Member> findMember(core::Database& db, const QString& card);
+
 // The consumption password on save: only its hash is stored, so an edit that leaves the fields
 // empty must keep the stored one.
 enum class PasswordChange { Keep, Clear, Set };
@@ -77,8 +84,15 @@ void setCardState(core::Database& db, const QString& card, const QString& state)
 // the member was deleted meanwhile; throws on any failure of the engine.
 core::SaveResult replaceCard(core::Database& db, const QString& oldCard, const QString& newCard);
 
-// Member categories in table order, each with its row key (RowKey) and the rate as shown (折扣显示).
-core::RecordSet listCategories(core::Database& db);
+// The member categories' names in table order.
+QStringList categoryNames(core::Database& db);
+struct MemberCategory {
+    qlonglong key = -1;
+    QString name;
+    core::Money rate; // the factor of the price, 1 for no discount
+};
+// The category of row key key as stored now, none when it was deleted.
+std::optional<MemberCategory> findCategory(core::Database& db, qlonglong key);
 std::unique_ptr<core::ListSource> categoryList(core::Database& db);
 std::optional<core::Money> categoryRate(core::Database& db, const QString& name);
 void insertCategory(core::Database& db, const QString& name, core::Money rate);

@@ -19,10 +19,6 @@ const ui::BoxLook kRefusal{QStringLiteral("提示"), ui::Icon::Warning};
 
 constexpr int kExpiryDays = 1460;
 
-QDate storedDate(const QString& text) {
-    return QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-}
-
 } // namespace
 
 TFrmAdd_Member::TFrmAdd_Member(core::Database& db, std::function<bool(int)> permitted, Mode mode,
@@ -87,43 +83,37 @@ bool TFrmAdd_Member::load() {
 TFrmAdd_Member::~TFrmAdd_Member() = default;
 
 bool TFrmAdd_Member::loadMember(const QString& card) {
-    const core::RecordSet rs = findMember(db_, card);
-    if (rs.isEmpty()) {
+    const std::optional<Member> m = findMember(db_, card);
+    if (!m) {
         ui::notice(memberGoneMessage(card));
         return false;
     }
-    auto text = [&rs](const char* column) { return rs.text(0, QString::fromUtf8(column)); };
-    auto number = [&rs](const char* column) {
-        return core::formatGeneral(rs.money(0, QString::fromUtf8(column)));
-    };
-    card_ = text("会员卡号");
-    memberCategory_ = text("分类名称");
+    card_ = m->card;
+    memberCategory_ = m->category;
     ui->HyID->setText(card_);
-    ui->HyYe->setText(number("余额"));
-    ui->HyJf->setText(number("积分"));
-    ui->HyTimes->setText(number("次数"));
-    ui->HyName->setText(text("姓名"));
-    ui::selectStoredText(ui->HySex, text("性别"));
-    ui->HyPy->setText(text("拼音"));
+    ui->HyYe->setText(core::formatGeneral(m->balance));
+    ui->HyJf->setText(core::formatGeneral(m->points));
+    ui->HyTimes->setText(core::formatGeneral(m->uses));
+    ui->HyName->setText(m->name);
+    ui::selectStoredText(ui->HySex, m->sex);
+    ui->HyPy->setText(m->pinyin);
     // Only a hash is stored: the password fields start empty and mean "unchanged".
-    ui::selectStoredText(ui->ZjLx, text("证件类型"));
-    ui->ZjHm->setText(text("证件号"));
-    ui->HyTel->setText(text("电话"));
-    ui->HyMobil->setText(text("手机"));
-    ui->HyEmail->setText(text("Email"));
-    ui->HyQQ->setText(text("QQ"));
-    ui->HyYear->setText(text("出生年"));
-    const QString birthday = text("生日");
-    ui::selectStoredText(ui->HyMonth, birthday.mid(0, 2));
-    ui::selectStoredText(ui->HyDay, birthday.mid(2, 2));
-    ui->HyGs->setText(text("公司"));
-    ui->HyAddr->setText(text("地址"));
+    ui::selectStoredText(ui->ZjLx, m->idType);
+    ui->ZjHm->setText(m->idNumber);
+    ui->HyTel->setText(m->phone);
+    ui->HyMobil->setText(m->mobile);
+    ui->HyEmail->setText(m->email);
+    ui->HyQQ->setText(m->qq);
+    ui->HyYear->setText(m->birthYear);
+    ui::selectStoredText(ui->HyMonth, m->birthday.mid(0, 2));
+    ui::selectStoredText(ui->HyDay, m->birthday.mid(2, 2));
+    ui->HyGs->setText(m->company);
+    ui->HyAddr->setText(m->address);
     // A card without an expiry date gets the date a new card would get, rather than no form at all.
-    const QDate expiry = storedDate(text("有效期"));
-    ui->HyYxq->setDate(expiry.isValid() ? expiry : core::Clock::today().addDays(kExpiryDays));
-    ui->HyZdy1->setText(text("自定义1"));
-    ui->HyZdy2->setText(text("自定义2"));
-    ui->HyBz->setPlainText(text("备注"));
+    ui->HyYxq->setDate(m->expiry.isValid() ? m->expiry : core::Clock::today().addDays(kExpiryDays));
+    ui->HyZdy1->setText(m->custom1);
+    ui->HyZdy2->setText(m->custom2);
+    ui->HyBz->setPlainText(m->remark);
     return true;
 }
 
@@ -131,9 +121,7 @@ void TFrmAdd_Member::TsMemberShow() {
     ui::guarded(this, [this] {
         const QSignalBlocker block(ui->HyFL);
         ui->HyFL->clear();
-        const core::RecordSet rs = listCategories(db_);
-        for (int row = 0; row < rs.rowCount(); ++row)
-            ui->HyFL->addItem(rs.text(row, QStringLiteral("分类名称")));
+        ui->HyFL->addItems(categoryNames(db_));
         if (mode_ == Mode::New) {
             ui->HyFL->setCurrentIndex(ui->HyFL->count() > 0 ? 0 : -1);
             ui->HyID->setFocus();

@@ -26,19 +26,16 @@ TFrmMemberHK::TFrmMemberHK(core::Database& db, const QString& card, QWidget* par
 bool TFrmMemberHK::load() {
     bool found = false;
     ui::guarded(this, [this, &found] {
-        const core::RecordSet rs = findMember(db_, card_);
-        if (rs.isEmpty()) {
+        const std::optional<Member> m = findMember(db_, card_);
+        if (!m) {
             ui::notice(memberGoneMessage(card_));
             return;
         }
-        auto number = [&rs](const char* column) {
-            return core::formatGeneral(rs.money(0, QString::fromUtf8(column)));
-        };
-        ui->MemberID->setText(rs.text(0, QStringLiteral("会员卡号")));
-        ui->HyName->setText(rs.text(0, QStringLiteral("姓名")));
-        ui->Ye->setText(number("余额"));
-        ui->Jf->setText(number("积分"));
-        ui->XfTimes->setText(number("次数"));
+        ui->MemberID->setText(m->card);
+        ui->HyName->setText(m->name);
+        ui->Ye->setText(core::formatGeneral(m->balance));
+        ui->Jf->setText(core::formatGeneral(m->points));
+        ui->XfTimes->setText(core::formatGeneral(m->uses));
         found = true;
     });
     return found;

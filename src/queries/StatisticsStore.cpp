@@ -14,6 +14,13 @@ core::ColumnValues rangeValues(const DateRange& range) {
     return {{QStringLiteral(":rq1"), range.from}, {QStringLiteral(":rq2"), range.to}};
 }
 
+// A count as the engine summed it; none for a sum over no rows.
+CountSum countSum(const QVariant& sum) {
+    if (sum.isNull())
+        return std::nullopt;
+    return core::Quantity::fromStored(sum);
+}
+
 core::RecordSet openWith(core::Database& db, const QString& sql, const core::ColumnValues& values) {
     core::Query q(db, sql);
     for (const core::ColumnValue& v : values)
@@ -113,12 +120,13 @@ std::unique_ptr<core::ListSource> guideSales(core::Database& db, const DateRange
     return keysetList(db, s);
 }
 
-core::RecordSet guideTotals(core::Database& db, const DateRange& range, const QString& guide) {
-    return openWith(
-        db,
-        QStringLiteral("select Sum(实收金额) as SsJe,Sum(扣卡次数) as Kidcs from DealJlb where ") +
-            kGuideFilter,
-        guideValues(range, guide));
+GuideTotals guideTotals(core::Database& db, const DateRange& range, const QString& guide) {
+    const core::RecordSet rs =
+        openWith(db,
+                 QStringLiteral("select Sum(实收金额) as SsJe,Sum(扣卡次数) as Kidcs from DealJlb where ") +
+                     kGuideFilter,
+                 guideValues(range, guide));
+    return {rs.money(0, QStringLiteral("SsJe")), countSum(rs.value(0, QStringLiteral("Kidcs")))};
 }
 
 QVector<ChartBar> guideChart(core::Database& db, const DateRange& range) {
@@ -158,12 +166,14 @@ std::unique_ptr<core::ListSource> goodsSales(core::Database& db, const DateRange
     return keysetList(db, s);
 }
 
-core::RecordSet goodsSalesTotals(core::Database& db, const DateRange& range, int column,
-                                 const QString& text) {
-    return openWith(db,
-                    QStringLiteral("select sum(t.数量) as ZSl,sum(t.金额) as zje from ") + kGoodsSalesFrom +
-                        QStringLiteral(" where ") + goodsSalesFilter(column),
-                    goodsSalesValues(range, text));
+GoodsSalesTotals goodsSalesTotals(core::Database& db, const DateRange& range, int column,
+                                  const QString& text) {
+    const core::RecordSet rs =
+        openWith(db,
+                 QStringLiteral("select sum(t.数量) as ZSl,sum(t.金额) as zje from ") + kGoodsSalesFrom +
+                     QStringLiteral(" where ") + goodsSalesFilter(column),
+                 goodsSalesValues(range, text));
+    return {countSum(rs.value(0, QStringLiteral("ZSl"))), rs.money(0, QStringLiteral("zje"))};
 }
 
 const QStringList& stockCaptions() {
@@ -218,13 +228,15 @@ std::unique_ptr<core::ListSource> salesSummary(core::Database& db, const DateRan
     return keysetList(db, s);
 }
 
-core::RecordSet salesSummaryTotals(core::Database& db, const DateRange& range, const QString& op) {
-    return openWith(
+SalesSummaryTotals salesSummaryTotals(core::Database& db, const DateRange& range, const QString& op) {
+    const core::RecordSet rs = openWith(
         db,
         QStringLiteral("select Sum(应收金额) as xsje1,Sum(实收现金) as ssxj1,Sum(扣卡金额) as Kidje1,"
                        "Sum(扣卡次数) as Kidcs1 from DealJlb where ") +
             summaryFilter(op),
         summaryValues(range, op));
+    return {rs.money(0, QStringLiteral("xsje1")), rs.money(0, QStringLiteral("ssxj1")),
+            rs.money(0, QStringLiteral("Kidje1")), countSum(rs.value(0, QStringLiteral("Kidcs1")))};
 }
 
 } // namespace queries

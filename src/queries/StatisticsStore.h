@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVector>
 #include <memory>
+#include <optional>
 
 namespace queries {
 
@@ -24,6 +25,9 @@ struct ChartBar {
     core::Money value;
 };
 
+// A count summed over the rows of a list: none when there were no rows to add up.
+using CountSum = std::optional<core::Quantity>;
+
 // --- Guide sales ---
 
 // The name of every guide, in the order of the guides' table.
@@ -32,8 +36,12 @@ QStringList guideNames(core::Database& db);
 // in the order of the sales days.
 std::unique_ptr<core::ListSource> guideSales(core::Database& db, const DateRange& range,
                                              const QString& guide);
-// The same sales' sums: SsJe (实收金额), Kidcs (扣卡次数).
-core::RecordSet guideTotals(core::Database& db, const DateRange& range, const QString& guide);
+// The same sales' sums.
+struct GuideTotals {
+    core::Money charged;   // 实收金额
+    CountSum usesDeducted; // 扣卡次数
+};
+GuideTotals guideTotals(core::Database& db, const DateRange& range, const QString& guide);
 // Every guide's 实收金额 over the period, one bar per guide named on a sale (the empty text for
 // sales without one), in name order.
 QVector<ChartBar> guideChart(core::Database& db, const DateRange& range);
@@ -47,8 +55,13 @@ const QStringList& goodsSalesColumns();
 // goodsSalesColumns) starts with text; lines of goods no longer in the goods list are left out.
 std::unique_ptr<core::ListSource> goodsSales(core::Database& db, const DateRange& range, int column,
                                              const QString& text);
-// The same lines' sums: ZSl (数量), zje (金额).
-core::RecordSet goodsSalesTotals(core::Database& db, const DateRange& range, int column, const QString& text);
+// The same lines' sums.
+struct GoodsSalesTotals {
+    CountSum quantity;  // 数量
+    core::Money amount; // 金额
+};
+GoodsSalesTotals goodsSalesTotals(core::Database& db, const DateRange& range, int column,
+                                  const QString& text);
 
 // --- Stock ---
 
@@ -66,7 +79,13 @@ QStringList saleOperators(core::Database& db);
 // One row per sales day of the period (of one operator; empty: of all): 交易日期, xsje (应收金额),
 // ssxj (实收现金), Kidje (扣卡金额), Kidcs (扣卡次数), in day order.
 std::unique_ptr<core::ListSource> salesSummary(core::Database& db, const DateRange& range, const QString& op);
-// The period's sums: xsje1, ssxj1, Kidje1, Kidcs1.
-core::RecordSet salesSummaryTotals(core::Database& db, const DateRange& range, const QString& op);
+// The period's sums.
+struct SalesSummaryTotals {
+    core::Money due;           // 应收金额
+    core::Money cash;          // 实收现金
+    core::Money cardDeduction; // 扣卡金额
+    CountSum usesDeducted;     // 扣卡次数
+};
+SalesSummaryTotals salesSummaryTotals(core::Database& db, const DateRange& range, const QString& op);
 
 } // namespace queries

@@ -78,9 +78,9 @@ void TFrm_GoodsStatsPage::Btn_SpXSTj2Click() {
             ui::notice(QStringLiteral("没有查询到指定条件的记录 ！"));
             return;
         }
-        const core::RecordSet totals = goodsSalesTotals(db(), range, column, text);
-        ui->SpXS_Zje->setText(moneyTotal(totals.value(0, QStringLiteral("zje"))));
-        ui->SpXS_ZSL->setText(countTotal(totals.value(0, QStringLiteral("ZSl"))));
+        const GoodsSalesTotals totals = goodsSalesTotals(db(), range, column, text);
+        ui->SpXS_Zje->setText(moneyTotal(totals.amount));
+        ui->SpXS_ZSL->setText(countTotal(totals.quantity));
     });
 }
 

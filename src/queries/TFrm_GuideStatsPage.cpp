@@ -91,9 +91,9 @@ void TFrm_GuideStatsPage::Btn_DgXsTjClick() {
             ui::notice(QStringLiteral("没有查询到指定的记录 ！"));
             return;
         }
-        const core::RecordSet totals = guideTotals(db(), range, guide);
-        ui->DgXsTj_Zje->setText(moneyTotal(totals.value(0, QStringLiteral("SsJe"))));
-        ui->DgxsTj_Zcs->setText(countTotal(totals.value(0, QStringLiteral("Kidcs"))));
+        const GuideTotals totals = guideTotals(db(), range, guide);
+        ui->DgXsTj_Zje->setText(moneyTotal(totals.charged));
+        ui->DgxsTj_Zcs->setText(countTotal(totals.usesDeducted));
     });
 }
 

@@ -105,11 +105,11 @@ void TFrm_SalesSummaryPage::Btn_XshzClick() {
             ui::notice(QStringLiteral("没有查询到指定的记录 ！"));
             return;
         }
-        const core::RecordSet totals = salesSummaryTotals(db(), range, op);
-        ui->Xshz_xsje->setText(moneyTotal(totals.value(0, QStringLiteral("xsje1"))));
-        ui->Xshz_Ssxj->setText(moneyTotal(totals.value(0, QStringLiteral("ssxj1"))));
-        ui->Xshz_KidJe->setText(moneyTotal(totals.value(0, QStringLiteral("Kidje1"))));
-        ui->Xshz_KXfcs->setText(countTotal(totals.value(0, QStringLiteral("Kidcs1"))));
+        const SalesSummaryTotals totals = salesSummaryTotals(db(), range, op);
+        ui->Xshz_xsje->setText(moneyTotal(totals.due));
+        ui->Xshz_Ssxj->setText(moneyTotal(totals.cash));
+        ui->Xshz_KidJe->setText(moneyTotal(totals.cardDeduction));
+        ui->Xshz_KXfcs->setText(countTotal(totals.usesDeducted));
     });
 }
 

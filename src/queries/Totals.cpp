@@ -16,4 +16,12 @@ QString countTotal(const QVariant& sum) {
                                              : sum.toString();
 }
 
+QString moneyTotal(core::Money sum) {
+    return core::formatMoney(sum);
+}
+
+QString countTotal(const std::optional<core::Quantity>& sum) {
+    return sum ? core::formatGeneral(*sum) : QString();
+}
+
 } // namespace queries

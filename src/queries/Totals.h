@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/Money.h"
+
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace queries {
 
@@ -10,5 +13,8 @@ namespace queries {
 QString moneyTotal(const QVariant& sum);
 // A count: the general number format, empty for a sum over nothing.
 QString countTotal(const QVariant& sum);
+// The same for sums already read.
+QString moneyTotal(core::Money sum);
+QString countTotal(const std::optional<core::Quantity>& sum);
 
 } // namespace queries

@@ -131,6 +131,17 @@ qlonglong addEvent(core::Database& db, const Event& event) {
     return db.lastInsertKey();
 }
 
+std::optional<Event> findEvent(core::Database& db, qlonglong rowKey) {
+    const core::RecordSet rs = core::Query(db, QStringLiteral("select * from EventTxb where ID=:id"))
+                                   .bind(QStringLiteral(":id"), rowKey)
+                                   .open();
+    if (rs.isEmpty())
+        return std::nullopt;
+    return Event{rs.text(0, QStringLiteral("Title")), rs.text(0, QStringLiteral("Content")),
+                 QDate::fromString(rs.text(0, QStringLiteral("Alert_date")), Qt::ISODate),
+                 rs.text(0, QStringLiteral("Alert_State"))};
+}
+
 core::SaveResult updateEvent(core::Database& db, qlonglong rowKey, const Event& event) {
     return core::updateRows(db, kEvents, eventColumns(event), QStringLiteral("ID=:wid"),
                             {{QStringLiteral(":wid"), rowKey}}) == 1

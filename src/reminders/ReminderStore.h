@@ -46,6 +46,8 @@ struct Event {
 
 // Returns the new row's key.
 qlonglong addEvent(core::Database& db, const Event& event);
+// The event of row key rowKey as stored now, none when it was deleted.
+std::optional<Event> findEvent(core::Database& db, qlonglong rowKey);
 // Gone when the row was deleted meanwhile.
 core::SaveResult updateEvent(core::Database& db, qlonglong rowKey, const Event& event);
 void deleteEvent(core::Database& db, qlonglong rowKey);

@@ -86,15 +86,6 @@ std::optional<qlonglong> TFrm_EventTx::currentKey() const {
     return model_->fieldValue(row, QStringLiteral("RowKey")).toLongLong();
 }
 
-Event TFrm_EventTx::currentEvent() const {
-    const int row = ui->Dbg1->currentIndex().row();
-    auto text = [&](const char* field) {
-        return model_->fieldValue(row, QString::fromUtf8(field)).toString();
-    };
-    return Event{text("Title"), text("Content"), QDate::fromString(text("Alert_date"), Qt::ISODate),
-                 text("Alert_State")};
-}
-
 void TFrm_EventTx::BtnAdd_HyClick() {
     ui::guarded(this, [this] {
         if (!session_.checkPermission(59))
@@ -122,6 +113,12 @@ void TFrm_EventTx::BtnEdit_HyClick() {
         const std::optional<qlonglong> key = currentKey();
         if (!key)
             return;
+        const std::optional<Event> event = findEvent(session_.db(), *key);
+        if (!event) {
+            // Deleted at another till: the list shows what is there now.
+            reload(std::nullopt);
+            return;
+        }
         TFrm_AddEventTx dlg(
             1,
             [this, key](const Event& e) {
@@ -134,7 +131,7 @@ void TFrm_EventTx::BtnEdit_HyClick() {
                 return true;
             },
             this);
-        dlg.fill(currentEvent());
+        dlg.fill(*event);
         ui::execModal(dlg);
     });
 }

@@ -46,7 +46,6 @@ private:
     // The same list again, keeping the rows added or changed since in sight, and the current row.
     void reload(std::optional<qlonglong> current);
     std::optional<qlonglong> currentKey() const;
-    Event currentEvent() const;
 
     const std::unique_ptr<Ui::TFrm_EventTx> ui;
     core::Session& session_;

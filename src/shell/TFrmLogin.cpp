@@ -33,13 +33,10 @@ TFrmLogin::~TFrmLogin() = default;
 
 void TFrmLogin::load() {
     // Every operator is listed, however many there are.
-    const RecordSet rs = listOperators(db_);
     const QSignalBlocker block(ui->CbUser);
-    for (int i = 0; i < rs.rowCount(); ++i) {
-        operators_.push_back(
-            {rs.value(i, QStringLiteral("RowKey")).toLongLong(), rs.text(i, QStringLiteral("编号")).trimmed(),
-             rs.text(i, QStringLiteral("用户名")).trimmed(), rs.text(i, QStringLiteral("密码")).trimmed()});
-        ui->CbUser->addItem(rs.text(i, QStringLiteral("用户名")));
+    for (const StoredOperator& op : listOperators(db_)) {
+        operators_.push_back({op.key, op.number.trimmed(), op.userName.trimmed(), op.passwordHash.trimmed()});
+        ui->CbUser->addItem(op.userName);
     }
     if (!operators_.isEmpty())
         ui->CbUser->setCurrentIndex(0);

@@ -22,6 +22,7 @@ namespace {
 const ui::BoxLook kRefusal{QStringLiteral("提醒"), ui::Icon::Warning};
 
 const QString kRowKey = QStringLiteral("RowKey");
+const QString kOperatorGone = QStringLiteral("这个操作员已不存在。");
 } // namespace
 
 TFrmuserset::TFrmuserset(Database& db, OperatorKey loggedIn, QWidget* parent)
@@ -110,17 +111,22 @@ void TFrmuserset::reload(const QVariant& selectKey) {
     ui->StatusBar->showMessage(QStringLiteral("列表共有记录数：%1").arg(model_->totalRows()));
 }
 
-QString TFrmuserset::currentText(const QString& field) const {
-    return list_->current(field).toString();
+std::optional<StoredOperator> TFrmuserset::currentOperator() const {
+    const QVariant key = list_->currentKey();
+    if (!key.isValid())
+        return std::nullopt;
+    return findOperator(db_, key.toLongLong());
 }
 
 void TFrmuserset::LvUserChange() {
-    ui->EdtUserName->setText(currentText(QStringLiteral("用户名")));
-    ui->EdtPhone->setText(currentText(QStringLiteral("联系电话")));
-    ui->EdtNumber->setText(currentText(QStringLiteral("编号")));
-    ui->EdtRemark->setText(currentText(QStringLiteral("备注")));
-    const QVariant kind = list_->current(QStringLiteral("类别"));
-    ui->EdtKind->setText(kind.isValid() ? ui->CbKind->itemText(kind.toInt()) : QString());
+    ui::guarded(this, [this] {
+        const StoredOperator op = currentOperator().value_or(StoredOperator{});
+        ui->EdtUserName->setText(op.userName);
+        ui->EdtPhone->setText(op.phone);
+        ui->EdtNumber->setText(op.number);
+        ui->EdtRemark->setText(op.remark);
+        ui->EdtKind->setText(op.key < 0 ? QString() : ui->CbKind->itemText(static_cast<int>(op.kind)));
+    });
 }
 
 void TFrmuserset::showEditPanel(bool adding) {
@@ -163,22 +169,24 @@ void TFrmuserset::BtnEditClick() {
             return;
         if (!ui::requirePermission(db_, loggedIn_, 45))
             return;
-        if (currentText(QStringLiteral("编号")) == kBuiltInAdminNumber &&
-            loggedInNumber_ != kBuiltInAdminNumber) {
+        const std::optional<StoredOperator> op = currentOperator();
+        if (!op)
+            return ui::showError(kOperatorGone);
+        if (op->number == kBuiltInAdminNumber && loggedInNumber_ != kBuiltInAdminNumber) {
             ui::notice(QStringLiteral("你不能修改编号001管理员的信息！"));
             return;
         }
         ui->LbTitle->setText(QStringLiteral("当前操作：修改"));
-        ui->UserName->setText(currentText(QStringLiteral("用户名")));
-        ui->UserID->setText(currentText(QStringLiteral("编号")));
+        ui->UserName->setText(op->userName);
+        ui->UserID->setText(op->number);
         // Only a hash is stored: an empty field keeps the current password.
         ui->UserPass->clear();
         ui->LbPassHint->setText(QStringLiteral("密码留空表示不修改"));
-        ui->UserTel->setText(currentText(QStringLiteral("联系电话")));
-        ui->UserBz->setText(currentText(QStringLiteral("备注")));
-        ui->CbKind->setCurrentIndex(list_->current(QStringLiteral("类别")).toInt());
+        ui->UserTel->setText(op->phone);
+        ui->UserBz->setText(op->remark);
+        ui->CbKind->setCurrentIndex(static_cast<int>(op->kind));
         for (int id = 1; id <= kPermissionCount; ++id)
-            rights_[id - 1]->setChecked(list_->current(permissionColumn(id)).toInt() != 0);
+            rights_[id - 1]->setChecked(op->rights.value(id - 1, false));
         // An ordinary user changes the own name, telephone, remark and password only.
         ui->UserID->setEnabled(administrator_);
         ui->CbKind->setEnabled(administrator_);
@@ -192,7 +200,8 @@ void TFrmuserset::BtnDeleteClick() {
     ui::guarded(this, [this] {
         if (list_->currentRow() < 0)
             return;
-        if (currentText(QStringLiteral("编号")) == kBuiltInAdminNumber) {
+        const std::optional<StoredOperator> op = currentOperator();
+        if (op && op->number == kBuiltInAdminNumber) {
             ui::message(QStringLiteral("提示"),
                         QStringLiteral("001是系统默认管理员，不允许删除，只能更改名称和密码！"),
                         ui::Icon::Information);
@@ -249,7 +258,7 @@ void TFrmuserset::BtnSaveClick() {
             ui::refuse(kRefusal, QStringLiteral("此用户名已经存在,请输入新的用户名 ！"), ui->UserName);
             return;
         case OperatorSaveResult::Gone:
-            return ui::showError(QStringLiteral("这个操作员已不存在。"));
+            return ui::showError(kOperatorGone);
         case OperatorSaveResult::Saved:
             break;
         }

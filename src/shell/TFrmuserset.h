@@ -48,7 +48,9 @@ private slots:
 private:
     void buildPermissionBox();
     void reload(const QVariant& selectKey = {});
-    QString currentText(const QString& field) const;
+    // The operator of the list's current row as stored now; none when the list is empty or the
+    // row was deleted meanwhile.
+    std::optional<core::StoredOperator> currentOperator() const;
     void showEditPanel(bool adding);
     void hideEditPanel();
     core::OperatorFields readFields() const;

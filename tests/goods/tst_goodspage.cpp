@@ -79,6 +79,8 @@ private slots:
     void savedRowStaysInSight();
     void categoryNotInTheListIsNotChosen();
     void editOfGoodsDeletedMeanwhile();
+    void goodsDeletedBeforeEditOrDelete_data();
+    void goodsDeletedBeforeEditOrDelete();
     void deleteAsksAndKeepsSaleLines();
     void deleteAnsweredNoKeepsTheItem();
     void refusals_data();
@@ -383,6 +385,26 @@ void TestGoodsPage::editOfGoodsDeletedMeanwhile() {
     QVERIFY(s.groupShown("GrpSp"));
     QCOMPARE(child<QLineEdit>(s.page(), "SpMc")->text(), QString("饮水机2"));
     QCOMPARE(column(s.f.db(), "select count(*) from Spb where 编码='A5'"), QStringList{"0"});
+}
+
+void TestGoodsPage::goodsDeletedBeforeEditOrDelete_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("edit") << "BtnEdit_Sp";
+    QTest::newRow("delete") << "BtnDel_Sp";
+}
+
+// Deleted at another till after the list was read: the button shows the list as it is now
+// instead of a form or a question about a row that is gone.
+void TestGoodsPage::goodsDeletedBeforeEditOrDelete() {
+    QFETCH(QString, button);
+    GoodsPage s({}, addShop);
+    select(s.page(), "DbGSpb", 0, "A5");
+    const int before = child<QTableView>(s.page(), "DbGSpb")->model()->rowCount();
+    core::Query(s.f.db(), "delete from Spb where 编码='A5'").exec();
+    click(s.page(), qPrintable(button));
+    QVERIFY(s.f.messages().texts().isEmpty());
+    QVERIFY(!s.groupShown("GrpSp"));
+    QCOMPARE(child<QTableView>(s.page(), "DbGSpb")->model()->rowCount(), before - 1);
 }
 
 void TestGoodsPage::deleteAsksAndKeepsSaleLines() {
