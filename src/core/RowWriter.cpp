@@ -35,6 +35,12 @@ void insert(Database& db, const QString& table, const ColumnValues& row) {
 }
 } // namespace
 
+RecordSet rowOfKey(Database& db, const QString& table, qlonglong key) {
+    return Query(db, QStringLiteral("select * from %1 where ID=:key").arg(quoteIdentifier(table)))
+        .bind(QStringLiteral(":key"), key)
+        .open();
+}
+
 void insertRow(Database& db, const QString& table, const ColumnValues& row) {
     insert(db, table, row);
 }

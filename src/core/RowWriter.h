@@ -23,6 +23,10 @@ void insertRow(Database& db, const QString& table, const ColumnValues& row);
 // and can try another value. Must run inside a transaction.
 bool insertRowUnlessTaken(Database& db, const QString& table, const ColumnValues& row);
 
+// The row of table whose key column ID is key, every column; empty when there is none. For a
+// form that acts on the row of a list it shows, as stored now.
+RecordSet rowOfKey(Database& db, const QString& table, qlonglong key);
+
 // What a save to a row that was read before came to: another till or window may have deleted
 // the row meanwhile. That is an ordinary outcome the form reports in its own words, not an
 // engine failure (those throw DbError with the engine's code).

@@ -83,8 +83,14 @@ void GoodsCategoryPage::BtnEdit_SPFLClick() {
             return;
         if (!permitted_(35))
             return;
+        const std::optional<QString> name = findCategoryName(db_, list_->currentKey().toLongLong());
+        if (!name) {
+            // Deleted at another till: the list shows what is there now.
+            reload();
+            return;
+        }
         ui->GBx1->setTitle(QStringLiteral("修改分类："));
-        ui->FLmc->setText(list_->current(kName).toString());
+        ui->FLmc->setText(*name);
         ui->BtnSave_SpFL->setText(QStringLiteral("修改分类(&S)"));
         list_->beginEdit();
         ui->FLmc->setFocus();
@@ -97,9 +103,13 @@ void GoodsCategoryPage::Btndel_SPFLClick() {
             return;
         if (!permitted_(36))
             return;
-        const QString name = list_->current(kName).toString();
+        const std::optional<QString> name = findCategoryName(db_, list_->currentKey().toLongLong());
+        if (!name) {
+            reload();
+            return;
+        }
         if (!ui::ask(QStringLiteral("询问"),
-                     QStringLiteral("确实要删除商品分类【") + name + QStringLiteral("】吗？ ")))
+                     QStringLiteral("确实要删除商品分类【") + *name + QStringLiteral("】吗？ ")))
             return;
         deleteCategory(db_, list_->currentKey().toLongLong());
         reload();

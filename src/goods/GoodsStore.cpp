@@ -77,6 +77,13 @@ void updateCategory(core::Database& db, qlonglong rowKey, const QString& name) {
                      {{QStringLiteral(":wid"), rowKey}});
 }
 
+std::optional<QString> findCategoryName(core::Database& db, qlonglong rowKey) {
+    const core::RecordSet rs = core::rowOfKey(db, QStringLiteral("SpFlb"), rowKey);
+    if (rs.isEmpty())
+        return std::nullopt;
+    return rs.text(0, QStringLiteral("分类名称"));
+}
+
 void deleteCategory(core::Database& db, qlonglong rowKey) {
     core::Query(db, QStringLiteral("delete from SpFlb where ID=:id"))
         .bind(QStringLiteral(":id"), rowKey)
@@ -118,9 +125,7 @@ qlonglong insertGoods(core::Database& db, const GoodsFields& goods) {
 }
 
 std::optional<GoodsFields> findGoods(core::Database& db, qlonglong rowKey) {
-    const core::RecordSet rs = core::Query(db, QStringLiteral("select * from Spb where ID=:id"))
-                                   .bind(QStringLiteral(":id"), rowKey)
-                                   .open();
+    const core::RecordSet rs = core::rowOfKey(db, kGoods, rowKey);
     if (rs.isEmpty())
         return std::nullopt;
     GoodsFields g;

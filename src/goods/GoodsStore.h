@@ -23,6 +23,8 @@ QStringList categoryNames(core::Database& db);
 // column does.
 bool categoryNameTaken(core::Database& db, const QString& name, qlonglong exceptKey = -1);
 // Returns the new row's key.
+// The name of the category of row key rowKey as stored now, none when it was deleted.
+std::optional<QString> findCategoryName(core::Database& db, qlonglong rowKey);
 qlonglong insertCategory(core::Database& db, const QString& name);
 void updateCategory(core::Database& db, qlonglong rowKey, const QString& name);
 // Goods that carry the name keep it.

@@ -44,9 +44,7 @@ void insertGuide(core::Database& db, const GuideFields& guide) {
 }
 
 std::optional<GuideFields> findGuide(core::Database& db, qlonglong rowKey) {
-    const core::RecordSet rs = core::Query(db, QStringLiteral("select * from Dgyb where ID=:id"))
-                                   .bind(QStringLiteral(":id"), rowKey)
-                                   .open();
+    const core::RecordSet rs = core::rowOfKey(db, kGuides, rowKey);
     if (rs.isEmpty())
         return std::nullopt;
     GuideFields g;

@@ -218,10 +218,7 @@ QStringList categoryNames(core::Database& db) {
 }
 
 std::optional<MemberCategory> findCategory(core::Database& db, qlonglong key) {
-    const core::RecordSet rs =
-        core::Query(db, QStringLiteral("select 分类名称, 折扣率 from MemberFlb where ID=:k"))
-            .bind(QStringLiteral(":k"), key)
-            .open();
+    const core::RecordSet rs = core::rowOfKey(db, QStringLiteral("MemberFlb"), key);
     if (rs.isEmpty())
         return std::nullopt;
     return MemberCategory{key, rs.text(0, QStringLiteral("分类名称")), rs.money(0, QStringLiteral("折扣率"))};

@@ -132,9 +132,7 @@ qlonglong addEvent(core::Database& db, const Event& event) {
 }
 
 std::optional<Event> findEvent(core::Database& db, qlonglong rowKey) {
-    const core::RecordSet rs = core::Query(db, QStringLiteral("select * from EventTxb where ID=:id"))
-                                   .bind(QStringLiteral(":id"), rowKey)
-                                   .open();
+    const core::RecordSet rs = core::rowOfKey(db, kEvents, rowKey);
     if (rs.isEmpty())
         return std::nullopt;
     return Event{rs.text(0, QStringLiteral("Title")), rs.text(0, QStringLiteral("Content")),
