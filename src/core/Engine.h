@@ -3,11 +3,11 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
 namespace core {
 
 class Database;
-class DbError;
 
 // One object of a schema as the engine's catalogue holds it: table, index (sql empty for those
 // the engine makes for UNIQUE), trigger or view.
@@ -45,9 +45,10 @@ public:
     virtual void beginWriting(Database& db) const = 0;
     // The key of the row the last insert on this connection made.
     virtual qlonglong lastInsertKey(Database& db) const = 0;
-    // Whether a failed statement broke a constraint (a unique value already taken, a value
-    // missing), rather than the engine or the file failing.
-    virtual bool isConstraintViolation(const DbError& error) const = 0;
+    // Runs statement inside the caller's transaction. When it breaks a constraint (a unique
+    // value already taken, a value missing), nothing of it is kept, the transaction goes on and
+    // the result is false; any other failure throws DbError.
+    virtual bool runUnlessConstraintBroken(Database& db, const std::function<void()>& statement) const = 0;
 
     // The version of the program's schema stored in the database (0 when none was ever set).
     virtual int schemaVersion(Database& db) const = 0;

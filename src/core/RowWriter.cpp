@@ -46,20 +46,7 @@ void insertRow(Database& db, const QString& table, const ColumnValues& row) {
 }
 
 bool insertRowUnlessTaken(Database& db, const QString& table, const ColumnValues& row) {
-    // A savepoint of its own: a server ends the whole transaction at a failed statement unless it
-    // is rolled back to a savepoint taken before it.
-    db.execScript(QStringLiteral("SAVEPOINT insert_unless_taken;"));
-    try {
-        insert(db, table, row);
-    } catch (const DbError& e) {
-        db.execScript(QStringLiteral(
-            "ROLLBACK TO SAVEPOINT insert_unless_taken; RELEASE SAVEPOINT insert_unless_taken;"));
-        if (db.engine().isConstraintViolation(e))
-            return false;
-        throw;
-    }
-    db.execScript(QStringLiteral("RELEASE SAVEPOINT insert_unless_taken;"));
-    return true;
+    return db.engine().runUnlessConstraintBroken(db, [&] { insert(db, table, row); });
 }
 
 int updateRows(Database& db, const QString& table, const ColumnValues& row, const QString& where,

@@ -30,8 +30,16 @@ public:
         return db.handle() ? sqlite3_last_insert_rowid(db.handle()) : -1;
     }
 
-    bool isConstraintViolation(const DbError& error) const override {
-        return error.code() == SQLITE_CONSTRAINT;
+    bool runUnlessConstraintBroken(Database&, const std::function<void()>& statement) const override {
+        // A statement that breaks a constraint undoes only itself: the transaction goes on.
+        try {
+            statement();
+            return true;
+        } catch (const DbError& e) {
+            if (e.code() == SQLITE_CONSTRAINT)
+                return false;
+            throw;
+        }
     }
 
     int schemaVersion(Database& db) const override {
