@@ -1,6 +1,7 @@
 #include "core/ListSource.h"
 
 #include "core/Engine.h"
+#include "core/Keyset.h"
 
 #include <QHash>
 #include <algorithm>
@@ -88,35 +89,25 @@ bool PagedQuery::sortBy(const QString& column, bool descending) {
     return true;
 }
 
-QString PagedQuery::orderBy() const {
-    const QString direction = descending_ ? QStringLiteral(" desc") : QString();
-    const QString key = quoteIdentifier(query_.table) + QStringLiteral(".ID") + direction;
+// The sort column (a NULL lower than every value) and then the row key, in one direction.
+Keyset PagedQuery::keyset() const {
+    const QString key = quoteIdentifier(query_.table) + QStringLiteral(".ID");
     if (sortColumn_.isEmpty())
-        return key;
+        return Keyset({{key, descending_, false}});
     // Qualified, so that a name that is no column is an error rather than a text to sort by.
-    return db_.engine().orderNullsLow(
-               quoteIdentifier(query_.table) + QLatin1Char('.') + quoteIdentifier(sortColumn_), descending_) +
-           QStringLiteral(", ") + key;
+    return Keyset(
+        {{quoteIdentifier(query_.table) + QLatin1Char('.') + quoteIdentifier(sortColumn_), descending_, true},
+         {key, descending_, false}});
 }
 
-// The condition for the rows after the last one delivered, in the list's order. Null sort values
-// come first in ascending order and last in descending order, as orderBy has the engine sort them.
-QString PagedQuery::afterLast(Query* bindTo) const {
-    const QString key = quoteIdentifier(query_.table) + QStringLiteral(".ID");
-    const QString keyAfter = key + (descending_ ? QStringLiteral("<:pk") : QStringLiteral(">:pk"));
-    if (bindTo)
-        bindTo->bind(QStringLiteral(":pk"), lastKey_);
+QVector<QVariant> PagedQuery::lastKeys() const {
     if (sortColumn_.isEmpty())
-        return keyAfter;
-    const QString col = quoteIdentifier(query_.table) + QLatin1Char('.') + quoteIdentifier(sortColumn_);
-    if (lastSortValue_.isNull()) {
-        return descending_ ? QStringLiteral("(%1 is null and %2)").arg(col, keyAfter)
-                           : QStringLiteral("((%1 is null and %2) or %1 is not null)").arg(col, keyAfter);
-    }
-    if (bindTo)
-        bindTo->bind(QStringLiteral(":pv"), lastSortValue_);
-    return descending_ ? QStringLiteral("(%1<:pv or (%1=:pv and %2) or %1 is null)").arg(col, keyAfter)
-                       : QStringLiteral("(%1>:pv or (%1=:pv and %2))").arg(col, keyAfter);
+        return {lastKey_};
+    return {lastSortValue_, lastKey_};
+}
+
+QString PagedQuery::orderBy() const {
+    return keyset().orderBy(db_.engine());
 }
 
 RecordSet PagedQuery::next(int count) {
@@ -125,7 +116,7 @@ RecordSet PagedQuery::next(int count) {
     if (!query_.where.isEmpty())
         conditions << QLatin1Char('(') + query_.where + QLatin1Char(')');
     if (started_)
-        conditions << afterLast(nullptr);
+        conditions << keyset().after(lastKeys());
     const QString where = conditions.isEmpty()
                               ? QString()
                               : QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
@@ -146,7 +137,7 @@ RecordSet PagedQuery::next(int count) {
     for (const ColumnValue& p : query_.parameters)
         q.bind(p.column, p.value);
     if (started_)
-        afterLast(&q);
+        keyset().bindAfter(q, lastKeys());
     q.bind(QStringLiteral(":pn"), count);
     RecordSet page = q.open();
     if (!page.isEmpty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Database.h"
+#include "core/Keyset.h"
 #include "core/RowWriter.h"
 
 #include <QString>
@@ -32,9 +33,8 @@ struct ListQuery {
     QStringList sortable;    // stored columns of the table a list may be ordered by
 };
 
-// Reads a ListQuery in pages: each page is one short statement that starts after the last row
-// delivered (by the sort value and the row key), so no statement stays open between pages and
-// a page deep in the list costs what the first one does, given an index on the sort column.
+// Reads a ListQuery in pages through Keyset, ordered by the sort value and the row key, so that a
+// page deep in the list costs what the first one does, given an index on the sort column.
 class PagedQuery : public ListSource {
 public:
     PagedQuery(Database& db, ListQuery query);
@@ -44,8 +44,9 @@ public:
     bool sortBy(const QString& column, bool descending) override;
 
 private:
+    Keyset keyset() const;
+    QVector<QVariant> lastKeys() const;
     QString orderBy() const;
-    QString afterLast(Query* bindTo) const;
 
     Database& db_;
     ListQuery query_;

@@ -2,7 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Engine.h"
-#include "queries/KeysetList.h"
+#include "core/KeysetList.h"
 
 namespace queries {
 
@@ -111,13 +111,13 @@ QStringList guideNames(core::Database& db) {
 
 std::unique_ptr<core::ListSource> guideSales(core::Database& db, const DateRange& range,
                                              const QString& guide) {
-    KeysetStatement s;
+    core::KeysetStatement s;
     s.select = QStringLiteral("*");
     s.from = QStringLiteral("DealJlb");
     s.where = kGuideFilter;
     s.keys = {QStringLiteral("交易日期"), QStringLiteral("DealJlb.ID")};
     s.parameters = guideValues(range, guide);
-    return keysetList(db, s);
+    return core::keysetList(db, s);
 }
 
 GuideTotals guideTotals(core::Database& db, const DateRange& range, const QString& guide) {
@@ -154,7 +154,7 @@ const QStringList& goodsSalesColumns() {
 
 std::unique_ptr<core::ListSource> goodsSales(core::Database& db, const DateRange& range, int column,
                                              const QString& text) {
-    KeysetStatement s;
+    core::KeysetStatement s;
     s.select =
         QStringLiteral("t.交易ID,t.商品编码,t.商品名称,t.分类名称,t.单位,y.条码,t.操作员,t.导购员,t.售价,"
                        "t.优惠价,t.数量,t.金额,w.交易时间,y.拼音");
@@ -163,7 +163,7 @@ std::unique_ptr<core::ListSource> goodsSales(core::Database& db, const DateRange
     // The order in which the period's sales are walked, each sale's lines in the order written.
     s.keys = {QStringLiteral("w.交易日期"), QStringLiteral("w.ID"), QStringLiteral("t.ID")};
     s.parameters = goodsSalesValues(range, text);
-    return keysetList(db, s);
+    return core::keysetList(db, s);
 }
 
 GoodsSalesTotals goodsSalesTotals(core::Database& db, const DateRange& range, int column,
@@ -217,7 +217,7 @@ QStringList saleOperators(core::Database& db) {
 
 std::unique_ptr<core::ListSource> salesSummary(core::Database& db, const DateRange& range,
                                                const QString& op) {
-    KeysetStatement s;
+    core::KeysetStatement s;
     s.select = QStringLiteral(
         "交易日期,Sum(应收金额) as xsje,Sum(实收现金) as ssxj,Sum(扣卡金额) as Kidje,Sum(扣卡次数) as Kidcs");
     s.from = QStringLiteral("DealJlb");
@@ -225,7 +225,7 @@ std::unique_ptr<core::ListSource> salesSummary(core::Database& db, const DateRan
     s.groupBy = QStringLiteral("交易日期");
     s.keys = {QStringLiteral("交易日期")};
     s.parameters = summaryValues(range, op);
-    return keysetList(db, s);
+    return core::keysetList(db, s);
 }
 
 SalesSummaryTotals salesSummaryTotals(core::Database& db, const DateRange& range, const QString& op) {
