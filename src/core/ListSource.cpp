@@ -106,17 +106,15 @@ QVector<QVariant> PagedQuery::lastKeys() const {
     return {lastSortValue_, lastKey_};
 }
 
-QString PagedQuery::orderBy() const {
-    return keyset().orderBy(db_.engine());
-}
-
 RecordSet PagedQuery::next(int count) {
     const QString table = quoteIdentifier(query_.table);
+    const Keyset keys = keyset();
+    const QString order = keys.orderBy(db_.engine());
     QStringList conditions;
     if (!query_.where.isEmpty())
         conditions << QLatin1Char('(') + query_.where + QLatin1Char(')');
     if (started_)
-        conditions << keyset().after(lastKeys());
+        conditions << keys.after(lastKeys());
     const QString where = conditions.isEmpty()
                               ? QString()
                               : QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
@@ -124,20 +122,20 @@ RecordSet PagedQuery::next(int count) {
     QString sql;
     if (query_.where.isEmpty() && sortColumn_.isEmpty()) {
         // Table order, every row: the rows themselves are read in order.
-        sql = select + where + QStringLiteral(" order by ") + orderBy() + QStringLiteral(" limit :pn");
+        sql = select + where + QStringLiteral(" order by ") + order + QStringLiteral(" limit :pn");
     } else {
         // The page's row keys first, then only their rows: ordering ten thousand matches by key
         // (an index holds them) costs a fraction of ordering ten thousand whole rows.
         sql = select +
               QStringLiteral(" where %1.ID in (select %1.ID from %1%2 order by %3 limit :pn)")
-                  .arg(table, where, orderBy()) +
-              QStringLiteral(" order by ") + orderBy();
+                  .arg(table, where, order) +
+              QStringLiteral(" order by ") + order;
     }
     Query q(db_, sql);
     for (const ColumnValue& p : query_.parameters)
         q.bind(p.column, p.value);
     if (started_)
-        keyset().bindAfter(q, lastKeys());
+        keys.bindAfter(q, lastKeys());
     q.bind(QStringLiteral(":pn"), count);
     RecordSet page = q.open();
     if (!page.isEmpty()) {

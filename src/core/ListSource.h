@@ -46,7 +46,6 @@ public:
 private:
     Keyset keyset() const;
     QVector<QVariant> lastKeys() const;
-    QString orderBy() const;
 
     Database& db_;
     ListQuery query_;

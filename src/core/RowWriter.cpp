@@ -18,8 +18,7 @@ void requireOperator(const QString& operatorName) {
             QStringLiteral("没有当前操作员，本次操作没有保存。请重新登录后再试。").toStdString());
 }
 
-namespace {
-void insert(Database& db, const QString& table, const ColumnValues& row) {
+void insertRow(Database& db, const QString& table, const ColumnValues& row) {
     QStringList columns;
     QStringList params;
     for (int i = 0; i < row.size(); ++i) {
@@ -33,7 +32,6 @@ void insert(Database& db, const QString& table, const ColumnValues& row) {
         q.bind(parameter(i), row.at(i).value);
     q.exec();
 }
-} // namespace
 
 RecordSet rowOfKey(Database& db, const QString& table, qlonglong key) {
     return Query(db, QStringLiteral("select * from %1 where ID=:key").arg(quoteIdentifier(table)))
@@ -41,12 +39,8 @@ RecordSet rowOfKey(Database& db, const QString& table, qlonglong key) {
         .open();
 }
 
-void insertRow(Database& db, const QString& table, const ColumnValues& row) {
-    insert(db, table, row);
-}
-
 bool insertRowUnlessTaken(Database& db, const QString& table, const ColumnValues& row) {
-    return db.engine().runUnlessConstraintBroken(db, [&] { insert(db, table, row); });
+    return db.engine().runUnlessConstraintBroken(db, [&] { insertRow(db, table, row); });
 }
 
 int updateRows(Database& db, const QString& table, const ColumnValues& row, const QString& where,

@@ -34,9 +34,12 @@ TFrmLogin::~TFrmLogin() = default;
 void TFrmLogin::load() {
     // Every operator is listed, however many there are.
     const QSignalBlocker block(ui->CbUser);
-    for (const StoredOperator& op : listOperators(db_)) {
-        operators_.push_back({op.key, op.number.trimmed(), op.userName.trimmed(), op.passwordHash.trimmed()});
+    for (StoredOperator op : listOperators(db_)) {
         ui->CbUser->addItem(op.userName);
+        op.number = op.number.trimmed();
+        op.userName = op.userName.trimmed();
+        op.passwordHash = op.passwordHash.trimmed();
+        operators_.push_back(op);
     }
     if (!operators_.isEmpty())
         ui->CbUser->setCurrentIndex(0);

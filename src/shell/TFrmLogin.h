@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/OperatorStore.h"
 #include "core/Password.h"
 #include "core/Session.h"
 
@@ -36,20 +37,13 @@ private slots:
     void BtnLoginClick();
 
 private:
-    struct Entry {
-        qlonglong key;
-        QString number;
-        QString userName;
-        QString passwordHash;
-    };
-
     bool selectedHasInitialPassword() const;
     void checkPassword(const QString& typed);
     void setTrying(bool waiting);
 
     const std::unique_ptr<Ui::TFrmLogin> ui;
     core::Database& db_;
-    QVector<Entry> operators_;
+    QVector<core::StoredOperator> operators_; // number, name and hash trimmed
     bool loggedIn_ = false;
     core::LoggedInOperator result_;
     core::PasswordThrottle throttle_;
