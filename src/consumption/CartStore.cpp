@@ -3,6 +3,7 @@
 #include "consumption/SaleStore.h"
 #include "core/Clock.h"
 #include "core/Database.h"
+#include "core/Filter.h"
 #include "core/Numbers.h"
 
 #include <QHash>
@@ -73,8 +74,7 @@ std::unique_ptr<core::ListSource> allGoods(core::Database& db) {
 std::unique_ptr<core::ListSource> goodsOfCategory(core::Database& db, const QString& category) {
     core::ListQuery q = goodsQuery();
     // Equality, not like: a "%" or "_" in a category's name is part of the name.
-    q.where = QStringLiteral("分类名称=:Py");
-    q.parameters.append({QStringLiteral(":Py"), category});
+    q.filter = core::Filter::equals(QStringLiteral("分类名称"), category);
     return core::pagedList(db, q);
 }
 
@@ -165,8 +165,7 @@ std::unique_ptr<core::ListSource> saleLines(core::Database& db, const QString& i
     core::ListQuery q;
     q.table = QStringLiteral("DealMxb");
     q.columns = QStringLiteral("*");
-    q.where = QStringLiteral("交易ID=:ID");
-    q.parameters.append({QStringLiteral(":ID"), id});
+    q.filter = core::Filter::equals(QStringLiteral("交易ID"), id);
     return core::pagedList(db, q);
 }
 

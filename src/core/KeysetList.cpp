@@ -36,7 +36,10 @@ RecordSet KeysetList::next(int count) {
     for (int i = 0; i < s.keys.size(); ++i)
         select << s.keys.at(i) + QStringLiteral(" as ") + keyColumn(s, i);
     const Keyset order = keyset();
-    QString where = QLatin1Char('(') + s.where + QLatin1Char(')');
+    ColumnValues parameters;
+    QString where = s.filter.sql(db_.engine(), parameters);
+    if (where.isEmpty())
+        where = QStringLiteral("1=1");
     if (!last_.isEmpty()) {
         // The first key's lower bound on its own as well, so that an index on it starts there.
         where += QStringLiteral(" and %1>=:ks0 and %2").arg(s.keys.first(), order.after(last_));
@@ -48,8 +51,7 @@ RecordSet KeysetList::next(int count) {
     sql += QStringLiteral(" order by ") + order.orderBy(db_.engine()) + QStringLiteral(" limit :pn");
 
     Query q(db_, sql);
-    for (const ColumnValue& p : s.parameters)
-        q.bind(p.column, p.value);
+    bindAll(q, parameters);
     if (!last_.isEmpty())
         order.bindAfter(q, last_);
     q.bind(QStringLiteral(":pn"), count);
@@ -63,13 +65,15 @@ RecordSet KeysetList::next(int count) {
 }
 
 qlonglong KeysetList::total() {
-    QString rows = QStringLiteral("select 1 from ") + statement_.from + QStringLiteral(" where (") +
-                   statement_.where + QLatin1Char(')');
+    ColumnValues parameters;
+    const QString where = statement_.filter.sql(db_.engine(), parameters);
+    QString rows = QStringLiteral("select 1 from ") + statement_.from;
+    if (!where.isEmpty())
+        rows += QStringLiteral(" where ") + where;
     if (!statement_.groupBy.isEmpty())
         rows += QStringLiteral(" group by ") + statement_.groupBy;
     Query q(db_, QStringLiteral("select count(*) from (") + rows + QStringLiteral(") as counted"));
-    for (const ColumnValue& p : statement_.parameters)
-        q.bind(p.column, p.value);
+    bindAll(q, parameters);
     return q.open().value(0, 0).toLongLong();
 }
 

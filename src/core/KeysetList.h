@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Filter.h"
 #include "core/Keyset.h"
 #include "core/ListSource.h"
 #include "core/RowWriter.h"
@@ -12,14 +13,13 @@ namespace core {
 
 // A statement over joined tables or grouped rows, which a table's own list cannot page: the rows
 // come in the order of keys, expressions that tell every row apart (the grouped expressions of a
-// grouped statement) and are never null. Every text but the parameters is fixed in the code.
+// grouped statement) and are never null. Every text is fixed in the code; values are bound.
 struct KeysetStatement {
-    QString select;          // the select list
-    QString from;            // the tables, with their aliases
-    QString where;           // the filter, with :parameters
-    QString groupBy;         // empty: the rows are not grouped
-    QStringList keys;        // the order; the last one is each row's RowKey
-    ColumnValues parameters; // bound to the filter
+    QString select;   // the select list
+    QString from;     // the tables, with their aliases
+    Filter filter;    // the rows it takes, and how the tables join
+    QString groupBy;  // empty: the rows are not grouped
+    QStringList keys; // the order; the last one is each row's RowKey
 };
 
 // Reads a KeysetStatement a page at a time, through Keyset as every list does. The list keeps its

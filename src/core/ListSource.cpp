@@ -50,14 +50,9 @@ public:
 
 private:
     RecordSet readKeys(int from, int end) {
-        QStringList params;
-        for (int i = from; i < end; ++i)
-            params << QStringLiteral(":k%1").arg(i - from);
-        Query q(db_, QStringLiteral("select ID as RowKey, * from %1 where ID in (%2)")
-                         .arg(quoteIdentifier(table_), params.join(QLatin1Char(','))));
-        for (int i = from; i < end; ++i)
-            q.bind(QStringLiteral(":k%1").arg(i - from), keys_.at(i));
-        return q.open();
+        return filteredQuery(db_, QStringLiteral("select ID as RowKey, * from ") + quoteIdentifier(table_),
+                             Filter::oneOfKeys(QStringLiteral("ID"), keys_.mid(from, end - from)))
+            .open();
     }
 
     Database& db_;
@@ -89,15 +84,48 @@ bool PagedQuery::sortBy(const QString& column, bool descending) {
     return true;
 }
 
+// Qualified, so that a name that is no column is an error rather than a text to sort by.
+QString PagedQuery::qualifiedSortColumn() const {
+    return quoteIdentifier(query_.table) + QLatin1Char('.') + quoteIdentifier(sortColumn_);
+}
+
 // The sort column (a NULL lower than every value) and then the row key, in one direction.
 Keyset PagedQuery::keyset() const {
     const QString key = quoteIdentifier(query_.table) + QStringLiteral(".ID");
     if (sortColumn_.isEmpty())
         return Keyset({{key, descending_, false}});
-    // Qualified, so that a name that is no column is an error rather than a text to sort by.
-    return Keyset(
-        {{quoteIdentifier(query_.table) + QLatin1Char('.') + quoteIdentifier(sortColumn_), descending_, true},
-         {key, descending_, false}});
+    return Keyset({{qualifiedSortColumn(), descending_, true}, {key, descending_, false}});
+}
+
+// The row's keys in the list's order, then the rows after it, counted by the index that serves
+// the list: the place comes from two statements, however far down the row is.
+std::optional<qlonglong> PagedQuery::placeOf(const QString& column, const QVariant& value) {
+    const QString table = quoteIdentifier(query_.table);
+    QString stored;
+    if (column.compare(kRowKey, Qt::CaseInsensitive) == 0)
+        stored = table + QStringLiteral(".ID");
+    else if (query_.sortable.contains(column, Qt::CaseInsensitive))
+        stored = table + QLatin1Char('.') + quoteIdentifier(column);
+    else
+        return std::nullopt;
+    const Keyset keys = keyset();
+    const QString head = sortColumn_.isEmpty()
+                             ? QStringLiteral("select %1.ID from %1").arg(table)
+                             : QStringLiteral("select %1, %2.ID from %2").arg(qualifiedSortColumn(), table);
+    const RecordSet found =
+        filteredQuery(db_, head, query_.filter && Filter::equals(stored, value),
+                      QStringLiteral("order by ") + keys.orderBy(db_.engine()) + QStringLiteral(" limit 1"))
+            .open();
+    if (found.isEmpty())
+        return -1;
+    const QVector<QVariant> rowKeys = found.row(0);
+    ColumnValues parameters;
+    QString where = query_.filter.sql(db_.engine(), parameters);
+    where = (where.isEmpty() ? QString() : where + QStringLiteral(" and ")) + keys.after(rowKeys);
+    Query after(db_, QStringLiteral("select count(*) from %1 where %2").arg(table, where));
+    bindAll(after, parameters);
+    keys.bindAfter(after, rowKeys);
+    return total() - after.open().value(0, 0).toLongLong() - 1;
 }
 
 QVector<QVariant> PagedQuery::lastKeys() const {
@@ -110,9 +138,11 @@ RecordSet PagedQuery::next(int count) {
     const QString table = quoteIdentifier(query_.table);
     const Keyset keys = keyset();
     const QString order = keys.orderBy(db_.engine());
+    ColumnValues parameters = query_.selectParameters;
+    const QString filter = query_.filter.sql(db_.engine(), parameters);
     QStringList conditions;
-    if (!query_.where.isEmpty())
-        conditions << QLatin1Char('(') + query_.where + QLatin1Char(')');
+    if (!filter.isEmpty())
+        conditions << filter;
     if (started_)
         conditions << keys.after(lastKeys());
     const QString where = conditions.isEmpty()
@@ -120,7 +150,7 @@ RecordSet PagedQuery::next(int count) {
                               : QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
     const QString select = QStringLiteral("select %1.ID as RowKey, %2 from %1").arg(table, query_.columns);
     QString sql;
-    if (query_.where.isEmpty() && sortColumn_.isEmpty()) {
+    if (filter.isEmpty() && sortColumn_.isEmpty()) {
         // Table order, every row: the rows themselves are read in order.
         sql = select + where + QStringLiteral(" order by ") + order + QStringLiteral(" limit :pn");
     } else {
@@ -132,8 +162,7 @@ RecordSet PagedQuery::next(int count) {
               QStringLiteral(" order by ") + order;
     }
     Query q(db_, sql);
-    for (const ColumnValue& p : query_.parameters)
-        q.bind(p.column, p.value);
+    bindAll(q, parameters);
     if (started_)
         keys.bindAfter(q, lastKeys());
     q.bind(QStringLiteral(":pn"), count);
@@ -154,15 +183,11 @@ RecordSet PagedQuery::next(int count) {
 }
 
 qlonglong PagedQuery::total() {
-    QString sql = QStringLiteral("select count(*) from %1").arg(quoteIdentifier(query_.table));
-    if (!query_.where.isEmpty())
-        sql += QStringLiteral(" where (") + query_.where + QLatin1Char(')');
-    Query q(db_, sql);
-    // Parameters of the select list (not of the filter) have no place in the count.
-    for (const ColumnValue& p : query_.parameters)
-        if (q.hasParameter(p.column))
-            q.bind(p.column, p.value);
-    return q.open().value(0, 0).toLongLong();
+    return filteredQuery(db_, QStringLiteral("select count(*) from ") + quoteIdentifier(query_.table),
+                         query_.filter)
+        .open()
+        .value(0, 0)
+        .toLongLong();
 }
 
 } // namespace core

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/Database.h"
+#include "core/Filter.h"
 #include "core/Keyset.h"
 #include "core/RowWriter.h"
 
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 namespace core {
 
@@ -22,15 +24,23 @@ public:
     // Starts again at the first row, in the order of column (empty: the list's own order).
     // False, changing nothing, when the list cannot be ordered by that column.
     virtual bool sortBy(const QString& column, bool descending) = 0;
+    // The place (0 = first) in the current order of the first row whose stored column holds
+    // value, -1 when no row of the list does; none when the list cannot tell without reading its
+    // rows up to there. RowKey names the row key.
+    virtual std::optional<qlonglong> placeOf(const QString& column, const QVariant& value) {
+        Q_UNUSED(column);
+        Q_UNUSED(value);
+        return std::nullopt;
+    }
 };
 
 // A list of the rows of one table that pass a filter.
 struct ListQuery {
-    QString table;           // from a fixed list in the code
-    QString columns;         // the select list, for example "*"
-    QString where;           // the filter, with :parameters; empty: every row
-    ColumnValues parameters; // bound to the filter
-    QStringList sortable;    // stored columns of the table a list may be ordered by
+    QString table;                 // from a fixed list in the code
+    QString columns;               // the select list, for example "*"
+    ColumnValues selectParameters; // bound to the select list's own :parameters
+    Filter filter;                 // the rows it shows; by default every row
+    QStringList sortable;          // stored columns of the table a list may be ordered by
 };
 
 // Reads a ListQuery in pages through Keyset, ordered by the sort value and the row key, so that a
@@ -42,10 +52,12 @@ public:
     RecordSet next(int count) override;
     qlonglong total() override;
     bool sortBy(const QString& column, bool descending) override;
+    std::optional<qlonglong> placeOf(const QString& column, const QVariant& value) override;
 
 private:
     Keyset keyset() const;
     QVector<QVariant> lastKeys() const;
+    QString qualifiedSortColumn() const;
 
     Database& db_;
     ListQuery query_;

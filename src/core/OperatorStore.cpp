@@ -1,5 +1,6 @@
 #include "core/OperatorStore.h"
 
+#include "core/Filter.h"
 #include "core/Password.h"
 #include "core/Permissions.h"
 #include "core/RowWriter.h"
@@ -10,11 +11,8 @@ namespace {
 
 const QString kTable = QStringLiteral("manager");
 
-RecordSet selectOperators(Database& db, const QString& where, const ColumnValues& values) {
-    Query q(db, QStringLiteral("select ID as RowKey, * from manager") + where);
-    for (const ColumnValue& v : values)
-        q.bind(v.column, v.value);
-    return q.open();
+RecordSet selectOperators(Database& db, const Filter& which) {
+    return filteredQuery(db, QStringLiteral("select ID as RowKey, * from manager"), which).open();
 }
 
 // A new operator always gets a password hash, even of an empty password; an edit with an
@@ -83,7 +81,7 @@ StoredOperator storedOperator(const RecordSet& rs, int row) {
 } // namespace
 
 QVector<StoredOperator> listOperators(Database& db) {
-    const RecordSet rs = selectOperators(db, QString(), {});
+    const RecordSet rs = selectOperators(db, Filter());
     QVector<StoredOperator> all;
     for (int i = 0; i < rs.rowCount(); ++i)
         all << storedOperator(rs, i);
@@ -96,13 +94,12 @@ std::unique_ptr<ListSource> operatorList(Database& db) {
 
 std::unique_ptr<ListSource> operatorList(Database& db, OperatorKey only) {
     ListQuery q = operatorQuery();
-    q.where = QStringLiteral("ID=:k");
-    q.parameters = {{QStringLiteral(":k"), only}};
+    q.filter = Filter::equals(QStringLiteral("ID"), only);
     return pagedList(db, q);
 }
 
 std::optional<StoredOperator> findOperator(Database& db, OperatorKey key) {
-    const RecordSet rs = selectOperators(db, QStringLiteral(" where ID=:k"), {{QStringLiteral(":k"), key}});
+    const RecordSet rs = selectOperators(db, Filter::equals(QStringLiteral("ID"), key));
     if (rs.isEmpty())
         return std::nullopt;
     return storedOperator(rs, 0);
@@ -147,8 +144,8 @@ OperatorSaveResult updateOperator(Database& db, OperatorKey key, const OperatorF
                                   OperatorEdit edit) {
     if (const OperatorConflict c = findConflict(db, fields, key, edit); c != OperatorConflict::None)
         return conflictResult(c);
-    return updateRows(db, kTable, writtenColumns(fields, edit, false), QStringLiteral("ID=:wk"),
-                      {{QStringLiteral(":wk"), key}}) == 1
+    return updateRows(db, kTable, writtenColumns(fields, edit, false),
+                      Filter::equals(QStringLiteral("ID"), key)) == 1
                ? OperatorSaveResult::Saved
                : OperatorSaveResult::Gone;
 }

@@ -1,6 +1,7 @@
 #include "core/RowWriter.h"
 
 #include "core/Engine.h"
+#include "core/Filter.h"
 
 #include <stdexcept>
 
@@ -43,17 +44,15 @@ bool insertRowUnlessTaken(Database& db, const QString& table, const ColumnValues
     return db.engine().runUnlessConstraintBroken(db, [&] { insertRow(db, table, row); });
 }
 
-int updateRows(Database& db, const QString& table, const ColumnValues& row, const QString& where,
-               const ColumnValues& whereValues) {
+int updateRows(Database& db, const QString& table, const ColumnValues& row, const Filter& which) {
     QStringList sets;
     for (int i = 0; i < row.size(); ++i)
         sets << quoteIdentifier(row.at(i).column) + QLatin1Char('=') + parameter(i);
-    Query q(db, QStringLiteral("update %1 set %2 where %3")
-                    .arg(quoteIdentifier(table), sets.join(QLatin1Char(',')), where));
+    Query q = filteredQuery(
+        db, QStringLiteral("update %1 set %2").arg(quoteIdentifier(table), sets.join(QLatin1Char(','))),
+        which);
     for (int i = 0; i < row.size(); ++i)
         q.bind(parameter(i), row.at(i).value);
-    for (const ColumnValue& w : whereValues)
-        q.bind(w.column, w.value);
     return q.exec();
 }
 

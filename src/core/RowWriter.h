@@ -8,6 +8,8 @@
 
 namespace core {
 
+class Filter;
+
 // One column of a row to write and its value: saves are built from one list of these, so a
 // value can never be bound to another column's place.
 struct ColumnValue {
@@ -37,9 +39,7 @@ enum class SaveResult { Saved, Gone };
 // written. Throws std::logic_error.
 void requireOperator(const QString& operatorName);
 
-// update table set c1=:c0, ... where <where>; whereValues bind the where clause's own
-// parameters (named :w...). Returns the number of rows changed.
-int updateRows(Database& db, const QString& table, const ColumnValues& row, const QString& where,
-               const ColumnValues& whereValues);
+// update table set c1=:c0, ... for the rows that which takes. Returns the number of rows changed.
+int updateRows(Database& db, const QString& table, const ColumnValues& row, const Filter& which);
 
 } // namespace core

@@ -1,6 +1,6 @@
 #include "goods/GoodsStore.h"
 
-#include "core/Engine.h"
+#include "core/Filter.h"
 #include "core/HzSpell.h"
 #include "core/RowWriter.h"
 
@@ -73,8 +73,8 @@ qlonglong insertCategory(core::Database& db, const QString& name) {
 }
 
 void updateCategory(core::Database& db, qlonglong rowKey, const QString& name) {
-    core::updateRows(db, kCategories, {{QStringLiteral("分类名称"), name}}, QStringLiteral("ID=:wid"),
-                     {{QStringLiteral(":wid"), rowKey}});
+    core::updateRows(db, kCategories, {{QStringLiteral("分类名称"), name}},
+                     core::Filter::equals(QStringLiteral("ID"), rowKey));
 }
 
 std::optional<QString> findCategoryName(core::Database& db, qlonglong rowKey) {
@@ -103,8 +103,7 @@ std::unique_ptr<core::ListSource> goodsSearch(core::Database& db, int column, co
     // A prefix match that ignores letter case, served by an index. A "%" or "_" the operator
     // types stays a wildcard.
     core::ListQuery q = goodsQuery();
-    q.where = db.engine().likeIgnoringCase(QStringLiteral("Spb.") + name, QStringLiteral(":Py"));
-    q.parameters = {{QStringLiteral(":Py"), text + QLatin1Char('%')}};
+    q.filter = core::Filter::textStartsWith(QStringLiteral("Spb.") + name, text);
     return core::pagedList(db, q);
 }
 
@@ -142,8 +141,8 @@ std::optional<GoodsFields> findGoods(core::Database& db, qlonglong rowKey) {
 }
 
 core::SaveResult updateGoods(core::Database& db, qlonglong rowKey, const GoodsFields& goods) {
-    return core::updateRows(db, kGoods, goodsColumns(goods), QStringLiteral("ID=:wid"),
-                            {{QStringLiteral(":wid"), rowKey}}) == 1
+    return core::updateRows(db, kGoods, goodsColumns(goods),
+                            core::Filter::equals(QStringLiteral("ID"), rowKey)) == 1
                ? core::SaveResult::Saved
                : core::SaveResult::Gone;
 }

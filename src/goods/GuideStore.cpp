@@ -1,5 +1,6 @@
 #include "goods/GuideStore.h"
 
+#include "core/Filter.h"
 #include "core/RowWriter.h"
 
 namespace goods {
@@ -60,8 +61,8 @@ std::optional<GuideFields> findGuide(core::Database& db, qlonglong rowKey) {
 }
 
 core::SaveResult updateGuide(core::Database& db, qlonglong rowKey, const GuideFields& guide) {
-    return core::updateRows(db, kGuides, guideColumns(guide), QStringLiteral("ID=:wid"),
-                            {{QStringLiteral(":wid"), rowKey}}) == 1
+    return core::updateRows(db, kGuides, guideColumns(guide),
+                            core::Filter::equals(QStringLiteral("ID"), rowKey)) == 1
                ? core::SaveResult::Saved
                : core::SaveResult::Gone;
 }

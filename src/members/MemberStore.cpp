@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Engine.h"
+#include "core/Filter.h"
 #include "core/Password.h"
 #include "core/RowWriter.h"
 #include "members/MemberRules.h"
@@ -23,7 +24,7 @@ core::ListQuery memberQuery() {
     q.table = kMember;
     q.columns = QStringLiteral(
         "*,CASE WHEN 会员状态=:S1 THEN '有效' WHEN 会员状态=:S2 THEN '已挂失,被锁定' END as 会员状态");
-    q.parameters = {{QStringLiteral(":S1"), kStateValid}, {QStringLiteral(":S2"), kStateLost}};
+    q.selectParameters = {{QStringLiteral(":S1"), kStateValid}, {QStringLiteral(":S2"), kStateLost}};
     q.sortable = {QStringLiteral("会员状态"), QStringLiteral("会员卡号"), QStringLiteral("姓名"),
                   QStringLiteral("拼音"),     QStringLiteral("分类名称"), QStringLiteral("余额"),
                   QStringLiteral("次数"),     QStringLiteral("积分"),     QStringLiteral("性别"),
@@ -83,9 +84,7 @@ std::unique_ptr<core::ListSource> memberSearch(core::Database& db, int column, M
     const bool prefix = match == Match::Prefix;
     core::ListQuery q = memberQuery();
     const QString field = QStringLiteral("Member.") + name;
-    q.where = prefix ? db.engine().likeIgnoringCase(field, QStringLiteral(":bm"))
-                     : db.engine().equalsIgnoringCase(field, QStringLiteral(":bm"));
-    q.parameters.append({QStringLiteral(":bm"), prefix ? text + QLatin1Char('%') : text});
+    q.filter = prefix ? core::Filter::textStartsWith(field, text) : core::Filter::textEquals(field, text);
     return core::pagedList(db, q);
 }
 
@@ -159,8 +158,8 @@ core::SaveResult updateMember(core::Database& db, const QString& card, const Mem
     if (change != PasswordChange::Keep)
         row.append(
             {QStringLiteral("密码"), change == PasswordChange::Set ? storedPassword(password) : QString()});
-    return core::updateRows(db, QStringLiteral("Member"), row, QStringLiteral("会员卡号=:wkh"),
-                            {{QStringLiteral(":wkh"), card}}) == 1
+    return core::updateRows(db, QStringLiteral("Member"), row,
+                            core::Filter::equals(QStringLiteral("会员卡号"), card)) == 1
                ? core::SaveResult::Saved
                : core::SaveResult::Gone;
 }
@@ -205,7 +204,7 @@ std::unique_ptr<core::ListSource> categoryList(core::Database& db) {
     q.table = QStringLiteral("MemberFlb");
     q.columns = QStringLiteral("*,CASE WHEN 分类名称=:pt THEN '不打折' ELSE %1 END as 折扣显示")
                     .arg(db.engine().numberAsText(QStringLiteral("折扣率")));
-    q.parameters = {{QStringLiteral(":pt"), kDefaultCategory}};
+    q.selectParameters = {{QStringLiteral(":pt"), kDefaultCategory}};
     q.sortable = {QStringLiteral("分类名称")};
     return core::pagedList(db, q);
 }

@@ -1,5 +1,7 @@
 #include "queries/RecordStore.h"
 
+#include "core/Filter.h"
+
 #include <stdexcept>
 
 namespace queries {
@@ -70,19 +72,23 @@ const QStringList& searchColumns() {
 // Joined records carry their member's card number (both compare without letter case), so a
 // card number is searched in Member too. LIKE ignores ASCII letter case as the columns do; a "%"
 // or "_" the operator types stays a wildcard.
-QString filter(const QString& table, const RecordSearch& search, core::ColumnValues& parameters) {
+core::Filter filter(const QString& table, const RecordSearch& search) {
     const QString column = searchColumns().value(search.column);
     if (column.isEmpty())
         throw std::out_of_range("record query column");
-    const bool prefix = search.match == Match::Prefix;
-    if (prefix && search.text.isEmpty()) {
+    const QString card = table + QStringLiteral(".会员卡号");
+    const QString members = QStringLiteral("Member w");
+    if (search.match == Match::Prefix) {
         // Every value of these columns (none is null) starts with nothing: every record that has
         // a member, read in table order so that the first page stops early.
-        return QStringLiteral("exists (select 1 from Member w where w.会员卡号=%1.会员卡号)").arg(table);
+        if (search.text.isEmpty())
+            return core::Filter::matchedIn(members, card, QStringLiteral("w.会员卡号"));
+        return core::Filter::inSelection(
+            card, members, QStringLiteral("w.会员卡号"),
+            core::Filter::textStartsWith(QStringLiteral("w.") + column, search.text));
     }
-    parameters.append({QStringLiteral(":bm"), prefix ? search.text + QLatin1Char('%') : search.text});
-    return QStringLiteral("%1.会员卡号 in (select w.会员卡号 from Member w where w.%2 %3 :bm)")
-        .arg(table, column, prefix ? QStringLiteral("like") : QStringLiteral("="));
+    return core::Filter::inSelection(card, members, QStringLiteral("w.会员卡号"),
+                                     core::Filter::textEquals(QStringLiteral("w.") + column, search.text));
 }
 
 } // namespace
@@ -98,19 +104,16 @@ std::unique_ptr<core::ListSource> recordList(core::Database& db, const RecordSea
     core::ListQuery q;
     q.table = t.table;
     q.columns = t.columns;
-    q.where = filter(t.table, search, q.parameters);
+    q.filter = filter(t.table, search);
     q.sortable = t.sortable;
     return core::pagedList(db, q);
 }
 
 core::RecordSet recordTotals(core::Database& db, const RecordSearch& search) {
     const RecordTable& t = recordTable(search.kind);
-    core::ColumnValues parameters;
-    const QString where = filter(t.table, search, parameters);
-    core::Query q(db, QStringLiteral("select %1 from %2 where %3").arg(t.sums, t.table, where));
-    for (const core::ColumnValue& p : parameters)
-        q.bind(p.column, p.value);
-    return q.open();
+    return core::filteredQuery(db, QStringLiteral("select %1 from %2").arg(t.sums, t.table),
+                               filter(t.table, search))
+        .open();
 }
 
 } // namespace queries

@@ -1,6 +1,7 @@
 #include "reminders/ReminderStore.h"
 
 #include "core/Clock.h"
+#include "core/Filter.h"
 #include "core/RowWriter.h"
 
 namespace reminders {
@@ -10,40 +11,40 @@ namespace {
 const QString kMembers = QStringLiteral("Member");
 const QString kEvents = QStringLiteral("EventTxb");
 
-core::ListQuery listOf(const QString& table, const QStringList& sortable, const QString& where,
-                       const core::ColumnValues& parameters) {
+core::ListQuery listOf(const QString& table, const QStringList& sortable, const core::Filter& filter) {
     core::ListQuery q;
     q.table = table;
     q.columns = QStringLiteral("*");
-    q.where = where;
-    q.parameters = parameters;
+    q.filter = filter;
     q.sortable = sortable;
     return q;
 }
 
-core::ListQuery memberList(const QString& where, const core::ColumnValues& parameters) {
+core::ListQuery memberList(const core::Filter& filter) {
     return listOf(kMembers,
                   {QStringLiteral("会员卡号"), QStringLiteral("姓名"), QStringLiteral("性别"),
                    QStringLiteral("电话"), QStringLiteral("手机"), QStringLiteral("EMail"),
                    QStringLiteral("生日"), QStringLiteral("出生年"), QStringLiteral("地址")},
-                  where, parameters);
+                  filter);
 }
 
-core::ListQuery eventList(const QString& where, const core::ColumnValues& parameters) {
+core::ListQuery eventList(const core::Filter& filter) {
     return listOf(kEvents,
                   {QStringLiteral("Title"), QStringLiteral("Content"), QStringLiteral("Alert_date"),
                    QStringLiteral("Alert_State")},
-                  where, parameters);
+                  filter);
 }
 
-// "生日 in (:sr0, :sr1 …)" with one parameter per key.
-QString keyFilter(const QStringList& keys, core::ColumnValues* parameters) {
-    QStringList names;
-    for (int i = 0; i < keys.size(); ++i) {
-        names << QStringLiteral(":sr%1").arg(i);
-        parameters->append({names.last(), keys.at(i)});
-    }
-    return QStringLiteral("生日 in (%1)").arg(names.join(QLatin1Char(',')));
+core::Filter birthdayIn(const QStringList& keys) {
+    QVector<QVariant> values;
+    for (const QString& k : keys)
+        values << k;
+    return core::Filter::oneOf(QStringLiteral("生日"), values);
+}
+
+core::Filter openOn(const QDate& date) {
+    return core::Filter::equals(QStringLiteral("Alert_date"), core::formatDate(date)) &&
+           core::Filter::equals(QStringLiteral("Alert_state"), kEventOpen);
 }
 
 core::ColumnValues eventColumns(const Event& e) {
@@ -67,62 +68,48 @@ QStringList birthdayKeys(int month, int day, int year) {
 }
 
 core::ListQuery birthdaysOn(const QStringList& keys) {
-    core::ColumnValues parameters;
-    const QString where = keyFilter(keys, &parameters);
-    return memberList(where, parameters);
+    return memberList(birthdayIn(keys));
 }
 
 core::ListQuery birthdaysInMonth(int month) {
-    return memberList(QStringLiteral("(生日>=:sr1)and(生日<=:sr2)"),
-                      {{QStringLiteral(":sr1"), twoDigits(month) + QStringLiteral("01")},
-                       {QStringLiteral(":sr2"), twoDigits(month) + QStringLiteral("31")}});
+    return memberList(core::Filter::between(QStringLiteral("生日"), twoDigits(month) + QStringLiteral("01"),
+                                            twoDigits(month) + QStringLiteral("31")));
 }
 
 bool anyBirthday(core::Database& db, const QStringList& keys) {
-    core::ColumnValues parameters;
-    const QString where = keyFilter(keys, &parameters);
-    core::Query q(db, QStringLiteral("select 会员卡号 from Member where %1 limit 1").arg(where));
-    for (const core::ColumnValue& p : parameters)
-        q.bind(p.column, p.value);
-    return !q.open().isEmpty();
+    return !core::filteredQuery(db, QStringLiteral("select 会员卡号 from Member"), birthdayIn(keys),
+                                QStringLiteral("limit 1"))
+                .open()
+                .isEmpty();
 }
 
 core::ListQuery allEvents() {
-    return eventList(QString(), {});
+    return eventList(core::Filter());
 }
 
 core::ListQuery eventsOn(const QDate& date) {
-    return eventList(QStringLiteral("Alert_date=:rq"), {{QStringLiteral(":rq"), core::formatDate(date)}});
+    return eventList(core::Filter::equals(QStringLiteral("Alert_date"), core::formatDate(date)));
 }
 
 core::ListQuery eventsInState(const QString& state) {
-    return eventList(QStringLiteral("Alert_State=:rq"), {{QStringLiteral(":rq"), state}});
+    return eventList(core::Filter::equals(QStringLiteral("Alert_State"), state));
 }
 
 core::ListQuery openEventsOn(const QDate& date) {
-    return eventList(QStringLiteral("(Alert_date=:rq)and(Alert_state=:st1)"),
-                     {{QStringLiteral(":rq"), core::formatDate(date)}, {QStringLiteral(":st1"), kEventOpen}});
+    return eventList(openOn(date));
 }
 
 bool anyOpenEventOn(core::Database& db, const QDate& date) {
-    return !core::Query(
-                db, QStringLiteral("select Title from EventTxb where (Alert_date=:rq)and(Alert_state=:st1) "
-                                   "limit 1"))
-                .bind(QStringLiteral(":rq"), core::formatDate(date))
-                .bind(QStringLiteral(":st1"), kEventOpen)
+    return !core::filteredQuery(db, QStringLiteral("select Title from EventTxb"), openOn(date),
+                                QStringLiteral("limit 1"))
                 .open()
                 .isEmpty();
 }
 
 core::ListQuery alsoShowing(core::ListQuery query, const QVector<qlonglong>& keys) {
-    if (query.where.isEmpty() || keys.isEmpty())
+    if (query.filter.takesEveryRow() || keys.isEmpty())
         return query;
-    QStringList names;
-    for (int i = 0; i < keys.size(); ++i) {
-        names << QStringLiteral(":extra%1").arg(i);
-        query.parameters.append({names.last(), keys.at(i)});
-    }
-    query.where = QStringLiteral("(%1) or ID in (%2)").arg(query.where, names.join(QLatin1Char(',')));
+    query.filter = query.filter || core::Filter::oneOfKeys(QStringLiteral("ID"), keys);
     return query;
 }
 
@@ -141,8 +128,8 @@ std::optional<Event> findEvent(core::Database& db, qlonglong rowKey) {
 }
 
 core::SaveResult updateEvent(core::Database& db, qlonglong rowKey, const Event& event) {
-    return core::updateRows(db, kEvents, eventColumns(event), QStringLiteral("ID=:wid"),
-                            {{QStringLiteral(":wid"), rowKey}}) == 1
+    return core::updateRows(db, kEvents, eventColumns(event),
+                            core::Filter::equals(QStringLiteral("ID"), rowKey)) == 1
                ? core::SaveResult::Saved
                : core::SaveResult::Gone;
 }

@@ -1,6 +1,7 @@
 #include "settings/BusinessStore.h"
 
 #include "core/Database.h"
+#include "core/Filter.h"
 #include "core/Numbers.h"
 #include "core/RowWriter.h"
 
@@ -44,8 +45,12 @@ core::SaveResult saveBusinessInfo(core::Database& db, const BusinessInfo& info) 
                                  {QStringLiteral("ModiFy_Jf"), info.mayChangePoints},
                                  {QStringLiteral("ModiFy_Jg"), info.mayChangePrices},
                                  {QStringLiteral("ModiFy_Zk"), info.mayChangeDiscount}};
+    // The shop's one settings row: the first, should a file hold more.
+    const QVariant first = core::Query(db, QStringLiteral("select min(ID) from Sys_Info")).open().value(0, 0);
+    if (first.isNull())
+        return core::SaveResult::Gone;
     return core::updateRows(db, QStringLiteral("Sys_Info"), row,
-                            QStringLiteral("ID=(select min(ID) from Sys_Info)"), {}) == 1
+                            core::Filter::equals(QStringLiteral("ID"), first)) == 1
                ? core::SaveResult::Saved
                : core::SaveResult::Gone;
 }

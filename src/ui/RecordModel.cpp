@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QSignalBlocker>
 #include <QTableView>
+#include <limits>
 
 namespace ui {
 
@@ -179,18 +180,26 @@ QVariant RecordModel::fieldValue(int row, const QString& field) const {
 }
 
 int RecordModel::findRow(const QString& field, const QVariant& value) {
-    int col = -1;
-    for (int row = 0;; ++row) {
+    int col = names_.indexOf(field); // exact names first, then ignoring case
+    for (int i = 0; col < 0 && i < names_.size(); ++i)
+        if (names_.at(i).compare(field, Qt::CaseInsensitive) == 0)
+            col = i;
+    if (col < 0)
+        return -1;
+    int row = 0;
+    if (source_) {
+        // The list tells where the row is, so a row that is not in it costs no reading at all.
+        if (const std::optional<qlonglong> place = source_->placeOf(field, value)) {
+            if (*place < 0 || *place > std::numeric_limits<int>::max())
+                return -1;
+            if (ensureRow(int(*place)) && rows_.at(int(*place)).at(col) == value)
+                return int(*place);
+            // Another till changed the list meanwhile: look for it row by row.
+        }
+    }
+    for (;; ++row) {
         if (row >= rows_.size() && !ensureRow(row))
             return -1;
-        if (col < 0) {
-            col = names_.indexOf(field); // exact names first, then ignoring case
-            for (int i = 0; col < 0 && i < names_.size(); ++i)
-                if (names_.at(i).compare(field, Qt::CaseInsensitive) == 0)
-                    col = i;
-            if (col < 0)
-                return -1;
-        }
         if (rows_.at(row).at(col) == value)
             return row;
     }

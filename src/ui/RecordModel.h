@@ -46,7 +46,7 @@ public:
     // The shown text of a cell, as the grid draws it.
     QString displayText(int row, int column) const;
     QVariant fieldValue(int row, const QString& field) const;
-    // The row whose field holds value, reading further pages until it is found; -1 when absent.
+    // The row whose field holds value, reading pages up to it; -1 when absent.
     int findRow(const QString& field, const QVariant& value);
     // Reads pages until row exists (or the list ends); false when the list is shorter.
     bool ensureRow(int row);

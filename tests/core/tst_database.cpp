@@ -1,5 +1,7 @@
 #include "core/Database.h"
 #include "core/DatabaseSetup.h"
+#include "core/Filter.h"
+#include "core/ListSource.h"
 #include "core/Numbers.h"
 #include "core/Password.h"
 #include "core/Settings.h"
@@ -17,6 +19,8 @@
 
 using namespace core;
 using namespace shell;
+
+Q_DECLARE_METATYPE(core::Filter)
 
 class TestDatabase : public QObject {
     Q_OBJECT
@@ -40,6 +44,9 @@ private slots:
     void transactionRollsBackUnlessCommitted();
     void boundValuesNeverBecomeSql();
     void columnsReadIgnoringCase();
+    void filtersTakeTheirRows_data();
+    void filtersTakeTheirRows();
+    void listTellsWhereARowIs();
 };
 
 void TestDatabase::nextNumber_data() {
@@ -537,6 +544,97 @@ void TestDatabase::columnsReadIgnoringCase() {
     QCOMPARE(rs.text(0, "Alert_state"), QString("未完成"));
     QCOMPARE(rs.text(0, "alert_STATE"), QString("未完成"));
     QVERIFY_THROWS_EXCEPTION(DbError, rs.value(0, "nope"));
+}
+
+namespace {
+// Members 01…05 with names that hold letters of both cases and the wildcard characters, and a
+// sale for two of them.
+void addFilterRows(Database& db) {
+    const QStringList names{"Ann", "anna", "Bob", "a%b", "a_c"};
+    for (int i = 0; i < names.size(); ++i)
+        Query(db, "insert into Member (会员卡号, 姓名, 积分) values (:k, :n, :p)")
+            .bind(":k", QString("0%1").arg(i + 1))
+            .bind(":n", names.at(i))
+            .bind(":p", i * 10)
+            .exec();
+    for (const char* card : {"02", "04"})
+        Query(db, "insert into DealJlb (交易ID, 会员卡号) values (:id, :k)")
+            .bind(":id", QString("T") + card)
+            .bind(":k", card)
+            .exec();
+}
+
+QStringList cardsOf(Database& db, const Filter& filter) {
+    QStringList cards;
+    filteredQuery(db, "select 会员卡号 from Member", filter, "order by 会员卡号")
+        .forEachRow([&cards](const QVector<QVariant>& row) { cards << row.at(0).toString(); });
+    return cards;
+}
+} // namespace
+
+void TestDatabase::filtersTakeTheirRows_data() {
+    QTest::addColumn<Filter>("filter");
+    QTest::addColumn<QStringList>("cards");
+    const QStringList all{"01", "02", "03", "04", "05"};
+    QTest::newRow("every row") << Filter() << all;
+    QTest::newRow("equals") << Filter::equals("姓名", "Bob") << QStringList{"03"};
+    QTest::newRow("between") << Filter::between("积分", 10, 30) << QStringList{"02", "03", "04"};
+    QTest::newRow("one of") << Filter::oneOf("会员卡号", {"01", "05", "99"}) << QStringList{"01", "05"};
+    QTest::newRow("one of nothing") << Filter::oneOfKeys("ID", {}) << QStringList();
+    QTest::newRow("text ignoring case") << Filter::textEquals("姓名", "ANN") << QStringList{"01"};
+    QTest::newRow("prefix ignoring case") << Filter::textStartsWith("姓名", "AN") << QStringList{"01", "02"};
+    // What the operator types as a wildcard stays one.
+    QTest::newRow("typed wildcard") << Filter::textStartsWith("姓名", "a_") << QStringList{"01", "02", "04", "05"};
+    QTest::newRow("a value is never SQL")
+        << Filter::textStartsWith("姓名", "x') or ('1'='1") << QStringList();
+    QTest::newRow("and, or") << ((Filter::atLeast("积分", 20) && Filter::textStartsWith("姓名", "a")) ||
+                                 Filter::equals("会员卡号", "01"))
+                             << QStringList{"01", "04", "05"};
+    QTest::newRow("every row or one") << (Filter() || Filter::equals("会员卡号", "01")) << all;
+    QTest::newRow("in a selection") << Filter::inSelection("Member.会员卡号", "DealJlb d", "d.会员卡号",
+                                                           Filter::equals("d.交易ID", "T04") ||
+                                                               Filter::equals("d.交易ID", "T02"))
+                                    << QStringList{"02", "04"};
+    QTest::newRow("selection and outer values")
+        << (Filter::atLeast("积分", 20) && Filter::inSelection("Member.会员卡号", "DealJlb d", "d.会员卡号",
+                                                               Filter::textStartsWith("d.交易ID", "t")))
+        << QStringList{"04"};
+    QTest::newRow("matched in") << Filter::matchedIn("DealJlb d", "Member.会员卡号", "d.会员卡号")
+                                << QStringList{"02", "04"};
+}
+
+void TestDatabase::filtersTakeTheirRows() {
+    QFETCH(Filter, filter);
+    QFETCH(QStringList, cards);
+    test::Fixture f;
+    addFilterRows(f.db());
+    QCOMPARE(cardsOf(f.db(), filter), cards);
+}
+
+// The place a list gives for a row is where paging through the list finds it, in the list's own
+// order and in a column's, both ways; a row the filter leaves out has none.
+void TestDatabase::listTellsWhereARowIs() {
+    test::Fixture f;
+    addFilterRows(f.db());
+    ListQuery q;
+    q.table = "Member";
+    q.columns = "*";
+    q.filter = Filter::atLeast("积分", 10);
+    q.sortable = {"姓名", "会员卡号"};
+    for (const auto& [column, descending] :
+         QVector<QPair<QString, bool>>{{"", false}, {"姓名", false}, {"姓名", true}}) {
+        PagedQuery list(f.db(), q);
+        QVERIFY(list.sortBy(column, descending));
+        QStringList read;
+        for (RecordSet page = list.next(2); !page.isEmpty(); page = list.next(2))
+            for (int r = 0; r < page.rowCount(); ++r)
+                read << page.text(r, "会员卡号");
+        QCOMPARE(read.size(), 4);
+        for (int i = 0; i < read.size(); ++i)
+            QCOMPARE(list.placeOf("会员卡号", read.at(i)), std::optional<qlonglong>(i));
+        QCOMPARE(list.placeOf("会员卡号", "01"), std::optional<qlonglong>(-1));
+        QCOMPARE(list.placeOf("备注", ""), std::optional<qlonglong>()); // no stored order to count by
+    }
 }
 
 QTEST_MAIN(TestDatabase)
