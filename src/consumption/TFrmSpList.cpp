@@ -1,5 +1,6 @@
 #include "consumption/TFrmSpList.h"
 
+#include "consumption/SaleColumns.h"
 #include "ui/ErrorBox.h"
 #include "ui/Modal.h"
 #include "ui/RecordModel.h"
@@ -17,15 +18,7 @@ TFrmSpList::TFrmSpList(core::Database& db, QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::TFrmSpList>())
     , db_(db)
-    , model_(new ui::RecordModel(
-          {{QStringLiteral("编码"), QStringLiteral("编码"), {}, false, 90},
-           {QStringLiteral("分类名称"), QStringLiteral("商品分类"), {}, false, 70},
-           {QStringLiteral("名称"), QStringLiteral("商品名称"), {}, false, 130},
-           {QStringLiteral("单位"), QStringLiteral("单位"), {}, false, 40},
-           {QStringLiteral("库存"), QStringLiteral("数量"), ui::DisplayFormat::General, false, 50},
-           {QStringLiteral("售价"), QStringLiteral("售价"), ui::DisplayFormat::Money, false, 65},
-           {QStringLiteral("进价"), QStringLiteral("进价"), ui::DisplayFormat::Money, false, 65}},
-          this)) {
+    , model_(new ui::RecordModel(goodsPickerColumns(), this)) {
     ui->setupUi(this);
     setFixedSize(size());
     ui::bindGrid(ui->DbGSpb, model_);

@@ -1,5 +1,6 @@
 #include "goods/GoodsCategoryPage.h"
 
+#include "goods/GoodsColumns.h"
 #include "goods/GoodsStore.h"
 #include "ui/EditableList.h"
 #include "ui/ErrorBox.h"
@@ -12,16 +13,12 @@
 
 namespace goods {
 
-namespace {
-const QString kName = QStringLiteral("分类名称");
-}
-
 GoodsCategoryPage::GoodsCategoryPage(core::Database& db, std::function<bool(int)> permitted, QWidget* parent)
     : QWidget(parent)
     , ui(std::make_unique<Ui::GoodsCategoryPage>())
     , db_(db)
     , permitted_(std::move(permitted))
-    , model_(new ui::RecordModel({{kName, kName}}, this)) {
+    , model_(new ui::RecordModel(goodsCategoryColumns(), this)) {
     ui->setupUi(this);
     ui::bindGrid(ui->DBG4, model_);
     list_ = new ui::EditableList(ui->DBG4, model_, ui->GBx1);

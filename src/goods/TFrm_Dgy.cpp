@@ -1,6 +1,7 @@
 #include "goods/TFrm_Dgy.h"
 
 #include "core/Numbers.h"
+#include "goods/GoodsColumns.h"
 #include "ui/EditableList.h"
 #include "ui/ErrorBox.h"
 #include "ui/KeyFilters.h"
@@ -18,20 +19,6 @@ namespace {
 const ui::BoxLook kRefusal{QStringLiteral("警告"), ui::Icon::Warning};
 
 constexpr int kRemarkLength = 200;
-
-QVector<ui::Column> guideColumns() {
-    using ui::DisplayFormat;
-    return {
-        {QStringLiteral("编号"), QStringLiteral("编号"), DisplayFormat::Plain, false, 60},
-        {QStringLiteral("姓名"), QStringLiteral("姓名"), DisplayFormat::Plain, false, 70},
-        {QStringLiteral("性别"), QStringLiteral("性别"), DisplayFormat::Plain, false, 40},
-        {QStringLiteral("电话"), QStringLiteral("电话"), DisplayFormat::Plain, false, 100},
-        {QStringLiteral("提成率"), QStringLiteral("提成率"), DisplayFormat::General, false, 55},
-        {QStringLiteral("工资"), QStringLiteral("基本工资"), DisplayFormat::Money, false, 75},
-        {QStringLiteral("其它"), QStringLiteral("其它补助"), DisplayFormat::Money, false, 75},
-        {QStringLiteral("备注"), QStringLiteral("备注"), DisplayFormat::Plain, false, 80},
-    };
-}
 
 } // namespace
 

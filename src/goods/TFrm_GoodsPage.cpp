@@ -4,6 +4,7 @@
 #include "core/Session.h"
 #include "core/TDM.h"
 #include "goods/GoodsCategoryPage.h"
+#include "goods/GoodsColumns.h"
 #include "ui/EditableList.h"
 #include "ui/ErrorBox.h"
 #include "ui/KeyFilters.h"
@@ -21,21 +22,6 @@ namespace {
 const ui::BoxLook kRefusal{QStringLiteral("警告"), ui::Icon::Warning};
 
 constexpr int kRemarkLength = 200;
-
-QVector<ui::Column> goodsColumns() {
-    using ui::DisplayFormat;
-    return {
-        {QStringLiteral("编码"), QStringLiteral("商品编码"), DisplayFormat::Plain, false, 100},
-        {QStringLiteral("分类名称"), QStringLiteral("商品分类"), DisplayFormat::Plain, false, 90},
-        {QStringLiteral("名称"), QStringLiteral("商品名称"), DisplayFormat::Plain, false, 140},
-        {QStringLiteral("单位"), QStringLiteral("单位"), DisplayFormat::Plain, false, 50},
-        {QStringLiteral("进价"), QStringLiteral("商品进价"), DisplayFormat::Money, false, 80},
-        {QStringLiteral("售价"), QStringLiteral("商品售价"), DisplayFormat::Money, false, 80},
-        {QStringLiteral("库存"), QStringLiteral("库存数量"), DisplayFormat::General, false, 70},
-        {QStringLiteral("条码"), QStringLiteral("条码"), DisplayFormat::Plain, false, 110},
-        {QStringLiteral("备注"), QStringLiteral("备注"), DisplayFormat::Plain, false, 120},
-    };
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "members/MemberCategoryPage.h"
 
 #include "core/Numbers.h"
+#include "members/MemberColumns.h"
 #include "members/MemberRules.h"
 #include "members/MemberStore.h"
 #include "ui/EditableList.h"
@@ -18,9 +19,7 @@ MemberCategoryPage::MemberCategoryPage(core::Database& db, std::function<bool(in
     , ui(std::make_unique<Ui::MemberCategoryPage>())
     , db_(db)
     , permitted_(std::move(permitted))
-    , model_(new ui::RecordModel({{QStringLiteral("分类名称"), QStringLiteral("分类名称"), {}, false, 140},
-                                  {QStringLiteral("折扣显示"), QStringLiteral("折扣率")}},
-                                 this)) {
+    , model_(new ui::RecordModel(memberCategoryColumns(), this)) {
     ui->setupUi(this);
     ui::bindGrid(ui->DgFL, model_);
     list_ = new ui::EditableList(ui->DgFL, model_, ui->GbFL);

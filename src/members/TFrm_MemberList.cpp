@@ -1,5 +1,6 @@
 #include "members/TFrm_MemberList.h"
 
+#include "members/MemberColumns.h"
 #include "members/MemberStore.h"
 #include "ui/ErrorBox.h"
 #include "ui/Modal.h"
@@ -15,12 +16,7 @@ TFrm_MemberList::TFrm_MemberList(core::Database& db, QWidget* parent, QVector<ql
     : QDialog(parent)
     , ui(std::make_unique<Ui::TFrm_MemberList>())
     , db_(db)
-    , model_(new ui::RecordModel({{QStringLiteral("会员卡号"), QStringLiteral("会员卡号"), {}, false, 120},
-                                  {QStringLiteral("姓名"), QStringLiteral("姓名"), {}, false, 90},
-                                  {QStringLiteral("性别"), QStringLiteral("性别"), {}, false, 45},
-                                  {QStringLiteral("分类名称"), QStringLiteral("会员分类"), {}, false, 100},
-                                  {QStringLiteral("手机"), QStringLiteral("手机"), {}, false, 110}},
-                                 this))
+    , model_(new ui::RecordModel(memberPickerColumns(), this))
     , among_(std::move(among)) {
     ui->setupUi(this);
     ui::bindGrid(ui->DgList, model_);
@@ -44,7 +40,7 @@ QString TFrm_MemberList::chosenCard() const {
     if (model_->rowCount() == 0)
         return QString();
     const int row = ui->DgList->currentIndex().row();
-    return model_->fieldValue(row < 0 ? 0 : row, QStringLiteral("会员卡号")).toString();
+    return model_->fieldValue(row < 0 ? 0 : row, columns::kCard).toString();
 }
 
 QVector<qlonglong> TFrm_MemberList::matching(const QString& text) const {

@@ -2,6 +2,7 @@
 
 #include "core/Session.h"
 #include "core/TDM.h"
+#include "members/MemberColumns.h"
 #include "members/MemberRules.h"
 #include "members/TFrmAdd_Member.h"
 #include "members/TFrmMemberHK.h"
@@ -16,35 +17,12 @@
 
 namespace members {
 
-namespace {
-
-QVector<ui::Column> memberColumns() {
-    using ui::DisplayFormat;
-    return {
-        {QStringLiteral("会员状态"), QStringLiteral("会员状态"), DisplayFormat::Plain, false, 100},
-        {QStringLiteral("会员卡号"), QStringLiteral("会员卡号"), DisplayFormat::Plain, false, 100},
-        {QStringLiteral("姓名"), QStringLiteral("会员姓名"), DisplayFormat::Plain, false, 80},
-        {QStringLiteral("分类名称"), QStringLiteral("会员分类"), DisplayFormat::Plain, false, 80},
-        {QStringLiteral("余额"), QStringLiteral("余额"), DisplayFormat::Money, false, 90},
-        {QStringLiteral("次数"), QStringLiteral("剩余消费次数"), DisplayFormat::Plain, false, 95},
-        {QStringLiteral("积分"), QStringLiteral("积分"), DisplayFormat::Plain, false, 70},
-        {QStringLiteral("性别"), QStringLiteral("性别"), DisplayFormat::Plain, false, 45},
-        {QStringLiteral("电话"), QStringLiteral("电话"), DisplayFormat::Plain, false, 100},
-        {QStringLiteral("手机"), QStringLiteral("手机"), DisplayFormat::Plain, false, 100},
-        {QStringLiteral("证件号"), QStringLiteral("证件号"), DisplayFormat::Plain, false, 170},
-        {QStringLiteral("生日"), QStringLiteral("生日"), DisplayFormat::Plain, false, 50},
-        {QStringLiteral("登记日期"), QStringLiteral("登记日期"), DisplayFormat::Plain, false, 140},
-    };
-}
-
-} // namespace
-
 TFrm_MemberPage::TFrm_MemberPage(core::Session& session, shell::Workspace& workspace, QWidget* parent)
     : shell::PageContent(parent)
     , ui(std::make_unique<Ui::TFrm_MemberPage>())
     , session_(session)
     , workspace_(workspace)
-    , model_(new ui::RecordModel(memberColumns(), this)) {
+    , model_(new ui::RecordModel(memberPageColumns(), this)) {
     ui->setupUi(this);
     model_->setObjectName(QStringLiteral("会员列表")); // the name of its exported workbook
     ui::bindGrid(ui->Dg1, model_, ui::LastColumn::Fixed);
@@ -86,12 +64,12 @@ QString TFrm_MemberPage::currentCard() const {
     if (model_->rowCount() == 0)
         return QString();
     const int row = ui->Dg1->currentIndex().row();
-    return model_->fieldValue(row < 0 ? 0 : row, QStringLiteral("会员卡号")).toString();
+    return model_->fieldValue(row < 0 ? 0 : row, columns::kCard).toString();
 }
 
 void TFrm_MemberPage::showList(std::unique_ptr<core::ListSource> members, const QString& card) {
     model_->setSource(std::move(members));
-    int row = card.isEmpty() ? 0 : model_->findRow(QStringLiteral("会员卡号"), card);
+    int row = card.isEmpty() ? 0 : model_->findRow(columns::kCard, card);
     if (row < 0)
         row = 0;
     if (model_->rowCount() > 0)

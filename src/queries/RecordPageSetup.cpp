@@ -1,25 +1,11 @@
 #include "queries/RecordPageSetup.h"
 
 #include "core/Numbers.h"
+#include "queries/QueryColumns.h"
 
 namespace queries {
 
 namespace {
-
-using ui::DisplayFormat;
-
-ui::Column plain(const char* field, const char* title, int width) {
-    return {QString::fromUtf8(field), QString::fromUtf8(title), DisplayFormat::Plain, false, width};
-}
-ui::Column money(const char* field, const char* title, int width) {
-    return {QString::fromUtf8(field), QString::fromUtf8(title), DisplayFormat::Money, false, width};
-}
-// The sales list leaves its zero amounts, points and uses empty, so that a sale shows only what
-// it moved.
-ui::Column zeroEmpty(ui::Column c) {
-    c.zeroShowsEmpty = true;
-    return c;
-}
 
 RecordPageSetup salesPage() {
     RecordPageSetup s;
@@ -36,21 +22,7 @@ RecordPageSetup salesPage() {
     s.exportPermission = 51;
     s.noRowsClears = true;
     s.showsSaleLines = true;
-    s.columns = {plain("交易ID", "消费ID", 150),
-                 plain("会员卡号", "会员卡号", 90),
-                 plain("姓名", "会员姓名", 75),
-                 plain("交易时间", "消费时间", 140),
-                 zeroEmpty(money("应收金额", "应收金额", 80)),
-                 zeroEmpty(money("实收金额", "实收金额", 80)),
-                 zeroEmpty(money("优惠金额", "优惠金额", 80)),
-                 zeroEmpty(money("扣卡金额", "扣除卡内金额", 90)),
-                 zeroEmpty(money("实收现金", "实收现金", 80)),
-                 zeroEmpty(plain("扣卡次数", "扣除消费次数", 90)),
-                 zeroEmpty(plain("获得积分", "获得积分", 65)),
-                 plain("交易类型", "支付方式", 70),
-                 plain("导购员", "导购员", 60),
-                 plain("备注", "备注", 100),
-                 plain("操作员", "操作员", 70)};
+    s.columns = salesRecordColumns();
     s.totals = {{QStringLiteral("LJxfje"), QStringLiteral("累积消费金额:"), QStringLiteral("Xfje"), true},
                 {QStringLiteral("LjYsje"), QStringLiteral("累积应收金额:"), QStringLiteral("ysje"), true},
                 {QStringLiteral("KIDje"), QStringLiteral("扣除卡内金额:"), QStringLiteral("KKje"), true},
@@ -77,10 +49,7 @@ RecordPageSetup rechargePage() {
     s.fitColumns = true;
     s.resetsMatch = true;
     s.noRowsClears = true;
-    s.columns = {plain("会员卡号", "会员卡号", 0), plain("姓名", "会员姓名", 0),
-                 plain("充值时间", "充值时间", 0), money("充值金额", "充值金额", 0),
-                 plain("积分", "充积分", 0),       plain("次数", "充消费次数", 0),
-                 money("实收金额", "实收金额", 0), plain("操作员", "操作员", 0)};
+    s.columns = rechargeRecordColumns();
     s.totals = {
         {QStringLiteral("CzJLcx_Je"), QStringLiteral("总充值金额:"), QStringLiteral("Czje"), true},
         {QStringLiteral("CzJLcx_JF"), QStringLiteral("合计充积分:"), QStringLiteral("Jf"), false},
@@ -103,9 +72,7 @@ RecordPageSetup conversionPage() {
     s.grid = QStringLiteral("DBG_JFDhCx");
     s.exportPermission = 53;
     s.fitColumns = true;
-    s.columns = {plain("会员卡号", "会员卡号", 0), plain("姓名", "会员姓名", 0),
-                 plain("兑换时间", "兑换时间", 0), plain("积分", "扣除的积分数量", 0),
-                 money("金额", "获得金额", 0),     plain("操作员", "操作员", 0)};
+    s.columns = conversionRecordColumns();
     s.totals = {{QStringLiteral("JFDhCx_ZJf"), QStringLiteral("累积兑换积分:"), QStringLiteral("ZJf"), false},
                 {QStringLiteral("JFDhCx_Zje"), QStringLiteral("积累获得金额:"), QStringLiteral("zje"), true}};
     return s;

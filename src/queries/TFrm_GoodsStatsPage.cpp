@@ -2,6 +2,7 @@
 
 #include "core/Session.h"
 #include "core/TDM.h"
+#include "queries/QueryColumns.h"
 #include "ui/ErrorBox.h"
 #include "ui/KeyFilters.h"
 #include "ui/Messages.h"
@@ -9,27 +10,6 @@
 #include "ui_TFrm_GoodsStatsPage.h"
 
 namespace queries {
-
-namespace {
-
-QVector<ui::Column> goodsSalesGridColumns() {
-    using ui::DisplayFormat;
-    return {
-        {QStringLiteral("交易ID"), QStringLiteral("交易ID"), DisplayFormat::Plain, false, 160},
-        {QStringLiteral("商品编码"), QStringLiteral("商品编码"), DisplayFormat::Plain, false, 90},
-        {QStringLiteral("商品名称"), QStringLiteral("商品名称"), DisplayFormat::Plain, false, 130},
-        {QStringLiteral("分类名称"), QStringLiteral("分类名称"), DisplayFormat::Plain, false, 80},
-        {QStringLiteral("售价"), QStringLiteral("原始价格"), DisplayFormat::Money, false, 80},
-        {QStringLiteral("优惠价"), QStringLiteral("销售价格"), DisplayFormat::Money, false, 80},
-        {QStringLiteral("数量"), QStringLiteral("销售数量"), DisplayFormat::Plain, false, 70},
-        {QStringLiteral("金额"), QStringLiteral("总金额"), DisplayFormat::Money, false, 90},
-        {QStringLiteral("交易时间"), QStringLiteral("销售时间"), DisplayFormat::Plain, false, 150},
-        {QStringLiteral("导购员"), QStringLiteral("导购员"), DisplayFormat::Plain, false, 80},
-        {QStringLiteral("操作员"), QStringLiteral("操作员"), DisplayFormat::Plain, false, 80},
-    };
-}
-
-} // namespace
 
 TFrm_GoodsStatsPage::TFrm_GoodsStatsPage(core::Session& session, QWidget* parent)
     : shell::PageContent(parent)

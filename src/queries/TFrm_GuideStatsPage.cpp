@@ -2,6 +2,7 @@
 
 #include "core/Session.h"
 #include "core/TDM.h"
+#include "queries/QueryColumns.h"
 #include "queries/StatisticsChart.h"
 #include "ui/ErrorBox.h"
 #include "ui/KeyFilters.h"
@@ -12,18 +13,6 @@
 namespace queries {
 
 namespace {
-
-QVector<ui::Column> guideSalesColumns() {
-    using ui::DisplayFormat;
-    return {
-        {QStringLiteral("导购员"), QStringLiteral("导购员"), DisplayFormat::Plain, false, 90},
-        {QStringLiteral("交易ID"), QStringLiteral("交易ID"), DisplayFormat::Plain, false, 160},
-        // Zero amounts and counts show as empty cells.
-        {QStringLiteral("实收金额"), QStringLiteral("消费金额"), DisplayFormat::Money, true, 90},
-        {QStringLiteral("扣卡次数"), QStringLiteral("消费次数"), DisplayFormat::Plain, true, 70},
-        {QStringLiteral("交易时间"), QStringLiteral("消费时间"), DisplayFormat::Plain, false, 150},
-    };
-}
 
 const QString kNoGuide = QStringLiteral("（无导购员）");
 

@@ -2,6 +2,7 @@
 
 #include "core/Session.h"
 #include "core/TDM.h"
+#include "queries/QueryColumns.h"
 #include "ui/ErrorBox.h"
 #include "ui/KeyFilters.h"
 #include "ui/Messages.h"
@@ -180,8 +181,7 @@ void TFrm_RecordPage::btnFindSpmxClick() {
         int row = ui->Grid->currentIndex().row();
         if (row < 0 && model_->rowCount() > 0)
             row = 0;
-        const QString kind =
-            row < 0 ? QString() : model_->fieldValue(row, QStringLiteral("交易类型")).toString();
+        const QString kind = row < 0 ? QString() : model_->fieldValue(row, columns::kPayment).toString();
         if (kind != kCartSale) {
             ui::notice(QStringLiteral("[支付方式]为商品结算的才有商品明细。"));
             return;
@@ -191,8 +191,8 @@ void TFrm_RecordPage::btnFindSpmxClick() {
             ui::notice(QStringLiteral("商品消费明细尚未提供。"));
             return;
         }
-        viewer(db(), model_->fieldValue(row, QStringLiteral("交易ID")).toString(),
-               model_->fieldValue(row, QStringLiteral("交易时间")).toString(), this);
+        viewer(db(), model_->fieldValue(row, columns::kSaleId).toString(),
+               model_->fieldValue(row, columns::kSaleTime).toString(), this);
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/Session.h"
 #include "core/TDM.h"
+#include "queries/QueryColumns.h"
 #include "queries/StatisticsChart.h"
 #include "ui/ErrorBox.h"
 #include "ui/KeyFilters.h"
@@ -16,17 +17,6 @@
 namespace queries {
 
 namespace {
-
-QVector<ui::Column> summaryColumns() {
-    using ui::DisplayFormat;
-    return {
-        {QStringLiteral("交易日期"), QStringLiteral("日期"), DisplayFormat::Plain, false, 90},
-        {QStringLiteral("Xsje"), QStringLiteral("销售金额"), DisplayFormat::Money, false, 90},
-        {QStringLiteral("Ssxj"), QStringLiteral("实收现金"), DisplayFormat::Money, false, 90},
-        {QStringLiteral("KidJe"), QStringLiteral("扣除卡内金额"), DisplayFormat::Money, false, 95},
-        {QStringLiteral("Kidcs"), QStringLiteral("扣除卡内消费次数"), DisplayFormat::General, false, 120},
-    };
-}
 
 QString chartTitle(PeriodBars::Step step) {
     switch (step) {
@@ -46,7 +36,7 @@ TFrm_SalesSummaryPage::TFrm_SalesSummaryPage(core::Session& session, QWidget* pa
     : shell::PageContent(parent)
     , ui(std::make_unique<Ui::TFrm_SalesSummaryPage>())
     , session_(session)
-    , model_(new ui::RecordModel(summaryColumns(), this)) {
+    , model_(new ui::RecordModel(salesSummaryColumns(), this)) {
     ui->setupUi(this);
     ui::bindGrid(ui->Dbg_Xshz, model_);
     keepColumnsInView(ui->Dbg_Xshz, *model_);
@@ -85,8 +75,8 @@ void TFrm_SalesSummaryPage::showChart(const DateRange& range) {
     model_->ensureRow(std::numeric_limits<int>::max());
     QVector<ChartBar> days;
     for (int r = 0; r < model_->rowCount(); ++r)
-        days.append({model_->fieldValue(r, QStringLiteral("交易日期")).toString(),
-                     core::Money::fromStored(model_->fieldValue(r, QStringLiteral("xsje")))});
+        days.append({model_->fieldValue(r, columns::kSaleDay).toString(),
+                     core::Money::fromStored(model_->fieldValue(r, columns::kDaySales))});
     const PeriodBars bars = periodBars(ui->DtXshz1->date(), ui->DtXshz2->date(), days);
     ui->ChtXshz->showBars(QStringLiteral("%1（%2 到 %3）").arg(chartTitle(bars.step), range.from, range.to),
                           bars.bars);

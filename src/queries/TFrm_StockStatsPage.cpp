@@ -3,6 +3,7 @@
 #include "core/Numbers.h"
 #include "core/Session.h"
 #include "core/TDM.h"
+#include "queries/QueryColumns.h"
 #include "ui/ErrorBox.h"
 #include "ui/KeyFilters.h"
 #include "ui/Messages.h"
@@ -10,24 +11,6 @@
 #include "ui_TFrm_StockStatsPage.h"
 
 namespace queries {
-
-namespace {
-
-QVector<ui::Column> stockGridColumns() {
-    using ui::DisplayFormat;
-    return {
-        {QStringLiteral("编码"), QStringLiteral("商品编码"), DisplayFormat::Plain, false, 90},
-        {QStringLiteral("名称"), QStringLiteral("商品名称"), DisplayFormat::Plain, false, 150},
-        {QStringLiteral("单位"), QStringLiteral("单位"), DisplayFormat::Plain, false, 50},
-        {QStringLiteral("分类名称"), QStringLiteral("商品分类"), DisplayFormat::Plain, false, 90},
-        {QStringLiteral("售价"), QStringLiteral("商品售价"), DisplayFormat::Money, false, 80},
-        {QStringLiteral("库存"), QStringLiteral("库存数量"), DisplayFormat::General, false, 70},
-        {QStringLiteral("条码"), QStringLiteral("商品条码"), DisplayFormat::Plain, false, 120},
-        {QStringLiteral("备注"), QStringLiteral("备注说明"), DisplayFormat::Plain, false, 150},
-    };
-}
-
-} // namespace
 
 TFrm_StockStatsPage::TFrm_StockStatsPage(core::Session& session, QWidget* parent)
     : shell::PageContent(parent)

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Session.h"
 #include "core/TDM.h"
+#include "reminders/ReminderColumns.h"
 #include "reminders/ReminderStore.h"
 #include "reminders/TFrm_AddEventTx.h"
 #include "ui/ErrorBox.h"
@@ -16,11 +17,7 @@ namespace reminders {
 TFrm_EventTx::TFrm_EventTx(core::Session& session)
     : ui(std::make_unique<Ui::TFrm_EventTx>())
     , session_(session)
-    , model_(new ui::RecordModel({{QStringLiteral("Title"), QStringLiteral("事件标题"), {}, false, 160},
-                                  {QStringLiteral("Content"), QStringLiteral("提醒内容"), {}, false, 360},
-                                  {QStringLiteral("Alert_date"), QStringLiteral("提醒日期"), {}, false, 90},
-                                  {QStringLiteral("Alert_State"), QStringLiteral("提醒状态"), {}, false, 0}},
-                                 this)) {
+    , model_(new ui::RecordModel(eventColumns(), this)) {
     ui->setupUi(this);
     ui::bindGrid(ui->Dbg1, model_);
     ui->TxState->addItems({kEventOpen, kEventDone});

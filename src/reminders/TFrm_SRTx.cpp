@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Session.h"
 #include "core/TDM.h"
+#include "reminders/ReminderColumns.h"
 #include "reminders/ReminderStore.h"
 #include "shell/Subsystems.h"
 #include "ui/ErrorBox.h"
@@ -15,16 +16,7 @@ namespace reminders {
 TFrm_SRTx::TFrm_SRTx(core::Session& session)
     : ui(std::make_unique<Ui::TFrm_SRTx>())
     , session_(session)
-    , model_(new ui::RecordModel({{QStringLiteral("会员卡号"), QStringLiteral("会员卡号"), {}, false, 100},
-                                  {QStringLiteral("姓名"), QStringLiteral("会员姓名"), {}, false, 80},
-                                  {QStringLiteral("性别"), QStringLiteral("性别"), {}, false, 40},
-                                  {QStringLiteral("电话"), QStringLiteral("电话"), {}, false, 90},
-                                  {QStringLiteral("手机"), QStringLiteral("手机"), {}, false, 100},
-                                  {QStringLiteral("EMail"), QStringLiteral("电子邮件"), {}, false, 120},
-                                  {QStringLiteral("生日"), QStringLiteral("生日-月日"), {}, false, 70},
-                                  {QStringLiteral("出生年"), QStringLiteral("生日-年"), {}, false, 60},
-                                  {QStringLiteral("地址"), QStringLiteral("住址"), {}, false, 0}},
-                                 this)) {
+    , model_(new ui::RecordModel(birthdayColumns(), this)) {
     ui->setupUi(this);
     // The exported file is named after the list.
     model_->setObjectName(QStringLiteral("会员生日提醒"));

@@ -2,6 +2,7 @@
 
 #include "core/Database.h"
 #include "core/Permissions.h"
+#include "shell/OperatorColumns.h"
 #include "ui/EditableList.h"
 #include "ui/ErrorBox.h"
 #include "ui/KeyFilters.h"
@@ -30,10 +31,7 @@ TFrmuserset::TFrmuserset(Database& db, OperatorKey loggedIn, QWidget* parent)
     , ui(std::make_unique<Ui::TFrmuserset>())
     , db_(db)
     , loggedIn_(loggedIn)
-    , model_(new ui::RecordModel({{QStringLiteral("编号"), QStringLiteral("编号")},
-                                  {QStringLiteral("用户名"), QStringLiteral("用户名")},
-                                  {QStringLiteral("联系电话"), QStringLiteral("联系电话")}},
-                                 this)) {
+    , model_(new ui::RecordModel(operatorColumns(), this)) {
     ui->setupUi(this);
     ui->LbNote->setText(QStringLiteral("注意：请不要删除编号是001的管理员，也不要修改他\r\n的权限。你可以自己"
                                        "新建一个用户，再给他分配权限。"));

@@ -2,6 +2,7 @@
 // past the layer it stands on.
 #include <QDir>
 #include <QDirIterator>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
@@ -43,6 +44,59 @@ QStringList reaching(const QStringList& includes, const QStringList& folders, bo
             bad << line;
     }
     return bad;
+}
+
+// The column names of the schema, in lower case: SQL does not tell "EMail" from "Email".
+QSet<QString> schemaColumns() {
+    QFile f(QStringLiteral(KAVELO_SCHEMA_FILE));
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", KAVELO_SCHEMA_FILE);
+    QSet<QString> columns;
+    bool inTable = false;
+    for (const QString& raw : QString::fromUtf8(f.readAll()).split('\n')) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1String("CREATE TABLE")))
+            inTable = true;
+        else if (line.startsWith(')'))
+            inTable = false;
+        else if (inTable && !line.isEmpty() && !line.startsWith(QLatin1String("--")))
+            columns << line.section(' ', 0, 0).toLower();
+    }
+    return columns;
+}
+
+// The string literals of a C++ source with the line each starts on. Comments and character
+// literals are skipped; a quote right after a letter or digit separates digits (1'000).
+QVector<QPair<int, QString>> stringLiterals(const QString& text) {
+    QVector<QPair<int, QString>> found;
+    const auto lineAt = [&text](qsizetype at) { return int(text.left(at).count('\n')) + 1; };
+    const auto after = [&text](qsizetype end, qsizetype length) {
+        return end < 0 ? text.size() : end + length;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const QChar before = i > 0 ? text.at(i - 1) : QChar();
+        if (text.mid(i, 2) == QLatin1String("//")) {
+            i = after(text.indexOf('\n', i), 0);
+        } else if (text.mid(i, 2) == QLatin1String("/*")) {
+            i = after(text.indexOf(QLatin1String("*/"), i + 2), 1);
+        } else if (c == '"' && before == 'R' && (i < 2 || !text.at(i - 2).isLetterOrNumber())) {
+            // R"tag(...)tag"
+            const qsizetype open = text.indexOf('(', i);
+            const QString close = ')' + text.mid(i + 1, open - i - 1) + '"';
+            const qsizetype end = text.indexOf(close, open);
+            found.append({lineAt(i), text.mid(open + 1, end - open - 1)});
+            i = after(end, close.size() - 1);
+        } else if (c == '"' || (c == '\'' && !before.isLetterOrNumber())) {
+            const qsizetype start = i + 1;
+            for (++i; i < text.size() && text.at(i) != c; ++i)
+                if (text.at(i) == '\\')
+                    ++i;
+            if (c == '"')
+                found.append({lineAt(start), text.mid(start, i - start)});
+        }
+    }
+    return found;
 }
 
 QString loadedLibraries(const QString& program) {
@@ -101,6 +155,57 @@ private slots:
                 if (!line.trimmed().startsWith(QLatin1String("//")) && line.contains(engineOnly))
                     found << QStringLiteral("%1:%2: %3").arg(path).arg(number).arg(line.trimmed());
             }
+        }
+        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+    }
+
+    // No form names a column of the schema in a string: the forms read their lists' fields by the
+    // names their subsystem's columns file (MemberColumns.h, QueryColumns.h, ...) gives, and the
+    // lists themselves are there too. A form file is a window's source: a .cpp or .h outside
+    // core/ and ui/ that includes a header of QtWidgets or a form generated from a .ui file
+    // (ui_*.h), together with the header or source of the same name beside it.
+    void formsNameNoSchemaColumn() {
+        // Texts that equal a column name but are what the operator reads.
+        static const QSet<QPair<QString, QString>> operatorTexts = {
+            {"goods/TFrm_Dgy.cpp", "提成率"}, // the rate field's caption in a refused number
+            {"goods/TFrm_Dgy.cpp", "其它"},   // the other-pay field's caption in a refused number
+            {"storedvalue/TFrm_RechargePage.cpp", "充值金额"}, // caption in a refused number
+            {"storedvalue/TFrm_RechargePage.cpp", "实收金额"}, // caption in a refused number
+            {"consumption/TFrm_HyXF1.cpp", "实收金额"},        // caption in a refused or negative number
+            {"consumption/TFrm_HyXF1.cpp", "实收现金"},        // caption in a refused or negative number
+            {"consumption/TFrm_Xf3SK.cpp", "实收现金"},        // caption in a refused number
+        };
+        const QSet<QString> columns = schemaColumns();
+        QVERIFY(columns.contains("会员卡号") && columns.contains("alert_state")); // the schema is read
+
+        const QDir headersDir(QLibraryInfo::path(QLibraryInfo::HeadersPath) + "/QtWidgets");
+        const QStringList widgetHeaders = headersDir.entryList(QDir::Files);
+        QVERIFY2(widgetHeaders.contains("QWidget"), qPrintable(headersDir.path()));
+        const QDir src(QStringLiteral(KAVELO_SOURCE_DIR));
+        QSet<QString> windows; // "folder/file" without its extension
+        for (const QString& folder : src.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            if (folder == "core" || folder == "ui")
+                continue;
+            for (const QString& line : includesOf(folder)) {
+                const QString header = line.section(": ", 1);
+                if (header.startsWith("QtWidgets") || widgetHeaders.contains(header) ||
+                    QFileInfo(header).fileName().startsWith("ui_"))
+                    windows << line.section(": ", 0, 0).section('.', 0, 0);
+            }
+        }
+        QVERIFY(windows.contains("members/TFrm_MemberPage")); // the forms are found
+
+        QStringList found;
+        QDirIterator it(src.path(), {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = src.relativeFilePath(it.next());
+            if (!windows.contains(path.section('.', 0, 0)))
+                continue;
+            QFile f(src.filePath(path));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            for (const auto& [line, literal] : stringLiterals(QString::fromUtf8(f.readAll())))
+                if (columns.contains(literal.toLower()) && !operatorTexts.contains({path, literal}))
+                    found << QStringLiteral("%1:%2: \"%3\"").arg(path).arg(line).arg(literal);
         }
         QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
     }
