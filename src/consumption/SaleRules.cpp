@@ -3,65 +3,52 @@
 #include "consumption/SaleStore.h"
 #include "core/Numbers.h"
 
+#include <algorithm>
+
 namespace consumption {
 
-namespace {
-
-bool nothing(const QString& text) {
-    return text.trimmed().isEmpty() || text == QLatin1String("0");
-}
-
-core::Money numberOr0(const QString& text) {
+core::Money typedAmount(const QString& text) {
     return text.trimmed().isEmpty() ? core::Money() : core::toNumber(text);
 }
 
-} // namespace
-
-QString chargedFor(const QString& due, const QString& factor) {
-    if (nothing(due))
-        return QStringLiteral("0");
-    return core::formatGeneral(core::toNumber(due).times(core::toNumber(factor)));
+core::Money chargedFor(core::Money due, core::Money factor) {
+    return due.times(factor);
 }
 
 qlonglong pointsFor(core::Money charged, core::Money ratio) {
     return charged.wholeTimes(ratio);
 }
 
-ChargeSplit splitCharge(const QString& charged, const QString& due, const QString& balance,
-                        const QString& ratio, bool memberLoaded) {
+ChargeSplit splitCharge(core::Money charged, core::Money due, core::Money balance, core::Money ratio,
+                        bool memberLoaded) {
     ChargeSplit s;
-    if (memberLoaded && ratio != QLatin1String("0") && !nothing(charged))
-        s.points = QString::number(pointsFor(core::toNumber(charged), core::toNumber(ratio)));
-    if (nothing(charged)) {
-        s.discount = due;
+    if (memberLoaded)
+        s.points = pointsFor(charged, ratio);
+    s.discount = due - charged;
+    if (charged.isZero())
         return s;
-    }
-    const core::Money amount = core::toNumber(charged);
-    const core::Money onCard = numberOr0(balance);
     // The card pays first; what it cannot cover is cash.
-    if (amount <= onCard) {
-        s.card = charged;
-    } else {
-        s.card = balance.trimmed().isEmpty() ? QStringLiteral("0") : balance;
-        s.cash = core::formatGeneral(amount - onCard);
-    }
-    s.discount =
-        due.isEmpty() ? QStringLiteral("-") + charged : core::formatGeneral(core::toNumber(due) - amount);
+    s.card = std::min(charged, balance);
+    s.cash = charged - s.card;
     return s;
 }
 
-QString changeFor(const QString& cash, const QString& card, const QString& charged) {
-    return core::formatGeneral(numberOr0(cash) + numberOr0(card) - numberOr0(charged));
+core::Money changeFor(core::Money cash, core::Money card, core::Money charged) {
+    return cash + card - charged;
 }
 
-bool paymentCovers(const QString& cash, const QString& card, const QString& charged) {
-    return numberOr0(charged) <= numberOr0(cash) + numberOr0(card);
+bool paymentCovers(core::Money cash, core::Money card, core::Money charged) {
+    return charged <= cash + card;
 }
 
-QString pointsHint(const QString& ratio) {
-    return ratio != QLatin1String("0")
-               ? QStringLiteral("提示:会员持卡消费每") + ratio + QStringLiteral("元,获得1个积分。")
-               : QStringLiteral("提示：本系统没有设置会员消费积分。");
+QString shownAs(core::Money sum, core::Money amount, const QString& amountShown) {
+    return sum == amount && !amountShown.trimmed().isEmpty() ? amountShown : core::formatGeneral(sum);
+}
+
+QString pointsHint(core::Money ratio) {
+    return !ratio.isZero() ? QStringLiteral("提示:会员持卡消费每") + core::formatGeneral(ratio) +
+                                 QStringLiteral("元,获得1个积分。")
+                           : QStringLiteral("提示：本系统没有设置会员消费积分。");
 }
 
 QString paymentQuestion(const QString& charged, const QString& card, const QString& cash,

@@ -6,36 +6,45 @@
 
 namespace consumption {
 
-// The sums of a sale by amount as the operator types: every value is the text its field shows
-// (general number format), computed from the texts of the other fields.
+// The sums of a sale paid in money: the amount charged, its split into card and cash, the points,
+// the change. The forms read the operator's fields into amounts once and show what comes back.
 
-// The amount charged for an amount due at a discount factor; "0" when nothing is due.
-QString chargedFor(const QString& due, const QString& factor);
+// An amount the operator typed into a sale's field; an empty (or blank) field counts as 0.
+// Throws core::ConversionError for a text that is no amount.
+core::Money typedAmount(const QString& text);
 
-// What follows from the amount charged: the points earned, the discount amount, and the split
-// into the card deduction (the card pays first) and cash.
+// The amount charged for an amount due at a discount factor.
+core::Money chargedFor(core::Money due, core::Money factor);
+
+// What follows from the amount charged: the points earned, the discount amount (due − charged),
+// and the split into the card deduction (the card pays first) and cash.
 struct ChargeSplit {
-    QString points = QStringLiteral("0");
-    QString discount = QStringLiteral("0");
-    QString card = QStringLiteral("0");
-    QString cash = QStringLiteral("0");
+    qlonglong points = 0;
+    core::Money discount;
+    core::Money card;
+    core::Money cash;
 };
-// balance is the card balance ("0" without a member); ratio is money per point ("0": no points).
-ChargeSplit splitCharge(const QString& charged, const QString& due, const QString& balance,
-                        const QString& ratio, bool memberLoaded);
+// balance is the card balance (0 without a member); ratio is money per point (0: no points).
+// Nothing charged leaves nothing to pay, whatever the balance.
+ChargeSplit splitCharge(core::Money charged, core::Money due, core::Money balance, core::Money ratio,
+                        bool memberLoaded);
 
 // Points for an amount charged: whole points, cut toward zero (0.3 per 0.1 gives 3); none when
 // the ratio is 0.
 qlonglong pointsFor(core::Money charged, core::Money ratio);
 
-// The change: cash + card deduction − amount charged; empty texts count as 0.
-QString changeFor(const QString& cash, const QString& card, const QString& charged);
+// The change: cash + card deduction − amount charged.
+core::Money changeFor(core::Money cash, core::Money card, core::Money charged);
 
 // Whether cash and card together cover the amount charged.
-bool paymentCovers(const QString& cash, const QString& card, const QString& charged);
+bool paymentCovers(core::Money cash, core::Money card, core::Money charged);
 
-// The hint under a sale's points: how much money earns a point, or that none are given ("0").
-QString pointsHint(const QString& ratio);
+// How a sum shows: as the amount it equals shows when it is that amount (the card paying a charge
+// typed "5.50" shows "5.50", a cart's 20.00 shows "20.00"), else in the general number format.
+QString shownAs(core::Money sum, core::Money amount, const QString& amountShown);
+
+// The hint under a sale's points: how much money earns a point, or that none are given.
+QString pointsHint(core::Money ratio);
 
 // The question before a payment is recorded, from the amounts as the operator sees them. A sale
 // without a member says so first: the operator may have meant a card.

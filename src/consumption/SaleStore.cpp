@@ -57,7 +57,7 @@ SaleSettings readSaleSettings(core::Database& db) {
             .open();
     if (rs.isEmpty())
         return settings;
-    settings.pointsRatio = core::formatGeneral(rs.money(0, QStringLiteral("积分比率")));
+    settings.pointsRatio = rs.money(0, QStringLiteral("积分比率"));
     settings.pointsEditable = rs.value(0, 1).toBool();
     settings.discountEditable = rs.value(0, 2).toBool();
     settings.priceEditable = rs.value(0, 3).toBool();

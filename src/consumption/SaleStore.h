@@ -37,10 +37,10 @@ Guides listGuides(core::Database& db);
 
 // What the sale by amount reads from Sys_Info each time it opens.
 struct SaleSettings {
-    QString pointsRatio = QStringLiteral("0"); // money per point as text; "0": no points
-    bool pointsEditable = false;               // ModiFy_Jf
-    bool discountEditable = false;             // ModiFy_Zk
-    bool priceEditable = false;                // ModiFy_Jg: the cart's final unit price
+    core::Money pointsRatio;       // money per point; 0: no points
+    bool pointsEditable = false;   // ModiFy_Jf
+    bool discountEditable = false; // ModiFy_Zk
+    bool priceEditable = false;    // ModiFy_Jg: the cart's final unit price
 };
 SaleSettings readSaleSettings(core::Database& db);
 

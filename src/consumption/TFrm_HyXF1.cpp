@@ -124,7 +124,8 @@ void TFrm_HyXF1::showMember(const std::optional<SaleMember>& member) {
 void TFrm_HyXF1::btnBtnYsjeClick() {
     if (nothingDue(ui->YSje->text())) {
         ui->SSJe->setText(QStringLiteral("0"));
-        for (QLineEdit* e : {ui->KIDJe, ui->SsXJ, ui->HDJf})
+        setCard(core::Money(), QStringLiteral("0"));
+        for (QLineEdit* e : {ui->SsXJ, ui->HDJf})
             e->setText(QStringLiteral("0"));
         ui->LbYhJE->setText(QStringLiteral("0"));
         ui->LbZLJe->setText(QStringLiteral("0"));
@@ -132,34 +133,47 @@ void TFrm_HyXF1::btnBtnYsjeClick() {
     }
     // A half-typed amount ("12.3.") leaves the sums as they were; the payment names the field.
     try {
-        ui->SSJe->setText(chargedFor(ui->YSje->text(), ui->ZK->text()));
+        ui->SSJe->setText(core::formatGeneral(
+            chargedFor(core::toNumber(ui->YSje->text()), core::toNumber(ui->ZK->text()))));
     } catch (const core::ConversionError&) {
     }
 }
 
 void TFrm_HyXF1::SSJeChange() {
+    const QString chargedText = ui->SSJe->text();
+    const QString dueText = ui->YSje->text();
+    core::Money charged;
+    core::Money due;
     ChargeSplit split;
     try {
-        split = splitCharge(ui->SSJe->text(), ui->YSje->text(), ui->HYYe->text(), settings_.pointsRatio,
-                            member_.loaded());
+        charged = typedAmount(chargedText);
+        due = typedAmount(dueText);
+        split = splitCharge(charged, due, member_.member().balance, settings_.pointsRatio, member_.loaded());
     } catch (const core::ConversionError&) {
         return;
     }
-    ui->HDJf->setText(split.points);
-    ui->LbYhJE->setText(split.discount);
-    ui->KIDJe->setText(split.card);
-    ui->SsXJ->setText(split.cash);
+    ui->HDJf->setText(QString::number(split.points));
+    // Nothing charged: the discount is the whole amount due, shown as typed.
+    ui->LbYhJE->setText(shownAs(split.discount, due, dueText));
+    setCard(split.card, shownAs(split.card, charged, chargedText));
+    ui->SsXJ->setText(core::formatGeneral(split.cash));
     // The change follows even when the cash text stayed the same.
     SsXJChange();
 }
 
 void TFrm_HyXF1::SsXJChange() {
-    for (QLineEdit* e : {ui->SsXJ, ui->KIDJe, ui->SSJe})
+    for (QLineEdit* e : {ui->SsXJ, ui->SSJe})
         ui::zeroIfEmpty(e);
     try {
-        ui->LbZLJe->setText(changeFor(ui->SsXJ->text(), ui->KIDJe->text(), ui->SSJe->text()));
+        ui->LbZLJe->setText(core::formatGeneral(
+            changeFor(typedAmount(ui->SsXJ->text()), card_, typedAmount(ui->SSJe->text()))));
     } catch (const core::ConversionError&) {
     }
+}
+
+void TFrm_HyXF1::setCard(core::Money card, const QString& shown) {
+    card_ = card;
+    ui->KIDJe->setText(shown);
 }
 
 void TFrm_HyXF1::stepDiscount(bool up) {
@@ -184,6 +198,8 @@ bool TFrm_HyXF1::readSale(AmountSale& sale) {
     if (sale.due.isZero())
         return ui::refuse(kRefusal, dueMissing, ui->YSje);
     core::Quantity points;
+    // The card deduction as its field shows it: the amount the operator confirms is the one recorded,
+    // and a field that shows no number refuses the payment like any other.
     if (!ui::readNumber(ui->SSJe, QStringLiteral("实收金额"), sale.charged) ||
         !ui::readNumber(ui->KIDJe, QStringLiteral("扣除会员卡内金额"), sale.cardDeduction) ||
         !ui::readNumber(ui->SsXJ, QStringLiteral("实收现金"), sale.cash) ||
@@ -230,14 +246,15 @@ void TFrm_HyXF1::Btn_OKClick() {
             ui::refuse(kRefusal, QStringLiteral("消费密码不正确，请重新输入 。"), ui->XFMm);
             return;
         }
-        if (!paymentCovers(ui->SsXJ->text(), ui->KIDJe->text(), ui->SSJe->text())) {
+        if (!paymentCovers(sale.cash, sale.cardDeduction, sale.charged)) {
             ui::refuse(kRefusal,
                        QStringLiteral("[实收现金]+[扣除卡内金额]小于[实收金额]\r\r收款错误，请检查。"),
                        ui->SsXJ);
             return;
         }
-        const QString question = paymentQuestion(ui->SSJe->text(), ui->KIDJe->text(), ui->SsXJ->text(),
-                                                 ui->LbZLJe->text(), withMember);
+        const QString question = paymentQuestion(
+            ui->SSJe->text(), shownAs(sale.cardDeduction, sale.charged, ui->SSJe->text()), ui->SsXJ->text(),
+            core::formatGeneral(changeFor(sale.cash, sale.cardDeduction, sale.charged)), withMember);
         if (!ui::ask(QStringLiteral("提示"), question))
             return;
         if (withMember) {
@@ -297,7 +314,9 @@ void TFrm_HyXF1::btn_CSHClick() {
     setEditable(ui->HDJf, false);
     ui->XFBz->clear();
     ui->YSje->clear();
-    for (QLineEdit* e : {ui->SSJe, ui->KIDJe, ui->SsXJ, ui->HDJf})
+    ui->SSJe->setText(QStringLiteral("0"));
+    setCard(core::Money(), QStringLiteral("0"));
+    for (QLineEdit* e : {ui->SsXJ, ui->HDJf})
         e->setText(QStringLiteral("0"));
     ui->LbZLJe->setText(QStringLiteral("0"));
     ui->LbYhJE->setText(QStringLiteral("0"));

@@ -42,6 +42,8 @@ private slots:
 
 private:
     void showMember(const std::optional<SaleMember>& member);
+    // The card deduction and its text in KIDJe, always set together.
+    void setCard(core::Money card, const QString& shown);
     void stepDiscount(bool up);
     // The numbers of the sale, checked before anything is asked or written.
     bool readSale(AmountSale& sale);
@@ -52,6 +54,7 @@ private:
     QString operatorName_;
     SaleMemberPanel member_;
     SaleSettings settings_;
+    core::Money card_; // the card deduction KIDJe shows
     QStringList DgyID;
 };
 

@@ -254,9 +254,7 @@ void TFrm_HyXF2::DsSpListDataChange() {
     ui->LBSSje->setText(core::formatTwoDecimals(t.charged));
     ui->LbYhJE->setText(core::formatTwoDecimals(t.discount));
     // Points on the amount charged as shown; a typed value is replaced at the next change.
-    const bool earns = member_.loaded() && settings_.pointsRatio != QLatin1String("0");
-    ui->HDJf->setText(earns ? QString::number(pointsFor(t.charged, core::toNumber(settings_.pointsRatio)))
-                            : QStringLiteral("0"));
+    ui->HDJf->setText(QString::number(member_.loaded() ? pointsFor(t.charged, settings_.pointsRatio) : 0));
 }
 
 void TFrm_HyXF2::Btn_OKClick() {
@@ -285,18 +283,21 @@ void TFrm_HyXF2::Btn_OKClick() {
         charge.balance = charge.withMember ? member_.member().balance : core::Money();
         charge.passwordHash = member_.member().passwordHash;
         TFrm_Xf3SK payment(
-            charge, [this](const TFrm_Xf3SK::Payment& p) { return recordPayment(p); },
+            charge,
+            [this, earned = points.wholeTimes(core::Quantity::fromInteger(1))](const TFrm_Xf3SK::Payment& p) {
+                return recordPayment(p, earned);
+            },
             [this] { BtnLostClick(); }, this);
         ui::execModal(payment);
     });
 }
 
-bool TFrm_HyXF2::recordPayment(const TFrm_Xf3SK::Payment& payment) {
+bool TFrm_HyXF2::recordPayment(const TFrm_Xf3SK::Payment& payment, qlonglong points) {
     CartSale sale;
     if (member_.loaded()) {
         sale.card = member_.member().card;
         sale.cardDeduction = payment.card;
-        sale.points = core::toNumber(ui->HDJf->text()).wholeTimes(core::Quantity::fromInteger(1));
+        sale.points = points;
     }
     const CartTotals totals = shownTotals();
     sale.due = totals.due;

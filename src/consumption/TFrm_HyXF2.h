@@ -50,8 +50,9 @@ private:
     void showGoods(const SaleGoods& goods);
     void clearGoods();
     void stepDiscount(bool up);
-    // Records the confirmed payment; true when the sale is stored and the dialog reset.
-    bool recordPayment(const TFrm_Xf3SK::Payment& payment);
+    // Records the confirmed payment with the points read before it; true when the sale is stored
+    // and the dialog reset.
+    bool recordPayment(const TFrm_Xf3SK::Payment& payment, qlonglong points);
     // The cart's sums to the cent, as its labels show them and as the sale records them.
     CartTotals shownTotals() const;
     void btn_PrintClick(const CartSale& sale, const TFrm_Xf3SK::Payment& payment);

@@ -32,14 +32,16 @@ TFrm_Xf3SK::TFrm_Xf3SK(const Charge& charge, std::function<bool(const Payment&)>
     QWidget::setTabOrder(ui->SsXj, ui->XFMm);
     QWidget::setTabOrder(ui->XFMm, ui->Btn_OK);
 
-    const QString charged = core::formatTwoDecimals(charge_.charged);
-    ui->LBSSje->setText(charged);
+    chargedText_ = core::formatTwoDecimals(charge_.charged);
+    ui->LBSSje->setText(chargedText_);
     // The card pays first; what it cannot cover is cash.
-    const ChargeSplit split = splitCharge(
-        charged, charged, charge_.withMember ? core::formatGeneral(charge_.balance) : QStringLiteral("0"),
-        QStringLiteral("0"), charge_.withMember);
-    ui->KIDJe->setText(split.card);
-    ui->SsXj->setText(split.cash);
+    const ChargeSplit split =
+        splitCharge(charge_.charged, charge_.charged, charge_.withMember ? charge_.balance : core::Money(),
+                    core::Money(), charge_.withMember);
+    card_ = split.card;
+    cardText_ = shownAs(card_, charge_.charged, chargedText_);
+    ui->KIDJe->setText(cardText_);
+    ui->SsXj->setText(core::formatGeneral(split.cash));
     ui->XFMm->setVisible(charge_.withMember);
     ui->LbXFMm->setVisible(charge_.withMember);
     SsXjChange();
@@ -56,7 +58,8 @@ TFrm_Xf3SK::~TFrm_Xf3SK() = default;
 void TFrm_Xf3SK::SsXjChange() {
     // An empty cash field counts as no cash. A half-typed text leaves the change as it was.
     try {
-        ui->LbZLJe->setText(changeFor(ui->SsXj->text(), ui->KIDJe->text(), ui->LBSSje->text()));
+        ui->LbZLJe->setText(
+            core::formatGeneral(changeFor(typedAmount(ui->SsXj->text()), card_, charge_.charged)));
     } catch (const core::ConversionError&) {
     }
 }
@@ -73,8 +76,7 @@ void TFrm_Xf3SK::Btn_OKClick() {
             ui->SsXj->setFocus();
             return;
         }
-        SsXjChange();
-        if (!paymentCovers(p.cashText, ui->KIDJe->text(), ui->LBSSje->text())) {
+        if (!paymentCovers(p.cash, card_, charge_.charged)) {
             ui::refuse(kRefusal,
                        QStringLiteral("[实收现金]+[扣除卡内金额]小于[应收金额]\r\r收款错误，请检查。"),
                        ui->SsXj);
@@ -84,13 +86,12 @@ void TFrm_Xf3SK::Btn_OKClick() {
             ui::refuse(kRefusal, QStringLiteral("消费密码不正确，请重新输入 。"), ui->XFMm);
             return;
         }
+        p.card = card_;
+        p.cardText = cardText_;
+        p.changeText = core::formatGeneral(changeFor(p.cash, card_, charge_.charged));
         if (!ui::ask(QStringLiteral("提示"),
-                     paymentQuestion(ui->LBSSje->text(), ui->KIDJe->text(), p.cashText, ui->LbZLJe->text(),
-                                     charge_.withMember)))
+                     paymentQuestion(chargedText_, p.cardText, p.cashText, p.changeText, charge_.withMember)))
             return;
-        p.card = core::toNumber(ui->KIDJe->text());
-        p.cardText = ui->KIDJe->text();
-        p.changeText = ui->LbZLJe->text();
         p.print = ui->Print_FLag2->isChecked();
         if (record_(p))
             accept();

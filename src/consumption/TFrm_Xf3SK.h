@@ -50,6 +50,9 @@ private slots:
 private:
     const std::unique_ptr<Ui::TFrm_Xf3SK> ui;
     Charge charge_;
+    QString chargedText_; // the charge to the cent, as the window shows it
+    core::Money card_;    // the card deduction
+    QString cardText_;    // and as the window shows it
     std::function<bool(const Payment&)> record_;
     std::function<void()> abandon_;
 };
