@@ -38,10 +38,11 @@ bool guideNumberTaken(core::Database& db, const QString& number) {
                 .isEmpty();
 }
 
-void insertGuide(core::Database& db, const GuideFields& guide) {
+qlonglong insertGuide(core::Database& db, const GuideFields& guide) {
     core::ColumnValues row = guideColumns(guide);
     row.prepend({QStringLiteral("编号"), guide.number.trimmed()});
     core::insertRow(db, kGuides, row);
+    return db.lastInsertKey();
 }
 
 std::optional<GuideFields> findGuide(core::Database& db, qlonglong rowKey) {

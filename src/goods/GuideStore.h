@@ -28,7 +28,8 @@ struct GuideFields {
 // Whether a guide has this number (compared trimmed and ignoring letter case, as the store keeps
 // numbers unique).
 bool guideNumberTaken(core::Database& db, const QString& number);
-void insertGuide(core::Database& db, const GuideFields& guide);
+// Returns the new row's key.
+qlonglong insertGuide(core::Database& db, const GuideFields& guide);
 // Rewrites everything but the number, which never changes once saved. Gone when the row was
 // deleted meanwhile.
 // The guide of row key rowKey as stored now, none when it was deleted.

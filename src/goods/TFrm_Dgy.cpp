@@ -189,11 +189,11 @@ void TFrm_Dgy::BtnSave_DgClick() {
         if (!readFields(g))
             return;
         const bool adding = list_->mode() == ui::EditableList::Mode::New;
+        QVariant saved = list_->editingKey();
         if (adding)
-            insertGuide(db_, g);
-        else if (updateGuide(db_, list_->editingKey().toLongLong(), g) == core::SaveResult::Gone)
+            saved = insertGuide(db_, g);
+        else if (updateGuide(db_, saved.toLongLong(), g) == core::SaveResult::Gone)
             return ui::showError(QStringLiteral("导购【%1】已经不在导购员表中。").arg(g.number));
-        const QVariant saved = adding ? QVariant(db_.lastInsertKey()) : list_->editingKey();
         list_->finish();
         reload(saved);
         ui::notice(QStringLiteral("导购编号【") + g.number + QStringLiteral("】") +
