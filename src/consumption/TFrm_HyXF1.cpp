@@ -133,8 +133,13 @@ void TFrm_HyXF1::btnBtnYsjeClick() {
     }
     // A half-typed amount ("12.3.") leaves the sums as they were; the payment names the field.
     try {
-        ui->SSJe->setText(core::formatGeneral(
-            chargedFor(core::toNumber(ui->YSje->text()), core::toNumber(ui->ZK->text()))));
+        const QString charged =
+            core::formatGeneral(chargedFor(core::toNumber(ui->YSje->text()), core::toNumber(ui->ZK->text())));
+        // The discount follows the amount due even when the charge stays the same (a factor of 0).
+        if (ui->SSJe->text() == charged)
+            SSJeChange();
+        else
+            ui->SSJe->setText(charged);
     } catch (const core::ConversionError&) {
     }
 }

@@ -406,6 +406,23 @@ void TestAmountSale::settingsOfTheShop() {
             dlg.accept();
         });
     }
+    {
+        // At a factor of 0 nothing is charged, whatever is due; the discount still follows the due,
+        // as the receipt prints it.
+        Counter c("ModiFy_Zk=1");
+        c.sell([&](QDialog& dlg) {
+            find(dlg, "0012");
+            field(dlg, "ZK")->setFocus();
+            for (int i = 0; i < 80; ++i)
+                QTest::keyClick(field(dlg, "ZK"), Qt::Key_Down);
+            QCOMPARE(text(dlg, "ZK"), QString("0"));
+            type(dlg, "YSje", "100");
+            QCOMPARE(sums(dlg), (QStringList{"0", "0", "0", "100", "0", "0"}));
+            type(dlg, "YSje", "50");
+            QCOMPARE(text(dlg, "LbYhJE"), QString("50"));
+            dlg.accept();
+        });
+    }
 }
 
 void TestAmountSale::failedRecordLeavesMemberUnchanged() {
