@@ -45,6 +45,9 @@ bool insertRowUnlessTaken(Database& db, const QString& table, const ColumnValues
 }
 
 int updateRows(Database& db, const QString& table, const ColumnValues& row, const Filter& which) {
+    // A save rewrites the rows it names; a filter left empty by mistake would rewrite the table.
+    if (which.takesEveryRow())
+        throw std::logic_error("update without a filter");
     QStringList sets;
     for (int i = 0; i < row.size(); ++i)
         sets << quoteIdentifier(row.at(i).column) + QLatin1Char('=') + parameter(i);

@@ -39,7 +39,8 @@ enum class SaveResult { Saved, Gone };
 // written. Throws std::logic_error.
 void requireOperator(const QString& operatorName);
 
-// update table set c1=:c0, ... for the rows that which takes. Returns the number of rows changed.
+// update table set c1=:c0, ... for the rows that which takes (never every row: throws
+// std::logic_error). Returns the number of rows changed.
 int updateRows(Database& db, const QString& table, const ColumnValues& row, const Filter& which);
 
 } // namespace core
