@@ -7,20 +7,21 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace core {
 
+class Connection;
 class Engine;
+class Statement;
 
 // Told on the GUI thread when a statement starts waiting for another program to let go of the
 // file (true) and when the wait is over (false): the windows show a wait cursor meanwhile.
 using BusyWaitObserver = void (*)(bool waiting);
 void setBusyWaitObserver(BusyWaitObserver observer);
+BusyWaitObserver busyWaitObserver();
 
 // A statement the engine rejected, or a file it cannot use. Carries the engine's own text and
 // its primary result code (26 = not a database or wrong key, 11 = corrupt).
@@ -56,7 +57,8 @@ private:
     QVector<QVector<QVariant>> rows_;
 };
 
-// One SQLCipher connection. The key goes straight to the engine, never into SQL text.
+// One connection to the shop's database: the encrypted file through SQLCipher. The key goes
+// straight to the engine, never into SQL text.
 class Database {
 public:
     // ReadOnlyCopy reads a file nobody else writes (a backup, a restore candidate) without
@@ -65,7 +67,7 @@ public:
     // log and locks.
     enum class Mode { OpenExisting, CreateNew, ReadOnlyCopy, ReadOnly };
 
-    Database() = default;
+    Database();
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -81,7 +83,7 @@ public:
     // once the file is known to be ours.
     void useDurableJournal();
     void close();
-    bool isOpen() const { return handle_ != nullptr; }
+    bool isOpen() const { return connection_ != nullptr; }
     const QString& path() const { return path_; }
 
     // What this engine does its own way: the SQL of its catalogue and settings, and the
@@ -96,12 +98,11 @@ public:
     void setStatementObserver(std::function<void(const QString& sql)> observer) {
         observer_ = std::move(observer);
     }
-    sqlite3* handle() const { return handle_; }
+    // The engine's own connection; none while closed.
+    Connection* connection() const { return connection_.get(); }
 
 private:
-    void openHandle(const QString& path, int flags);
-
-    sqlite3* handle_ = nullptr;
+    std::unique_ptr<Connection> connection_;
     QString path_;
     quint64 prepared_ = 0;
     std::function<void(const QString&)> observer_;
@@ -116,9 +117,7 @@ public:
     ~Query();
     Query(const Query&) = delete;
     Query& operator=(const Query&) = delete;
-    Query(Query&& other) noexcept
-        : db_(other.db_)
-        , stmt_(std::exchange(other.stmt_, nullptr)) {}
+    Query(Query&& other) noexcept;
 
     Query& bind(const QString& name, const QVariant& value);
     bool hasParameter(const QString& name) const;
@@ -132,7 +131,7 @@ private:
     void step(RecordSet* out, const std::function<void(const QVector<QVariant>&)>& visit = {});
 
     Database& db_;
-    sqlite3_stmt* stmt_ = nullptr;
+    std::unique_ptr<Statement> stmt_;
 };
 
 // One operation = one transaction: rolls back on destruction unless commit() was called.

@@ -1,5 +1,6 @@
 #include "core/Database.h"
 #include "core/Engine.h"
+#include "core/SqlCipherConnection.h"
 
 #include <algorithm>
 #include <sqlcipher/sqlite3.h>
@@ -27,7 +28,8 @@ public:
     }
 
     qlonglong lastInsertKey(Database& db) const override {
-        return db.handle() ? sqlite3_last_insert_rowid(db.handle()) : -1;
+        const auto* c = dynamic_cast<const SqlCipherConnection*>(db.connection());
+        return c ? sqlite3_last_insert_rowid(c->handle()) : -1;
     }
 
     bool runUnlessConstraintBroken(Database&, const std::function<void()>& statement) const override {

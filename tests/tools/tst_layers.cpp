@@ -159,6 +159,26 @@ private slots:
         QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
     }
 
+    // Only the file engine's connection and the engine file itself speak to SQLCipher: the rest of
+    // the program goes through Database and Query, which a server engine's connection also serves.
+    void sqlcipherOnlyBehindTheConnection() {
+        QStringList found;
+        QDirIterator it(QStringLiteral(KAVELO_SOURCE_DIR), {"*.h", "*.cpp"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.endsWith(QLatin1String("/core/SqlCipherConnection.cpp")) ||
+                path.endsWith(QLatin1String("/core/SqlCipherConnection.h")) ||
+                path.endsWith(QLatin1String("/core/SqlCipherEngine.cpp")))
+                continue;
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            if (QString::fromUtf8(f.readAll()).contains(QLatin1String("sqlite3")))
+                found << path;
+        }
+        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+    }
+
     // No form names a column of the schema in a string: the forms read their lists' fields by the
     // names their subsystem's columns file (MemberColumns.h, QueryColumns.h, ...) gives, and the
     // lists themselves are there too. A form file is a window's source: a .cpp or .h outside
