@@ -584,7 +584,8 @@ void TestDatabase::filtersTakeTheirRows_data() {
     QTest::newRow("text ignoring case") << Filter::textEquals("姓名", "ANN") << QStringList{"01"};
     QTest::newRow("prefix ignoring case") << Filter::textStartsWith("姓名", "AN") << QStringList{"01", "02"};
     // What the operator types as a wildcard stays one.
-    QTest::newRow("typed wildcard") << Filter::textStartsWith("姓名", "a_") << QStringList{"01", "02", "04", "05"};
+    QTest::newRow("typed wildcard") << Filter::textStartsWith("姓名", "a_")
+                                    << QStringList{"01", "02", "04", "05"};
     QTest::newRow("a value is never SQL")
         << Filter::textStartsWith("姓名", "x') or ('1'='1") << QStringList();
     QTest::newRow("and, or") << ((Filter::atLeast("积分", 20) && Filter::textStartsWith("姓名", "a")) ||
