@@ -123,12 +123,7 @@ void TFrm_HyXF1::showMember(const std::optional<SaleMember>& member) {
 
 void TFrm_HyXF1::btnBtnYsjeClick() {
     if (nothingDue(ui->YSje->text())) {
-        ui->SSJe->setText(QStringLiteral("0"));
-        setCard(core::Money(), QStringLiteral("0"));
-        for (QLineEdit* e : {ui->SsXJ, ui->HDJf})
-            e->setText(QStringLiteral("0"));
-        ui->LbYhJE->setText(QStringLiteral("0"));
-        ui->LbZLJe->setText(QStringLiteral("0"));
+        showNoSums();
         return;
     }
     // A half-typed amount ("12.3.") leaves the sums as they were; the payment names the field.
@@ -174,6 +169,15 @@ void TFrm_HyXF1::SsXJChange() {
             changeFor(typedAmount(ui->SsXJ->text()), card_, typedAmount(ui->SSJe->text()))));
     } catch (const core::ConversionError&) {
     }
+}
+
+void TFrm_HyXF1::showNoSums() {
+    ui->SSJe->setText(QStringLiteral("0"));
+    setCard(core::Money(), QStringLiteral("0"));
+    for (QLineEdit* e : {ui->SsXJ, ui->HDJf})
+        e->setText(QStringLiteral("0"));
+    ui->LbYhJE->setText(QStringLiteral("0"));
+    ui->LbZLJe->setText(QStringLiteral("0"));
 }
 
 void TFrm_HyXF1::setCard(core::Money card, const QString& shown) {
@@ -319,12 +323,7 @@ void TFrm_HyXF1::btn_CSHClick() {
     setEditable(ui->HDJf, false);
     ui->XFBz->clear();
     ui->YSje->clear();
-    ui->SSJe->setText(QStringLiteral("0"));
-    setCard(core::Money(), QStringLiteral("0"));
-    for (QLineEdit* e : {ui->SsXJ, ui->HDJf})
-        e->setText(QStringLiteral("0"));
-    ui->LbZLJe->setText(QStringLiteral("0"));
-    ui->LbYhJE->setText(QStringLiteral("0"));
+    showNoSums();
     ui->HyIDedt->setFocus();
 }
 

@@ -42,6 +42,8 @@ private slots:
 
 private:
     void showMember(const std::optional<SaleMember>& member);
+    // Every sum at "0": nothing due, or a fresh sale.
+    void showNoSums();
     // The card deduction and its text in KIDJe, always set together.
     void setCard(core::Money card, const QString& shown);
     void stepDiscount(bool up);
