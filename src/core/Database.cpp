@@ -2,13 +2,15 @@
 
 #include "core/Connection.h"
 #include "core/Engine.h"
+#include "core/PgConnection.h"
 #include "core/SqlCipherConnection.h"
 
 namespace core {
 
-DbError::DbError(const QString& message, int code)
+DbError::DbError(const QString& message, int code, bool retryable)
     : std::runtime_error(message.toStdString())
-    , code_(code) {}
+    , code_(code)
+    , retryable_(retryable) {}
 
 namespace {
 
@@ -70,6 +72,20 @@ void Database::openMemory() {
     close();
     connection_ = SqlCipherConnection::openMemory();
     path_ = QStringLiteral(":memory:");
+}
+
+void Database::openServer(const ServerAddress& address) {
+    close();
+    connection_ = PgConnection::open(address);
+    // What the windows show of it: never the user or the password.
+    path_ = QStringLiteral("postgresql://%1/%2")
+                .arg(address.host.isEmpty() ? QStringLiteral("localhost") : address.host, address.name);
+    try {
+        engine().configureConnection(*this);
+    } catch (...) {
+        close();
+        throw;
+    }
 }
 
 void Database::useDurableJournal() {
@@ -163,7 +179,12 @@ void Transaction::commit() {
 }
 
 QString quoteIdentifier(const QString& name) {
-    QString quoted = name;
+    // In lower case: the server folds the names of the program's statements (written unquoted)
+    // to lower case, so its tables are named so; the embedded engine ignores the case of names.
+    QString quoted;
+    quoted.reserve(name.size());
+    for (const QChar c : name)
+        quoted += (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ? c.toLower() : c;
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Money.h"
+#include "core/ServerAddress.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,12 +28,16 @@ BusyWaitObserver busyWaitObserver();
 // its primary result code (26 = not a database or wrong key, 11 = corrupt).
 class DbError : public std::runtime_error {
 public:
-    DbError(const QString& message, int code);
+    DbError(const QString& message, int code, bool retryable = false);
     int code() const { return code_; }
+    // Another writer's transaction stood in the way (a deadlock, a conflict): nothing of this one
+    // was kept, and the whole operation may be tried again.
+    bool retryable() const { return retryable_; }
     QString text() const { return QString::fromUtf8(what()); }
 
 private:
     int code_;
+    bool retryable_;
 };
 
 // The rows of one result: column names plus values, read by column name ignoring letter case.
@@ -57,8 +62,8 @@ private:
     QVector<QVector<QVariant>> rows_;
 };
 
-// One connection to the shop's database: the encrypted file through SQLCipher. The key goes
-// straight to the engine, never into SQL text.
+// One connection to the shop's database: the encrypted file through SQLCipher (the key goes
+// straight to the engine, never into SQL text) or a PostgreSQL server.
 class Database {
 public:
     // ReadOnlyCopy reads a file nobody else writes (a backup, a restore candidate) without
@@ -79,6 +84,9 @@ public:
     void open(const QString& path, const QString& key, Mode mode = Mode::OpenExisting);
     // A scratch database in memory, for the program's own schema (never a shop's data).
     void openMemory();
+    // The shop's database on a PostgreSQL server. Throws DbError (code 14 when the server cannot
+    // be reached or refuses the login).
+    void openServer(const ServerAddress& address);
     // A write-ahead log and full sync for money safety. This writes to the file: call it only
     // once the file is known to be ours.
     void useDurableJournal();

@@ -119,13 +119,8 @@ bool upgradeSchema(Database& db) {
 }
 
 namespace {
-void fillNewDatabase(const QString& path, const QString& key) {
-    Database db;
-    db.open(path, key, Database::Mode::CreateNew);
-    Transaction t(db);
-    db.execScript(schemaSql());
-    db.execScript(indexesSql());
-
+// What a new database holds before the first operator logs in.
+void fillInitialRows(Database& db) {
     OperatorFields admin;
     admin.number = kBuiltInAdminNumber;
     admin.userName = QStringLiteral("系统管理员");
@@ -145,6 +140,14 @@ void fillNewDatabase(const QString& path, const QString& key) {
         .exec();
     Query(db, QStringLiteral("insert into DataBase_flag (flag) values ('Is_Member_data')")).exec();
     db.engine().setSchemaVersion(db, kSchemaVersion);
+}
+
+void fillNewDatabase(const QString& path, const QString& key) {
+    Database db;
+    db.open(path, key, Database::Mode::CreateNew);
+    Transaction t(db);
+    db.engine().createSchema(db, programSchema().objects);
+    fillInitialRows(db);
     t.commit();
 }
 } // namespace
@@ -161,6 +164,27 @@ void createDatabase(const QString& path, const QString& key) {
         removeDatabaseFiles(path);
         throw;
     }
+}
+
+} // namespace core
+
+namespace core {
+
+void createServerDatabase(const ServerAddress& address) {
+    Database db;
+    db.openServer(address);
+    // Only into an empty database: never over a shop's tables, nor beside another program's.
+    const QStringList tables = db.engine().tableNames(db);
+    if (!tables.isEmpty())
+        throw std::runtime_error(
+            QStringLiteral(
+                "数据库 %1 中已经有表（%2 等），不会在其中创建会员数据库。请使用一个新建的空数据库。")
+                .arg(address.name, tables.first())
+                .toStdString());
+    Transaction t(db);
+    db.engine().createSchema(db, programSchema().objects);
+    fillInitialRows(db);
+    t.commit();
 }
 
 } // namespace core

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Engine.h"
+#include "core/ServerAddress.h"
 
 #include <QString>
 #include <QVector>
@@ -22,6 +23,9 @@ constexpr int kKeyedSchemaVersion = 6;
 // start: operator 001 with all flags, category 普通会员, the settings row and the marker.
 // Refuses to overwrite an existing file. Throws DbError or std::runtime_error.
 void createDatabase(const QString& path, const QString& key);
+// The same tables and rows in an empty database on a PostgreSQL server, in one transaction.
+// Refuses a database that already holds tables. Throws DbError or std::runtime_error.
+void createServerDatabase(const ServerAddress& address);
 
 // The statements of resources/schema.sql (tables) and resources/indexes.sql.
 QString schemaSql();

@@ -55,6 +55,13 @@ public:
     virtual void setSchemaVersion(Database& db, int version) const = 0;
     // Every table, index, trigger and view, in the order they were made.
     virtual QVector<SchemaObject> schemaObjects(Database& db) const = 0;
+    // What this engine makes of the program's own objects (as the embedded engine's catalogue
+    // holds them), in the order they are made: its own statements and names.
+    virtual QVector<SchemaObject> ownObjects(const QVector<SchemaObject>& program) const = 0;
+    // Whether schemaObjects gives definitions comparable to ownObjects' (else only the names are).
+    virtual bool comparesDefinitions() const = 0;
+    // Makes the program's tables and indexes in an empty database, inside the caller's transaction.
+    virtual void createSchema(Database& db, const QVector<SchemaObject>& program) const = 0;
     // The names of the tables, in any order.
     virtual QStringList tableNames(Database& db) const = 0;
     virtual QVector<SchemaColumn> tableColumns(Database& db, const QString& table) const = 0;
@@ -91,5 +98,7 @@ public:
 
 // The encrypted file of SQLCipher, the embedded default.
 const Engine& sqlcipherEngine();
+// A PostgreSQL server that several tills share.
+const Engine& postgresqlEngine();
 
 } // namespace core

@@ -67,6 +67,24 @@ QString Settings::databasePassword() {
     return value("Database/Password", QStringLiteral("QmzrTd"));
 }
 
+bool Settings::onServer() {
+    return value("Database/Engine", QStringLiteral("sqlcipher"))
+               .compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0;
+}
+
+ServerAddress Settings::serverAddress() {
+    ServerAddress a;
+    a.host = value("Database/Host", QString());
+    a.port = value("Database/Port", QString());
+    a.name = value("Database/Name", QStringLiteral("kavelo"));
+    a.user = value("Database/User", QString());
+    // No built-in default here: without one the client library looks in the password file.
+    a.password = value("Database/Password", QString());
+    a.sslMode = value("Database/SslMode", QString());
+    a.schema = value("Database/Schema", QString());
+    return a;
+}
+
 QString Settings::maintenanceAccessCode() {
     return value("Maintenance/AccessCode", QStringLiteral("20080808"));
 }

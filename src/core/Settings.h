@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ServerAddress.h"
+
 #include <QString>
 
 namespace core {
@@ -12,8 +14,14 @@ public:
     static QString iniPath();      // kavelo.ini in that folder
     static QString databasePath(); // database/Kvdata.db in that folder
 
-    // The database key; may be empty when the file says so, which callers must refuse.
+    // The database key; may be empty when the file says so, which callers must refuse. On a
+    // server, the login's password (empty: PGPASSFILE or ~/.pgpass).
     static QString databasePassword();
+    // [Database] Engine=postgresql: the shop's database is on a server several tills share;
+    // anything else (by default sqlcipher) the encrypted file.
+    static bool onServer();
+    // [Database] Host, Port, Name, User, SslMode, Password and (optional) Schema.
+    static ServerAddress serverAddress();
     static QString maintenanceAccessCode();
     static QString receiptPrinter();
     static QString receiptPdfFolder();

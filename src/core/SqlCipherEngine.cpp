@@ -63,6 +63,18 @@ public:
         return objects;
     }
 
+    QVector<SchemaObject> ownObjects(const QVector<SchemaObject>& program) const override { return program; }
+
+    bool comparesDefinitions() const override { return true; }
+
+    void createSchema(Database& db, const QVector<SchemaObject>& program) const override {
+        // The statements as written; what the engine makes by itself (the indexes of unique
+        // columns, its sequence table) comes with them.
+        for (const SchemaObject& o : program)
+            if (!o.sql.isEmpty() && !o.name.startsWith(QLatin1String("sqlite_")))
+                db.execScript(o.sql + QLatin1Char(';'));
+    }
+
     QStringList tableNames(Database& db) const override {
         QStringList names;
         Query(db, QStringLiteral("select name from sqlite_master where type='table'"))

@@ -44,9 +44,9 @@ QVector<SchemaObject> readSchema(Database& db) {
 // The schema the program itself makes for a file of this version. Tables that got their key
 // column with version 6 are, in an older file, what they were before it; the upgrade rebuilds
 // them.
-QVector<SchemaObject> expectedSchema(int version) {
+QVector<SchemaObject> expectedSchema(const Engine& engine, int version) {
     QVector<SchemaObject> schema;
-    for (SchemaObject o : programSchema().objects) {
+    for (SchemaObject o : engine.ownObjects(programSchema().objects)) {
         if (version < kKeyedSchemaVersion && o.type == QLatin1String("table") && keyAddedWithVersion6(o.sql))
             o.sql = tableBeforeVersion6(o.sql);
         o.sql = normalisedSql(o.sql);
@@ -71,8 +71,8 @@ QString kindName(const QString& type) {
 // older version may lack the indexes its upgrade adds; nothing else may be missing, and nothing
 // may be there that the program does not make: a trigger or a view would run code of the file's
 // author, a changed table or index could drop a constraint the program relies on.
-QString schemaDifference(const QVector<SchemaObject>& file, int version) {
-    const QVector<SchemaObject> expected = expectedSchema(version);
+QString schemaDifference(const Engine& engine, const QVector<SchemaObject>& file, int version) {
+    const QVector<SchemaObject> expected = expectedSchema(engine, version);
     QHash<QString, const SchemaObject*> own;
     for (const SchemaObject& o : expected)
         own.insert(o.name.toLower(), &o);
@@ -81,7 +81,7 @@ QString schemaDifference(const QVector<SchemaObject>& file, int version) {
         const SchemaObject* mine = own.value(o.name.toLower());
         if (!mine || mine->type != o.type)
             return QStringLiteral("多出%1 %2").arg(kindName(o.type), o.name);
-        if (mine->sql != o.sql)
+        if (engine.comparesDefinitions() && mine->sql != o.sql)
             return QStringLiteral("%1 %2 的定义不符").arg(kindName(o.type), o.name);
         seen << o.name.toLower();
     }
@@ -91,6 +91,21 @@ QString schemaDifference(const QVector<SchemaObject>& file, int version) {
         const bool addedByUpgrade = o.type == QLatin1String("index") && !o.sql.isEmpty();
         if (!(addedByUpgrade && version < kSchemaVersion))
             return QStringLiteral("缺少%1 %2").arg(kindName(o.type), o.name);
+    }
+    return QString();
+}
+
+// Where the engine's definitions cannot be compared with the program's text, each table's columns
+// are compared instead: names and kinds (text, number, integer), in order.
+QString columnDifference(Database& db) {
+    for (const SchemaTable& own : programSchema().tables) {
+        const QVector<SchemaColumn> found = db.engine().tableColumns(db, own.name);
+        if (found.size() != own.columns.size())
+            return QStringLiteral("表 %1 的列数不符").arg(own.name);
+        for (int i = 0; i < found.size(); ++i)
+            if (found.at(i).name.compare(own.columns.at(i).name, Qt::CaseInsensitive) != 0 ||
+                found.at(i).type != own.columns.at(i).type)
+                return QStringLiteral("表 %1 的列 %2 不符").arg(own.name, own.columns.at(i).name);
     }
     return QString();
 }
@@ -127,6 +142,11 @@ TDM::TDM(const QString& path, const QString& key)
     openChecked();
 }
 
+TDM::TDM(const ServerAddress& server)
+    : server_(server) {
+    openChecked();
+}
+
 TDM::~TDM() {
     releaseLock();
 }
@@ -157,6 +177,20 @@ void TDM::releaseLock() {
 
 TDM::SoleUse::SoleUse(TDM& dm)
     : dm_(dm) {
+    if (dm_.onServer()) {
+        // Every till connects under the program's name; another one still connected would go on
+        // writing into what is being replaced.
+        const qlonglong others =
+            Query(dm_.db_,
+                  QStringLiteral("select count(*) from pg_stat_activity where datname = current_database() "
+                                 "and application_name = 'kavelo' and pid <> pg_backend_pid()"))
+                .open()
+                .value(0, 0)
+                .toLongLong();
+        if (others > 0)
+            throw DbError(inUseElsewhereText(), kBusy);
+        return;
+    }
     if (dm_.lockFd_ < 0 || ::flock(dm_.lockFd_, LOCK_EX | LOCK_NB) != 0) {
         // A failed conversion may have dropped the shared lock: take it again.
         if (dm_.lockFd_ >= 0)
@@ -191,6 +225,17 @@ QString upgradeRefusedText(Database& db) {
 } // namespace
 
 void TDM::openChecked() {
+    if (server_) {
+        db_.openServer(*server_);
+        try {
+            if (verify(db_) != kSchemaVersion)
+                notOurs(QStringLiteral("服务器上的数据库版本与本程序的不同"));
+        } catch (...) {
+            db_.close();
+            throw;
+        }
+        return;
+    }
     db_.open(path_, key_);
     try {
         const int version = verify(db_);
@@ -220,6 +265,8 @@ void TDM::checkCopy(const QString& path) const {
 }
 
 std::function<void()> TDM::wholeFileCheck() const {
+    if (server_)
+        return [] {}; // the server checks its own pages
     return [path = path_, key = key_] { checkLiveDatabase(path, key); };
 }
 
@@ -241,7 +288,10 @@ int TDM::verify(Database& db) {
                     .arg(version)
                     .arg(kOldestSchemaVersion)
                     .arg(kSchemaVersion));
-    const QString difference = schemaDifference(readOrCorrupt([&] { return readSchema(db); }), version);
+    QString difference =
+        schemaDifference(db.engine(), readOrCorrupt([&] { return readSchema(db); }), version);
+    if (difference.isEmpty() && !db.engine().comparesDefinitions())
+        difference = readOrCorrupt([&] { return columnDifference(db); });
     if (!difference.isEmpty())
         notOurs(QStringLiteral("数据库结构与本程序的不同：%1").arg(difference));
     // No whole-file check here: it would read every page at every start, and the engine checks

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace core {
 
@@ -18,6 +19,9 @@ public:
     // (then it adds what an older version lacks); throws DbError when the file is missing, the
     // key is wrong, or the file is not this system's database.
     TDM(const QString& path, const QString& key);
+    // The shop's database on a PostgreSQL server, with the same checks (a server's database is
+    // made at the program's version: it is never upgraded here).
+    explicit TDM(const ServerAddress& server);
     ~TDM();
     TDM(const TDM&) = delete;
     TDM& operator=(const TDM&) = delete;
@@ -36,12 +40,16 @@ public:
     // of its own while this one works.
     std::function<void()> wholeFileCheck() const;
     const QString& path() const { return path_; }
+    // Whether the database is on a server (several tills) rather than in the encrypted file.
+    bool onServer() const { return server_.has_value(); }
+    const std::optional<ServerAddress>& server() const { return server_; }
 
     // Holds the database for work that replaces or rewrites it (a restore, a clearing of tables,
     // a compaction): every program that opens the file holds a shared lock on it while it has it
     // open, and this takes the lock for itself alone until it goes out of scope. Throws DbError
     // when another program (another till) has the file open: that program would go on writing
-    // into the old file, and its sales would be lost.
+    // into the old file, and its sales would be lost. On a server: while another till is
+    // connected to the database.
     class SoleUse {
     public:
         explicit SoleUse(TDM& dm);
@@ -75,6 +83,7 @@ private:
     int lockFd_ = -1;
     QString path_;
     QString key_;
+    std::optional<ServerAddress> server_;
 };
 
 } // namespace core

@@ -50,6 +50,15 @@ bool folderTakesFiles(const QString& folder) {
 } // namespace
 
 std::unique_ptr<TDM> openDatabase() {
+    if (Settings::onServer()) {
+        try {
+            return std::make_unique<TDM>(Settings::serverAddress());
+        } catch (const std::exception& e) {
+            // The server's reason (unreachable, login refused, not ours) says what to fix.
+            ui::plain(databaseUnavailableText() + QStringLiteral("\r\r") + QString::fromUtf8(e.what()));
+            return nullptr;
+        }
+    }
     const QString key = Settings::databasePassword();
     if (key.isEmpty()) {
         ui::plain(emptyKeyText());

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/DatabaseSetup.h"
+#include "core/Engine.h"
 #include "core/OperatorStore.h"
 #include "core/Permissions.h"
 #include "core/RowWriter.h"
@@ -11,9 +12,12 @@
 #include "ui/Modal.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace test {
 
@@ -36,11 +40,50 @@ ModalScript::~ModalScript() {
     ui::setModalHandler(nullptr);
 }
 
+bool onServer() {
+    return qEnvironmentVariable("KAVELO_TEST_ENGINE") == QLatin1String("postgresql");
+}
+
+ServerSchema::ServerSchema() {
+    static int made = 0;
+    address_.schema = QStringLiteral("kv_%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
+    core::Database admin;
+    admin.openServer({});
+    admin.execScript(
+        QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; CREATE SCHEMA %1;").arg(address_.schema));
+}
+
+ServerSchema::~ServerSchema() {
+    try {
+        core::Database admin;
+        admin.openServer({});
+        admin.execScript(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE;").arg(address_.schema));
+    } catch (const std::exception& e) {
+        qWarning("schema %s left on the test server: %s", qPrintable(address_.schema), e.what());
+    }
+}
+
 Fixture::Fixture() {
     QDir(dir_.path()).mkpath(QStringLiteral("database"));
     core::Settings::overrideAppDir(dir_.path());
-    core::createDatabase(core::Settings::databasePath(), kKey);
-    dm_ = std::make_unique<core::TDM>(core::Settings::databasePath(), kKey);
+    if (onServer()) {
+        // The program finds the server as a till would: through its settings file. Host, port,
+        // user and password come from the PG* variables.
+        schema_ = std::make_unique<ServerSchema>();
+        QFile ini(core::Settings::iniPath());
+        if (!ini.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(ini.fileName()));
+        ini.write(QStringLiteral("[Database]\nEngine=postgresql\nName=%1\nSchema=%2\n")
+                      .arg(qEnvironmentVariable("PGDATABASE", QStringLiteral("postgres")),
+                           schema_->address().schema)
+                      .toUtf8());
+        ini.close();
+        core::createServerDatabase(core::Settings::serverAddress());
+        dm_ = std::make_unique<core::TDM>(core::Settings::serverAddress());
+    } else {
+        core::createDatabase(core::Settings::databasePath(), kKey);
+        dm_ = std::make_unique<core::TDM>(core::Settings::databasePath(), kKey);
+    }
     ui::Messages::install(&messages_);
     ui::Lifecycle::setQuitHandler([this] { ++quits_; });
     ui::Lifecycle::setStartHandler([this](const QString& program, const QStringList& args) {
@@ -54,6 +97,7 @@ Fixture::~Fixture() {
     ui::Lifecycle::setQuitHandler(nullptr);
     ui::Lifecycle::setStartHandler(nullptr);
     dm_.reset();
+    schema_.reset();
     core::Settings::overrideAppDir(QString());
 }
 
@@ -124,7 +168,39 @@ std::unique_ptr<shell::TFrm_Main> Fixture::loginAs(const QString& userName, cons
     return main;
 }
 
+namespace {
+// The server's plan with sequential scans made as dear as it can: a scan that is still there has
+// no index that could serve the statement (with a few rows in a table the server would otherwise
+// rather read it whole).
+QStringList serverFullScans(core::Database& db, const QStringList& sql, const QStringList& tables) {
+    QStringList found;
+    db.execScript(QStringLiteral("SET enable_seqscan = off;"));
+    for (const QString& statement : sql) {
+        const QString head = statement.trimmed().section(QLatin1Char(' '), 0, 0).toLower();
+        if (head != QLatin1String("select") && head != QLatin1String("update") &&
+            head != QLatin1String("delete") && head != QLatin1String("insert") &&
+            head != QLatin1String("with"))
+            continue;
+        QStringList plan;
+        core::Query(db, QStringLiteral("EXPLAIN ") + statement)
+            .forEachRow([&plan](const QVector<QVariant>& r) { plan << r.first().toString(); });
+        for (const QString& step : plan) {
+            static const QRegularExpression scan(QStringLiteral("Seq Scan on (\\S+)"));
+            const QRegularExpressionMatch m = scan.match(step);
+            if (m.hasMatch() && (tables.isEmpty() || tables.contains(m.captured(1), Qt::CaseInsensitive))) {
+                found << statement + QStringLiteral("\n  ") + plan.join(QStringLiteral("\n  "));
+                break;
+            }
+        }
+    }
+    db.execScript(QStringLiteral("RESET enable_seqscan;"));
+    return found;
+}
+} // namespace
+
 QStringList fullScans(core::Database& db, const QStringList& sql, const QStringList& tables) {
+    if (&db.engine() == &core::postgresqlEngine())
+        return serverFullScans(db, sql, tables);
     QStringList found;
     for (const QString& statement : sql) {
         if (statement.startsWith(QLatin1String("BEGIN")) || statement.startsWith(QLatin1String("COMMIT")))
@@ -136,7 +212,8 @@ QStringList fullScans(core::Database& db, const QStringList& sql, const QStringL
             const QStringList words = step.split(QLatin1Char(' '));
             // "SCAN TABLE T" or, in newer engines, "SCAN T".
             const QString table = words.value(words.value(1) == QLatin1String("TABLE") ? 2 : 1);
-            if (words.value(0) == QLatin1String("SCAN") && (tables.isEmpty() || tables.contains(table))) {
+            if (words.value(0) == QLatin1String("SCAN") &&
+                (tables.isEmpty() || tables.contains(table, Qt::CaseInsensitive))) {
                 found << statement + QStringLiteral("\n  ") + plan.join(QStringLiteral("\n  "));
                 break;
             }

@@ -33,8 +33,32 @@ private:
     int unexpected_ = 0;
 };
 
-// A fresh delivered database in a temporary application folder, scripted message boxes and
-// modal dialogs, and no real quitting or process starts.
+// Whether the tests run against a PostgreSQL server (KAVELO_TEST_ENGINE=postgresql, the server
+// named by the PG* variables) rather than the encrypted file.
+bool onServer();
+// Skips the running test on a server: it is about the encrypted file itself.
+#define SKIP_ON_SERVER(why)                                                                                  \
+    do {                                                                                                     \
+        if (test::onServer())                                                                                \
+            QSKIP("about the encrypted file: " why);                                                         \
+    } while (false)
+
+// A schema of its own on the test server, dropped with everything in it at the end.
+class ServerSchema {
+public:
+    ServerSchema();
+    ~ServerSchema();
+    ServerSchema(const ServerSchema&) = delete;
+    ServerSchema& operator=(const ServerSchema&) = delete;
+    const core::ServerAddress& address() const { return address_; }
+
+private:
+    core::ServerAddress address_;
+};
+
+// A fresh delivered database (in a temporary application folder, or in a schema of its own on
+// the test server), scripted message boxes and modal dialogs, and no real quitting or process
+// starts.
 class Fixture {
 public:
     Fixture();
@@ -63,6 +87,7 @@ public:
 
 private:
     QTemporaryDir dir_;
+    std::unique_ptr<ServerSchema> schema_;
     std::unique_ptr<core::TDM> dm_;
     ui::ScriptedMessages messages_;
     ModalScript modals_;

@@ -132,7 +132,8 @@ private slots:
         QVERIFY2(bad.isEmpty(), qPrintable(bad.join('\n')));
     }
 
-    // SQL only one engine understands lives in that engine's file: rows are identified by their
+    // SQL only one engine understands lives in that engine's file (SqlCipherEngine.cpp,
+    // PgEngine.cpp): rows are identified by their
     // ID column (a server database has no rowid), and the catalogue, settings and transaction
     // modes of the file engine are asked of core::Engine. Comments may name them.
     void engineSqlOnlyInTheEngineFile() {
@@ -145,7 +146,8 @@ private slots:
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
-            if (path.endsWith(QLatin1String("/core/SqlCipherEngine.cpp")))
+            if (path.endsWith(QLatin1String("/core/SqlCipherEngine.cpp")) ||
+                path.endsWith(QLatin1String("/core/PgEngine.cpp")))
                 continue;
             QFile f(path);
             QVERIFY(f.open(QIODevice::ReadOnly));
@@ -174,6 +176,24 @@ private slots:
             QFile f(path);
             QVERIFY(f.open(QIODevice::ReadOnly));
             if (QString::fromUtf8(f.readAll()).contains(QLatin1String("sqlite3")))
+                found << path;
+        }
+        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+    }
+
+    // The same for the server's client library: only its connection calls it.
+    void libpqOnlyBehindTheConnection() {
+        static const QRegularExpression libpq(QStringLiteral("libpq-fe\\.h|\\bPQ[a-z]+\\("));
+        QStringList found;
+        QDirIterator it(QStringLiteral(KAVELO_SOURCE_DIR), {"*.h", "*.cpp"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.endsWith(QLatin1String("/core/PgConnection.cpp")))
+                continue;
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            if (QString::fromUtf8(f.readAll()).contains(libpq))
                 found << path;
         }
         QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
