@@ -36,7 +36,10 @@ constexpr Oid kNumeric = 1700;
 DbError serverError(const PGresult* result, pg_conn* conn) {
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     const QString code = QString::fromLatin1(state ? state : "");
-    QString text = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(conn)).trimmed();
+    // The server's own sentence, without its severity and context lines (as the embedded engine
+    // gives a refused write's message alone).
+    const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    QString text = QString::fromUtf8(primary ? primary : "").trimmed();
     if (text.isEmpty())
         text = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
     if (code.startsWith(QLatin1String("23")))
@@ -110,14 +113,9 @@ QByteArray valueText(const QVariant& value) {
         return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
     default:
         if (value.metaType() == QMetaType::fromType<Money>()) {
-            // Every digit, exactly: the column keeps four places.
-            const Money m = value.value<Money>();
-            const std::int64_t units = m.units() < 0 ? -m.units() : m.units();
-            return QStringLiteral("%1%2.%3")
-                .arg(m.isNegative() ? QStringLiteral("-") : QString())
-                .arg(units / Money::kScale)
-                .arg(units % Money::kScale, 4, 10, QLatin1Char('0'))
-                .toLatin1();
+            // Every digit, exactly, and a whole number without a point (an integer column
+            // takes it).
+            return value.value<Money>().toGeneral().toLatin1();
         }
         return value.toString().toUtf8();
     }

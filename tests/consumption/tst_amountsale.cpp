@@ -427,9 +427,7 @@ void TestAmountSale::settingsOfTheShop() {
 
 void TestAmountSale::failedRecordLeavesMemberUnchanged() {
     Counter c;
-    core::Query(c.f.db(), "create temp trigger refuse before insert on DealJlb begin "
-                          "select raise(abort, 'DealJlb refused'); end")
-        .exec();
+    refuseWrites(c.f.db(), "refuse", "insert", "DealJlb", "DealJlb refused");
     c.sell([&](QDialog& dlg) {
         find(dlg, "0013");
         QTest::keyClicks(field(dlg, "YSje"), "100");

@@ -449,10 +449,7 @@ void TestCartSale::paymentChecksInOrder() {
 void TestCartSale::failedWriteLeavesNothing() {
     Shop s;
     // The second line's write fails, after the member, the record and the first line.
-    core::Query(s.f.db(),
-                "create temp trigger refuse before insert on DealMxb when new.商品编码='C003' begin "
-                "select raise(abort, 'DealMxb refused'); end")
-        .exec();
+    refuseWrites(s.f.db(), "refuse", "insert", "DealMxb", "DealMxb refused", "new.商品编码='C003'");
     s.sell([&](QDialog& dlg) {
         find(dlg, "0012");
         addGoods(dlg, "A001");

@@ -190,9 +190,7 @@ void TestUsesSale::lookupRefusesLostAndMissingCards() {
 
 void TestUsesSale::failedRecordLeavesMemberUnchanged() {
     UsesSale s;
-    core::Query(s.f.db(), "create temp trigger refuse before insert on DealJlb begin "
-                          "select raise(abort, 'DealJlb refused'); end")
-        .exec();
+    refuseWrites(s.f.db(), "refuse", "insert", "DealJlb", "DealJlb refused");
     s.sell([&](QDialog& dlg) {
         find(dlg, "0012");
         type(dlg, "XFcs", "3");

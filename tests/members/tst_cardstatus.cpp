@@ -262,7 +262,7 @@ void TestCardStatus::replaceFailureChangesNothing() {
     addMembers(f.db());
     addHistory(f.db(), "0012", "S1");
     // The last of the four writes fails: the three before it must be undone.
-    f.db().execScript("create trigger refuse before update on DealJlb begin select raise(abort, 'no'); end;");
+    refuseWrites(f.db(), "refuse", "update", "DealJlb", "no");
     auto main = f.loginAs("系统管理员", "888");
     main->switchToPage(shell::Page::Members, 2);
 
@@ -278,7 +278,7 @@ void TestCardStatus::replaceFailureChangesNothing() {
             QCOMPARE(historyRows(f.db(), table, "8888"), 0);
         }
         // The dialog stays for another try, which succeeds once the store accepts the writes.
-        f.db().execScript("drop trigger refuse;");
+        allowWrites(f.db(), "refuse", "DealJlb");
         click(&dlg, "BtnSave_Hy");
         QVERIFY(!dlg.isVisible());
     });

@@ -378,8 +378,7 @@ void TestMemberPage::deleteKeepsEverythingWhenAWriteFails() {
     addQueryMembers(f.db());
     addHistory(f.db(), "0012", "S1");
     // The recharges cannot be deleted: the sales deleted before must come back.
-    f.db().execScript(
-        "create trigger refuse before delete on ChargeJlb begin select raise(abort, '拒绝删除'); end;");
+    refuseWrites(f.db(), "refuse", "delete", "ChargeJlb", "拒绝删除");
     auto main = f.loginAs("系统管理员", "888");
     main->switchToPage(shell::Page::Members, 2);
 

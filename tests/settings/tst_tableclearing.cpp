@@ -176,8 +176,7 @@ void TestTableClearing::refusedWhileAnotherProgramHasTheFile() {
 void TestTableClearing::allOrNothing() {
     Shop shop;
     // The last table refuses to be emptied.
-    shop.f.db().execScript(
-        "create trigger keep_goods before delete on Spb begin select raise(abort, '商品表不能清空'); end;");
+    refuseWrites(shop.f.db(), "keep_goods", "delete", "Spb", "商品表不能清空");
     shop.withDialog([&](QDialog& dlg) {
         child<QPushButton>(&dlg, "btn3")->click();
         shop.f.messages().answer(ui::Answer::Yes);

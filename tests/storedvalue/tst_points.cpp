@@ -187,9 +187,7 @@ void TestPoints::convertingTwiceCannotPayTwice() {
 
 void TestPoints::failedRecordLeavesMemberUnchanged() {
     PointsPage p;
-    core::Query(p.f.db(), "create temp trigger refuse before insert on BonusDhb begin "
-                          "select raise(abort, 'BonusDhb refused'); end")
-        .exec();
+    refuseWrites(p.f.db(), "refuse", "insert", "BonusDhb", "BonusDhb refused");
     p.find(0, "0012");
     p.f.messages().answer(ui::Answer::Yes);
     p.convert();

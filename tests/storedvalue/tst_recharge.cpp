@@ -210,9 +210,7 @@ void TestRecharge::refusedBeforeAnythingIsWritten() {
 
 void TestRecharge::failedRecordLeavesMemberUnchanged() {
     RechargePage p;
-    core::Query(p.f.db(), "create temp trigger refuse before insert on ChargeJlb begin "
-                          "select raise(abort, 'ChargeJlb refused'); end")
-        .exec();
+    refuseWrites(p.f.db(), "refuse", "insert", "ChargeJlb", "ChargeJlb refused");
     p.find(0, "0012");
     p.retype("AddJe", "50");
     p.f.messages().answer(ui::Answer::Yes);

@@ -168,6 +168,32 @@ std::unique_ptr<shell::TFrm_Main> Fixture::loginAs(const QString& userName, cons
     return main;
 }
 
+void refuseWrites(core::Database& db, const QString& name, const QString& kind, const QString& table,
+                  const QString& message, const QString& condition) {
+    if (&db.engine() == &core::postgresqlEngine()) {
+        // A failed check of the server's own kind (23514), as the embedded engine's raise(abort)
+        // fails as a constraint.
+        db.execScript(
+            QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $refuse$ BEGIN "
+                           "IF %2 THEN RAISE EXCEPTION USING ERRCODE = 'check_violation', "
+                           "MESSAGE = '%3'; END IF; RETURN coalesce(NEW, OLD); END $refuse$; "
+                           "CREATE TRIGGER %1 BEFORE %4 ON %5 FOR EACH ROW EXECUTE FUNCTION %1();")
+                .arg(name, condition.isEmpty() ? QStringLiteral("true") : condition, message, kind, table));
+        return;
+    }
+    db.execScript(
+        QStringLiteral("CREATE TEMP TRIGGER %1 BEFORE %2 ON %3 %4 BEGIN SELECT raise(abort, '%5'); END;")
+            .arg(name, kind, table, condition.isEmpty() ? QString() : QStringLiteral("WHEN ") + condition,
+                 message));
+}
+
+void allowWrites(core::Database& db, const QString& name, const QString& table) {
+    if (&db.engine() == &core::postgresqlEngine())
+        db.execScript(QStringLiteral("DROP TRIGGER %1 ON %2; DROP FUNCTION %1();").arg(name, table));
+    else
+        db.execScript(QStringLiteral("DROP TRIGGER %1;").arg(name));
+}
+
 namespace {
 // The server's plan with sequential scans made as dear as it can: a scan that is still there has
 // no index that could serve the statement (with a few rows in a table the server would otherwise

@@ -113,6 +113,14 @@ void addMember(core::Database& db, const QVariantMap& columns);
 // Types text key by key as a keyboard would, Chinese included (QTest::keyClicks takes ASCII only).
 void typeText(QWidget* widget, const QString& text);
 
+// Makes the database refuse, with message, every write of kind ("insert", "update" or "delete")
+// into table of a row for which condition holds (written on new. or old. columns; empty: every
+// row), as a constraint the engine checks would: for a write that fails half-way through an
+// operation. allowWrites takes the refusal away again.
+void refuseWrites(core::Database& db, const QString& name, const QString& kind, const QString& table,
+                  const QString& message, const QString& condition = {});
+void allowWrites(core::Database& db, const QString& name, const QString& table);
+
 // The statements among sql whose query plan scans a whole table named in tables (any table when
 // tables is empty), each with its plan: what an index should serve instead.
 QStringList fullScans(core::Database& db, const QStringList& sql, const QStringList& tables = {});
