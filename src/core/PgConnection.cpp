@@ -94,6 +94,26 @@ QVariant fieldValue(const PGresult* r, int row, int column, Oid type) {
     }
 }
 
+// The type a value goes to the server as: numbers as numbers, so that a parameter compared with
+// a literal (":je<=0") is not taken to be of the literal's type; texts and dates untyped, so
+// that the server takes the type of the column they meet.
+Oid valueType(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+        return kInt8;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return kNumeric;
+    default:
+        return value.metaType() == QMetaType::fromType<Money>() ? kNumeric : 0;
+    }
+}
+
 QByteArray valueText(const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::Bool:
@@ -127,6 +147,7 @@ public:
         : conn_(conn) {
         sql_ = numberedParameters(sql, &names_).toUtf8();
         values_.resize(names_.size());
+        types_.resize(names_.size());
     }
 
     bool hasParameter(const QString& name) const override { return indexOf(name) >= 0; }
@@ -135,7 +156,9 @@ public:
         const int i = indexOf(name);
         if (i < 0)
             throw DbError(QStringLiteral("语句中没有参数 %1").arg(name), kRange);
-        values_[i] = (!value.isValid() || value.isNull()) ? std::nullopt : std::optional(valueText(value));
+        const bool null = !value.isValid() || value.isNull();
+        values_[i] = null ? std::nullopt : std::optional(valueText(value));
+        types_[i] = null ? 0 : valueType(value);
     }
 
     void run(const std::function<void(const QStringList&)>& columns,
@@ -144,7 +167,7 @@ public:
         params.reserve(values_.size());
         for (const auto& v : values_)
             params.push_back(v ? v->constData() : nullptr);
-        Result result{PQexecParams(conn_, sql_.constData(), int(params.size()), nullptr, params.data(),
+        Result result{PQexecParams(conn_, sql_.constData(), int(params.size()), types_.data(), params.data(),
                                    nullptr, nullptr, 0)};
         const ExecStatusType status = PQresultStatus(result.r);
         if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
@@ -200,6 +223,7 @@ private:
     QByteArray sql_;
     QStringList names_;
     QVector<std::optional<QByteArray>> values_;
+    QVector<Oid> types_;
     int changes_ = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "consumption/SaleRules.h"
 #include "consumption/TFrmSpList.h"
 #include "consumption/TFrm_SpMxList.h"
+#include "core/Engine.h"
 #include "core/Numbers.h"
 #include "core/Password.h"
 #include "ui/RecordModel.h"
@@ -532,11 +533,13 @@ void TestCartSale::pickerNarrows() {
         auto* search = child<QLineEdit>(&picker, "SpEdt1");
         search->clear();
         typeText(search, needle);
-        const int expected = core::Query(s.f.db(), "select count(*) from Spb where 拼音||名称||编码 like :t")
-                                 .bind(":t", "%" + needle + "%")
-                                 .open()
-                                 .value(0, 0)
-                                 .toInt();
+        const int expected =
+            core::Query(s.f.db(), "select count(*) from Spb where " +
+                                      s.f.db().engine().likeIgnoringCase("拼音||名称||编码", ":t"))
+                .bind(":t", "%" + needle + "%")
+                .open()
+                .value(0, 0)
+                .toInt();
         QCOMPARE(child<QLabel>(&picker, "ListRec")->text(), QString("列表中共有记录：%1条").arg(expected));
     }
     child<QLineEdit>(&picker, "SpEdt1")->clear();

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVariantMap>
@@ -49,10 +50,21 @@ inline void addCategory(core::Database& db, const QString& name) {
     addRow(db, "SpFlb", {{"分类名称", name}});
 }
 
-// The first column of every row of a query (the tests' own SQL).
+// The first column of every row of a query (the tests' own SQL). A number the statement wrote
+// into a text is given in its shortest form ("2000.0" and "2000.0000" both as "2000"): each
+// engine writes a stored number its own way.
 inline QStringList column(core::Database& db, const QString& sql) {
+    static const QRegularExpression decimal(QStringLiteral("\\d+\\.\\d+"));
     QStringList values;
-    core::Query(db, sql).forEachRow([&](const QVector<QVariant>& r) { values << r.at(0).toString(); });
+    core::Query(db, sql).forEachRow([&](const QVector<QVariant>& r) {
+        QString text = r.at(0).toString();
+        for (auto m = decimal.match(text); m.hasMatch();) {
+            const QString shortest = core::Money::parse(m.captured()).toGeneral();
+            text.replace(m.capturedStart(), m.capturedLength(), shortest);
+            m = decimal.match(text, m.capturedStart() + shortest.size());
+        }
+        values << text;
+    });
     return values;
 }
 

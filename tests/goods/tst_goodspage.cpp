@@ -274,7 +274,7 @@ void TestGoodsPage::newItemIsStoredTrimmedWithItsInitials() {
 
     QCOMPARE(column(s.f.db(), "select 编码||'|'||名称||'|'||拼音||'|'||分类名称||'|'||单位||'|'||条码||'|'||"
                               "进价||'|'||售价||'|'||库存||'|'||备注 from Spb where 名称='百事可乐'"),
-             QStringList{"N9|百事可乐|bskl|零食|罐|6903|1.25|2.5|-2.0|促销"});
+             QStringList{"N9|百事可乐|bskl|零食|罐|6903|1.25|2.5|-2|促销"});
     // The new item is current in the list, and the sale's exact lookup finds it.
     QCOMPARE(child<QTableView>(s.page(), "DbGSpb")->currentIndex().row(), 4);
     QCOMPARE(column(s.f.db(), "select 名称 from Spb where 编码='N9'"), QStringList{"百事可乐"});
@@ -503,7 +503,7 @@ void TestGoodsPage::keyboardAlone() {
     s.f.messages().answer(ui::Answer::No);
     QTest::keyClick(s.main->focusWidget(), Qt::Key_Return);
     QCOMPARE(column(s.f.db(), "select 名称||单位||售价||备注 from Spb where 编码='K1'"),
-             QStringList{"Key盒3.0x"});
+             QStringList{"Key盒3x"});
 
     // Letters do not reach a price; Esc leaves the group.
     click(s.page(), "BtnAdd_Sp");

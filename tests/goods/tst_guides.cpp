@@ -49,7 +49,7 @@ struct Guides {
     }
 };
 
-const QStringList kStored{"001|张三|男|138|0.1|2000.0|100.5|店长", "002|李四|女||0.05|0.0|0.0|"};
+const QStringList kStored{"001|张三|男|138|0.1|2000|100.5|店长", "002|李四|女||0.05|0|0|"};
 
 void setFields(QDialog& dlg, const QVariantMap& fields) {
     for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
@@ -195,7 +195,7 @@ void TestGuides::newGuideStoredTrimmedWithEmptyWagesZero() {
         QCOMPARE(child<QTableView>(&dlg, "DBGDgList")->currentIndex().row(), 2);
     });
     QCOMPARE(s.f.messages().texts(), QStringList{"导购编号【007】新建成功 ！"});
-    QCOMPARE(s.stored().last(), QString("007|王五|男|010-1|0.01|0.0|0.0|"));
+    QCOMPARE(s.stored().last(), QString("007|王五|男|010-1|0.01|0|0|"));
 }
 
 void TestGuides::editKeepsTheNumber() {
@@ -214,7 +214,7 @@ void TestGuides::editKeepsTheNumber() {
         press(dlg, "BtnSave_Dg");
     });
     QCOMPARE(s.f.messages().texts(), QStringList{"导购编号【002】修改成功 ！"});
-    QCOMPARE(s.stored(), (QStringList{kStored.first(), "002|李四|女||0.05|1800.0|0.0|兼职"}));
+    QCOMPARE(s.stored(), (QStringList{kStored.first(), "002|李四|女||0.05|1800|0|兼职"}));
 }
 
 // Deleted at another till while the form was open: the save says so in the general error box and
@@ -331,7 +331,7 @@ void TestGuides::keyboardAlone() {
         QVERIFY(!dlg.isVisible());
     });
     QCOMPARE(s.f.messages().texts(), QStringList{"导购编号【009】新建成功 ！"});
-    QCOMPARE(s.stored().last(), QString("009|赵六|男|139-8|0.0|12.0|0.0|备注"));
+    QCOMPARE(s.stored().last(), QString("009|赵六|男|139-8|0|12|0|备注"));
 }
 
 QTEST_MAIN(TestGuides)

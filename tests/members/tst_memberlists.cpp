@@ -1,4 +1,5 @@
 #include "MemberFixture.h"
+#include "core/Engine.h"
 #include "core/TextSearchIndex.h"
 #include "members/MemberStore.h"
 #include "ui/RecordModel.h"
@@ -92,20 +93,23 @@ void TestMemberLists::readsAPageAtATime() {
 void TestMemberLists::sortsInSqlThroughTheWholeList_data() {
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("order");
-    QTest::addColumn<QString>("sql");
-    QTest::newRow("name, ties by key") << 1 << int(Qt::AscendingOrder) << "姓名, ID";
-    QTest::newRow("name descending") << 1 << int(Qt::DescendingOrder) << "姓名 desc, ID desc";
-    QTest::newRow("dates with nulls") << 2 << int(Qt::AscendingOrder) << "登记日期, ID";
-    QTest::newRow("dates with nulls, descending")
-        << 2 << int(Qt::DescendingOrder) << "登记日期 desc, ID desc";
-    QTest::newRow("card") << 0 << int(Qt::DescendingOrder) << "会员卡号 desc, ID desc";
+    QTest::addColumn<QString>("sorted");
+    QTest::newRow("name, ties by key") << 1 << int(Qt::AscendingOrder) << "姓名";
+    QTest::newRow("name descending") << 1 << int(Qt::DescendingOrder) << "姓名";
+    QTest::newRow("dates with nulls") << 2 << int(Qt::AscendingOrder) << "登记日期";
+    QTest::newRow("dates with nulls, descending") << 2 << int(Qt::DescendingOrder) << "登记日期";
+    QTest::newRow("card") << 0 << int(Qt::DescendingOrder) << "会员卡号";
 }
 
 void TestMemberLists::sortsInSqlThroughTheWholeList() {
     QFETCH(int, column);
     QFETCH(int, order);
-    QFETCH(QString, sql);
+    QFETCH(QString, sorted);
     Fixture f;
+    // A NULL lower than every value, whatever the engine's own habit; ties by key.
+    const bool descending = order == Qt::DescendingOrder;
+    const QString sql = f.db().engine().orderNullsLow(sorted, descending) +
+                        (descending ? QStringLiteral(", ID desc") : QStringLiteral(", ID"));
     addManyMembers(f.db());
     ui::RecordModel model(gridColumns());
     model.setSource(members::memberList(f.db()));
@@ -180,7 +184,9 @@ void TestMemberLists::pickerMatchesInMemory() {
     // The same members, in the same order, as the engine's like over the three columns.
     for (const QString needle : {"1", "12", "0012", "b", "BO", "p1", "张", "三", "五p", "qq", ""}) {
         QList<qlonglong> expected;
-        core::Query(f.db(), "select ID from Member where 会员卡号||拼音||姓名 like :t order by ID")
+        core::Query(f.db(), "select ID from Member where " +
+                                f.db().engine().likeIgnoringCase("会员卡号||拼音||姓名", ":t") +
+                                " order by ID")
             .bind(":t", "%" + needle + "%")
             .forEachRow([&](const QVector<QVariant>& r) { expected << r.at(0).toLongLong(); });
         QCOMPARE(QList<qlonglong>(index.matching(needle)), expected);
