@@ -745,9 +745,9 @@ CrashResult runKills(int kills, quint32 seed, const QString& program, int tills 
                     worker->waitForReadyRead(30000);
         }
         const int delayMs = int(rng() % 200);
-        QThread::msleep(delayMs);
+        workers.front()->waitForFinished(delayMs);
         for (const auto& worker : workers) {
-            if (worker->state() != QProcess::Running) {
+            if (worker->waitForFinished(0) || worker->state() != QProcess::Running) {
                 ++result.broken;
                 result.details << QStringLiteral("round %1: a worker ended by itself (exit %2)")
                                       .arg(round)
