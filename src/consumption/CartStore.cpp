@@ -7,6 +7,7 @@
 #include "core/Numbers.h"
 
 #include <QHash>
+#include <algorithm>
 
 namespace consumption {
 
@@ -118,8 +119,14 @@ CartSaleOutcome recordCartSale(core::Database& db, const CartSale& sale, const Q
             return outcome;
         }
     }
-    // The stock stored now must cover what the cart asks for each goods item in all.
-    for (const CartLine& goods : quantitiesByGoods(lines)) {
+    // The stock stored now must cover what the cart asks for each goods item in all. The rows
+    // are taken in the order of their codes: two tills selling the same goods then lock them in
+    // the same order and never wait on each other in a circle.
+    QVector<CartLine> byCode = quantitiesByGoods(lines);
+    std::stable_sort(byCode.begin(), byCode.end(), [](const CartLine& a, const CartLine& b) {
+        return a.code.toCaseFolded() < b.code.toCaseFolded();
+    });
+    for (const CartLine& goods : byCode) {
         const int changed =
             core::Query(db, QStringLiteral("update Spb set 库存=round(库存-:sl, 4) where 编码=:bm and "
                                            "round(库存, 4)>=:sl"))

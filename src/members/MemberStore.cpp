@@ -166,9 +166,12 @@ core::SaveResult updateMember(core::Database& db, const QString& card, const Mem
 
 void deleteMember(core::Database& db, const QString& card) {
     core::Transaction t(db);
+    // The member row first: its lock makes a sale or recharge of another till on this card
+    // either finish before (and its records are deleted here) or find the member gone, so that
+    // no record of a card that no longer exists stays behind.
     for (const char* sql :
-         {"delete from DealJlb where 会员卡号=:kh1", "delete from BonusDhb where 会员卡号=:kh1",
-          "delete from ChargeJlb where 会员卡号=:kh1", "delete from Member where 会员卡号=:kh1"})
+         {"delete from Member where 会员卡号=:kh1", "delete from DealJlb where 会员卡号=:kh1",
+          "delete from BonusDhb where 会员卡号=:kh1", "delete from ChargeJlb where 会员卡号=:kh1"})
         core::Query(db, QString::fromUtf8(sql)).bind(QStringLiteral(":kh1"), card).exec();
     t.commit();
 }

@@ -2,10 +2,17 @@
 // that the shop's database is whole and that every account and stock figure still equals what
 // its records add up to.
 //
-// One program, three roles:
-//   tst_crash                          the CTest run: 30 kills with a fixed seed
-//   tst_crash --kills N [--seed S]     the same for N kills (scripts/crash-test)
-//   tst_crash --child DB SEED JOURNAL  the worker that is killed: operations until it dies
+// Then several workers at once against the same members, as tills sharing a server do, and the
+// same proof once they are done.
+//
+// One program, four roles:
+//   tst_crash                                  the CTest run: 30 kills with a fixed seed, and
+//                                              two tills of fixed work
+//   tst_crash --kills N [--tills T] [--seed S] N rounds of T workers killed (scripts/crash-test)
+//   tst_crash --tills T --steps N [--seed S]   T workers at once, N operations each, no kills
+//   tst_crash --child DB SEED JOURNAL [--steps N]
+//                                              a worker: operations until it dies, or N of them
+// DB is the file's path, or with KAVELO_TEST_ENGINE=postgresql the schema on the test server.
 #include "consumption/CartStore.h"
 #include "consumption/SaleStore.h"
 #include "core/Database.h"
@@ -16,6 +23,7 @@
 #include "gen/ShopGenerator.h"
 #include "members/MemberStore.h"
 #include "storedvalue/AccountStore.h"
+#include "support/Fixture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -31,7 +39,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <random>
+#include <vector>
 
 using core::Query;
 using core::RecordSet;
@@ -45,10 +55,65 @@ using core::Quantity;
 
 // A journal line for every overspend the stores refused: the proof that the worker tried.
 const QByteArray kRefusedLine = "O\n";
+// A journal line for every operation another till's transaction stood in the way of (a
+// deadlock): the store saved nothing of it.
+const QByteArray kCollidedLine = "B\n";
 
 QString databaseKey() {
     return core::Settings::databasePassword();
 }
+
+core::ServerAddress serverSchema(const QString& schema) {
+    core::ServerAddress a;
+    a.schema = schema;
+    return a;
+}
+
+// The shop's database as a till opens it: the file, or the schema on the test server (the
+// server itself named by the PG* variables).
+std::unique_ptr<core::TDM> openShop(const QString& where) {
+    if (test::onServer())
+        return std::make_unique<core::TDM>(serverSchema(where));
+    return std::make_unique<core::TDM>(where, databaseKey());
+}
+
+// A new, delivered database for one run: a file in a temporary folder, or a schema of its own on
+// the test server, dropped at the end.
+class Shop {
+public:
+    Shop() {
+        if (test::onServer()) {
+            schema_ = std::make_unique<test::ServerSchema>();
+            core::createServerDatabase(schema_->address());
+        } else {
+            core::createDatabase(where(), databaseKey());
+        }
+    }
+    // What a worker is told to open.
+    QString where() const {
+        return schema_ ? schema_->address().schema : dir_.filePath(QStringLiteral("Kvdata.db"));
+    }
+    QString journalPath() const { return dir_.filePath(QStringLiteral("journal.txt")); }
+    // Without the program's checks: for generating the shop and damaging it.
+    void openPlain(core::Database& db) const {
+        if (schema_)
+            db.openServer(schema_->address());
+        else
+            db.open(where(), databaseKey());
+    }
+    void generate(const gen::ShopSize& size, quint32 seed) const {
+        core::Database db;
+        openPlain(db);
+        // The file needs no safety while the shop is made; the server syncs as it will.
+        if (!schema_)
+            db.execScript(QStringLiteral("PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF;"));
+        gen::generateShop(db, size, seed, QDate(2024, 6, 30));
+    }
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<test::ServerSchema> schema_;
+};
 
 // ---------------------------------------------------------------------------------------------
 // The worker: a stream of the operations the sale, recharge, points and member dialogs run,
@@ -114,10 +179,12 @@ private:
     static int whole(Quantity v) {
         return int(std::max<std::int64_t>(0, v.wholeTimes(Quantity::fromInteger(1))));
     }
-    void noteRefusal() {
-        if (journal_.write(kRefusedLine) != kRefusedLine.size() || !journal_.flush())
+    void note(const QByteArray& line) {
+        // One write each: several workers append to the same journal.
+        if (journal_.write(line) != line.size() || !journal_.flush())
             throw std::runtime_error("journal write failed");
     }
+    void noteRefusal() { note(kRefusedLine); }
     const QString& guide() { return guides_.at(below(int(guides_.size()))); }
 
     // A member the counter can serve now; drops cards that are gone.
@@ -215,6 +282,10 @@ private:
         const consumption::CartSaleOutcome outcome = consumption::recordCartSale(db_, s, lines);
         if (overspend && outcome.result == consumption::CartSaleOutcome::StockShort)
             noteRefusal();
+        // Which card the goods lines belong to: another till may delete the member after this
+        // sale, and its lines stay behind as a delete leaves them.
+        if (outcome.result == consumption::CartSaleOutcome::Recorded && member)
+            note("P " + outcome.id.toUtf8() + ' ' + m.card.toUtf8() + '\n');
     }
 
     // overspend: more uses than the card holds.
@@ -264,7 +335,8 @@ private:
         const QString card = QStringLiteral("R%1-%2").arg(seed_).arg(++replaced_);
         if (members::cardInUse(db_, card))
             return;
-        members::replaceCard(db_, m.card, card);
+        if (members::replaceCard(db_, m.card, card) == core::SaveResult::Saved)
+            note("R " + m.card.toUtf8() + ' ' + card.toUtf8() + '\n');
         cards_.removeAll(m.card);
         cards_ << card;
     }
@@ -283,15 +355,14 @@ private:
             cards_.removeAt(i);
             return;
         }
-        QByteArray note = "M " + member.value(0, 0).toString().toUtf8() + '\n';
+        QByteArray lines = "M " + member.value(0, 0).toString().toUtf8() + ' ' + card.toUtf8() + '\n';
         Query(db_, QStringLiteral("select 交易ID from DealJlb where 会员卡号=:kh"))
             .bind(QStringLiteral(":kh"), card)
-            .forEachRow([&note](const QVector<QVariant>& row) {
-                note += "S " + row.at(0).toString().toUtf8() + '\n';
+            .forEachRow([&lines](const QVector<QVariant>& row) {
+                lines += "S " + row.at(0).toString().toUtf8() + '\n';
             });
         // A plain write reaches the kernel at once; a killed process cannot lose it.
-        if (journal_.write(note) != note.size() || !journal_.flush())
-            throw std::runtime_error("journal write failed");
+        note(lines);
         members::deleteMember(db_, card);
         cards_.removeAt(i);
     }
@@ -307,17 +378,29 @@ private:
     int replaced_ = 0;
 };
 
-int runChild(const QString& path, quint32 seed, const QString& journalPath) {
+// steps < 0: until killed.
+int runChild(const QString& where, quint32 seed, const QString& journalPath, int steps) {
     try {
         QFile journal(journalPath);
         if (!journal.open(QIODevice::Append | QIODevice::Unbuffered))
             throw std::runtime_error("cannot open the journal");
-        core::TDM dm(path, databaseKey());
-        Workload work(dm.db(), seed, journal);
+        const std::unique_ptr<core::TDM> dm = openShop(where);
+        Workload work(dm->db(), seed, journal);
         std::fputs("ready\n", stdout);
         std::fflush(stdout);
-        for (;;)
-            work.step();
+        for (int done = 0; steps < 0 || done < steps; ++done) {
+            try {
+                work.step();
+            } catch (const core::DbError& e) {
+                // Another till's transaction stood in the way: the operator is told, nothing
+                // was saved, and the counter goes on with the next customer.
+                if (!e.retryable())
+                    throw;
+                if (journal.write(kCollidedLine) != kCollidedLine.size())
+                    throw std::runtime_error("journal write failed");
+            }
+        }
+        return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "worker failed: %s\n", e.what());
         return 3;
@@ -349,18 +432,51 @@ public:
     // Every broken invariant, one text each; journal: what the worker said it deleted.
     QStringList check(core::Database& db, const QByteArray& journal) const {
         QStringList broken;
-        const RecordSet ic = Query(db, QStringLiteral("PRAGMA integrity_check")).open();
-        if (ic.rowCount() != 1 || ic.value(0, 0).toString() != QLatin1String("ok"))
-            broken << QStringLiteral("integrity_check: %1").arg(ic.value(0, 0).toString());
+        // The server checks its own pages and indexes.
+        if (!test::onServer()) {
+            const RecordSet ic = Query(db, QStringLiteral("PRAGMA integrity_check")).open();
+            if (ic.rowCount() != 1 || ic.value(0, 0).toString() != QLatin1String("ok"))
+                broken << QStringLiteral("integrity_check: %1").arg(ic.value(0, 0).toString());
+        }
 
+        // M id card: a member about to be deleted; S id: a sale of it then; P id card: a sale
+        // with goods lines, once recorded; R old new: a card replaced.
         QSet<qlonglong> deletedMembers;
         QSet<QString> deletedSales;
+        QSet<QString> deletedCards;
+        QHash<QString, QString> saleCards;
+        QHash<QString, QString> replacedBy;
         for (const QByteArray& line : journal.split('\n')) {
-            if (line.startsWith("M "))
-                deletedMembers << line.mid(2).toLongLong();
-            else if (line.startsWith("S "))
-                deletedSales << QString::fromUtf8(line.mid(2));
+            const QList<QByteArray> f = line.split(' ');
+            if (f.size() < 2)
+                continue;
+            const QString second = QString::fromUtf8(f.at(1));
+            const QString third = f.size() > 2 ? QString::fromUtf8(f.at(2)) : QString();
+            if (f.at(0) == "M") {
+                deletedMembers << f.at(1).toLongLong();
+                deletedCards << third;
+            } else if (f.at(0) == "S") {
+                deletedSales << second;
+            } else if (f.at(0) == "P") {
+                saleCards.insert(second, third);
+            } else if (f.at(0) == "R") {
+                replacedBy.insert(second, third);
+            }
         }
+        // Whether a sale's lines were left behind by a delete: one named before it, or one made
+        // by another till for a card that was (after its replacements) deleted. A card number
+        // is never used twice in a run.
+        const auto deletedWithMember = [&](const QString& id) {
+            if (deletedSales.contains(id))
+                return true;
+            QString card = saleCards.value(id);
+            for (int hops = 0; !card.isEmpty() && hops <= replacedBy.size(); ++hops) {
+                if (deletedCards.contains(card))
+                    return true;
+                card = replacedBy.value(card);
+            }
+            return false;
+        };
 
         const QHash<qlonglong, Account> now = accountOffsets(db);
         for (auto it = offsets_.cbegin(); it != offsets_.cend(); ++it) {
@@ -415,7 +531,7 @@ public:
                               .arg(row.at(0).toString(), row.at(1).toString());
             });
         for (const QString& id : orphanLines(db))
-            if (!orphansAtStart_.contains(id) && !deletedSales.contains(id))
+            if (!orphansAtStart_.contains(id) && !deletedWithMember(id))
                 broken << QStringLiteral("goods lines of %1 without their sale").arg(id);
         for (const char* table : {"DealJlb", "ChargeJlb", "BonusDhb"})
             Query(db, QStringLiteral(
@@ -519,6 +635,8 @@ struct CrashResult {
     int kills = 0;
     int broken = 0;
     int refusals = 0;    // overspends the stores refused
+    int collisions = 0;  // operations another till's transaction stood in the way of
+    int finished = 0;    // workers that did all their work
     QStringList details; // the first few broken invariants
     QString work;        // what the workers got done, in rows
 };
@@ -546,76 +664,134 @@ QString progressText(const QVector<qint64>& before, const QVector<qint64>& after
         .arg(after[5] - before[5]);
 }
 
-// A small generated shop, then kills rounds of the worker at random moments, checking after each.
-CrashResult runKills(int kills, quint32 seed, const QString& program) {
-    CrashResult result;
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Kvdata.db"));
-    const QString journalPath = dir.filePath(QStringLiteral("deletes.txt"));
-    core::createDatabase(path, databaseKey());
-    {
-        core::Database db;
-        db.open(path, databaseKey());
-        db.execScript(QStringLiteral("PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF;"));
-        gen::generateShop(db, {400, 3000, 40}, seed, QDate(2024, 6, 30));
-    }
+int journalLines(const QByteArray& journal, const QByteArray& line) {
+    return int(journal.split('\n').count(line.trimmed()));
+}
+
+// A small generated shop with its opening ledger, checked whole before any worker runs.
+struct Opening {
+    Shop shop;
     Ledger ledger;
     QVector<qint64> start;
-    {
-        core::TDM dm(path, databaseKey());
-        start = progress(dm.db());
-        ledger.open(dm.db());
-        const QStringList broken = ledger.check(dm.db(), QByteArray());
-        if (!broken.isEmpty()) {
-            result.broken += int(broken.size());
-            result.details << QStringLiteral("before the first kill:") << broken;
-            return result;
-        }
+};
+
+bool open(Opening& o, quint32 seed, CrashResult& result) {
+    o.shop.generate({400, 3000, 40}, seed);
+    const std::unique_ptr<core::TDM> dm = openShop(o.shop.where());
+    o.start = progress(dm->db());
+    o.ledger.open(dm->db());
+    const QStringList broken = o.ledger.check(dm->db(), QByteArray());
+    if (broken.isEmpty())
+        return true;
+    result.broken += int(broken.size());
+    result.details << QStringLiteral("before the first worker:") << broken;
+    return false;
+}
+
+// Checks the database after a round; false when it does not even open.
+bool checkRound(const Opening& o, const QString& when, CrashResult& result) {
+    QFile journal(o.shop.journalPath());
+    const QByteArray lines = journal.open(QIODevice::ReadOnly) ? journal.readAll() : QByteArray();
+    result.refusals = journalLines(lines, kRefusedLine);
+    result.collisions = journalLines(lines, kCollidedLine);
+    QStringList broken;
+    bool opened = true;
+    try {
+        const std::unique_ptr<core::TDM> dm = openShop(o.shop.where());
+        broken = o.ledger.check(dm->db(), lines);
+        result.work = progressText(o.start, progress(dm->db()));
+    } catch (const std::exception& e) {
+        broken << QStringLiteral("the database does not open: %1").arg(QString::fromUtf8(e.what()));
+        opened = false;
     }
+    result.broken += int(broken.size());
+    for (const QString& b : broken)
+        if (result.details.size() < 20)
+            result.details << QStringLiteral("%1: %2").arg(when, b);
+    return opened;
+}
+
+// A worker process on the shop; steps < 0: until killed.
+std::unique_ptr<QProcess> startWorker(const QString& program, const Shop& shop, quint32 seed, int steps) {
+    auto worker = std::make_unique<QProcess>();
+    worker->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList args{QStringLiteral("--child"), shop.where(), QString::number(seed), shop.journalPath()};
+    if (steps >= 0)
+        args << QStringLiteral("--steps") << QString::number(steps);
+    worker->start(program, args);
+    if (!worker->waitForStarted(30000))
+        qFatal("cannot start the worker: %s", qPrintable(worker->errorString()));
+    return worker;
+}
+
+// Rounds of tills workers at once on a small generated shop, killed at random moments, the
+// shop checked after each round.
+CrashResult runKills(int kills, quint32 seed, const QString& program, int tills = 1) {
+    CrashResult result;
+    Opening o;
+    if (!open(o, seed, result))
+        return result;
 
     std::mt19937 rng(seed);
     for (int round = 0; round < kills; ++round) {
-        QProcess worker;
-        worker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        worker.start(program, {QStringLiteral("--child"), path, QString::number(rng()), journalPath});
-        if (!worker.waitForStarted(30000))
-            qFatal("cannot start the worker: %s", qPrintable(worker.errorString()));
-        // Mostly in the middle of the operations; one kill in ten while the worker opens the file.
+        std::vector<std::unique_ptr<QProcess>> workers;
+        for (int i = 0; i < tills; ++i)
+            workers.push_back(startWorker(program, o.shop, rng(), -1));
+        // Mostly in the middle of the operations; one kill in ten while the workers open the
+        // database.
         if (rng() % 10 != 0) {
-            while (!worker.canReadLine() && worker.state() == QProcess::Running)
-                worker.waitForReadyRead(30000);
+            for (const auto& worker : workers)
+                while (!worker->canReadLine() && worker->state() == QProcess::Running)
+                    worker->waitForReadyRead(30000);
         }
         const int delayMs = int(rng() % 200);
-        const bool endedByItself = worker.waitForFinished(delayMs) || worker.state() != QProcess::Running;
-        if (endedByItself) {
-            ++result.broken;
-            result.details << QStringLiteral("round %1: the worker ended by itself (exit %2)")
-                                  .arg(round)
-                                  .arg(worker.exitCode());
-        } else {
-            ::kill(pid_t(worker.processId()), SIGKILL);
-            worker.waitForFinished(30000);
+        workers.front()->waitForFinished(delayMs);
+        for (const auto& worker : workers) {
+            if (worker->waitForFinished(0) || worker->state() != QProcess::Running) {
+                ++result.broken;
+                result.details << QStringLiteral("round %1: a worker ended by itself (exit %2)")
+                                      .arg(round)
+                                      .arg(worker->exitCode());
+                continue;
+            }
+            ::kill(pid_t(worker->processId()), SIGKILL);
         }
+        for (const auto& worker : workers)
+            worker->waitForFinished(30000);
         ++result.kills;
-
-        QFile journal(journalPath);
-        const QByteArray deletes = journal.open(QIODevice::ReadOnly) ? journal.readAll() : QByteArray();
-        result.refusals = int(deletes.count(kRefusedLine));
-        QStringList broken;
-        try {
-            core::TDM dm(path, databaseKey());
-            broken = ledger.check(dm.db(), deletes);
-            result.work = progressText(start, progress(dm.db()));
-        } catch (const std::exception& e) {
-            broken << QStringLiteral("the database does not open: %1").arg(QString::fromUtf8(e.what()));
-        }
-        result.broken += int(broken.size());
-        for (const QString& b : broken)
-            if (result.details.size() < 20)
-                result.details << QStringLiteral("after kill %1: %2").arg(round + 1).arg(b);
-        if (!broken.isEmpty() && broken.first().startsWith(QLatin1String("the database does not open")))
+        if (!checkRound(o, QStringLiteral("after kill %1").arg(round + 1), result))
             break;
     }
+    return result;
+}
+
+// tills workers at once on a small generated shop, steps operations each, to their end; then
+// the same checks.
+CrashResult runTills(int tills, int steps, quint32 seed, const QString& program) {
+    CrashResult result;
+    Opening o;
+    if (!open(o, seed, result))
+        return result;
+    std::mt19937 rng(seed);
+    std::vector<std::unique_ptr<QProcess>> workers;
+    for (int i = 0; i < tills; ++i)
+        workers.push_back(startWorker(program, o.shop, rng(), steps));
+    for (const auto& worker : workers) {
+        // Not a time limit of the test: a worker that hangs is a fault to be shown, not waited
+        // on for ever.
+        if (!worker->waitForFinished(600000)) {
+            ::kill(pid_t(worker->processId()), SIGKILL);
+            worker->waitForFinished(30000);
+        }
+        if (worker->exitStatus() != QProcess::NormalExit || worker->exitCode() != 0) {
+            ++result.broken;
+            result.details
+                << QStringLiteral("a worker did not finish its work (exit %1)").arg(worker->exitCode());
+        } else {
+            ++result.finished;
+        }
+    }
+    checkRound(o, QStringLiteral("after %1 tills").arg(tills), result);
     return result;
 }
 
@@ -625,6 +801,7 @@ class TestCrash : public QObject {
     Q_OBJECT
 private slots:
     void killsLoseNothing();
+    void tillsLoseNothing();
     void checkerFindsEveryDamage_data();
     void checkerFindsEveryDamage();
 };
@@ -638,6 +815,19 @@ void TestCrash::killsLoseNothing() {
     QCOMPARE(r.broken, 0);
     // The worker did try to spend what was not there, and was stopped every time it was not
     // killed first.
+    QVERIFY(r.refusals > 0);
+}
+
+// Two tills sell, recharge, convert, replace cards and delete members at once, on the same
+// members and goods, each to the end of its work.
+void TestCrash::tillsLoseNothing() {
+    const CrashResult r = runTills(2, 300, 20250117, QCoreApplication::applicationFilePath());
+    for (const QString& d : r.details)
+        qWarning("%s", qPrintable(d));
+    qInfo("%s; %d overspends refused, %d operations stopped by the other till", qPrintable(r.work),
+          r.refusals, r.collisions);
+    QCOMPARE(r.finished, 2);
+    QCOMPARE(r.broken, 0);
     QVERIFY(r.refusals > 0);
 }
 
@@ -697,49 +887,88 @@ void TestCrash::checkerFindsEveryDamage_data() {
 }
 
 void TestCrash::checkerFindsEveryDamage() {
+    SKIP_ON_SERVER("the damages are written in the file engine's SQL, one into its catalogue");
     QFETCH(QString, damage);
     QFETCH(QString, report);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Kvdata.db"));
-    core::createDatabase(path, databaseKey());
+    Shop shop;
     Ledger ledger;
+    shop.generate({40, 200, 10}, 7);
     {
         core::Database db;
-        db.open(path, databaseKey());
-        gen::generateShop(db, {40, 200, 10}, 7, QDate(2024, 6, 30));
+        shop.openPlain(db);
         ledger.open(db);
         QCOMPARE(ledger.check(db, QByteArray()), QStringList());
         db.execScript(damage);
     }
     core::Database db;
-    db.open(path, databaseKey());
+    shop.openPlain(db);
     const QStringList broken = ledger.check(db, QByteArray());
     QVERIFY2(!broken.filter(report).isEmpty(), qPrintable(broken.join(QLatin1String("; "))));
 }
 
+namespace {
+
+// The value after name among the arguments, or fallback.
+long argumentAfter(int argc, char** argv, const char* name, long fallback) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0)
+            return std::strtol(argv[i + 1], nullptr, 10);
+    return fallback;
+}
+
+bool hasArgument(int argc, char** argv, const char* name) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
-    if (argc == 5 && std::strcmp(argv[1], "--child") == 0) {
+    if (argc >= 5 && std::strcmp(argv[1], "--child") == 0) {
         QCoreApplication app(argc, argv);
         return runChild(QString::fromLocal8Bit(argv[2]), quint32(std::strtoul(argv[3], nullptr, 10)),
-                        QString::fromLocal8Bit(argv[4]));
+                        QString::fromLocal8Bit(argv[4]), int(argumentAfter(argc, argv, "--steps", -1)));
     }
-    if (argc >= 3 && std::strcmp(argv[1], "--kills") == 0) {
+    if (hasArgument(argc, argv, "--kills") || hasArgument(argc, argv, "--steps")) {
         QCoreApplication app(argc, argv);
-        const int kills = std::atoi(argv[2]);
-        const quint32 seed = argc >= 5 && std::strcmp(argv[3], "--seed") == 0
-                                 ? quint32(std::strtoul(argv[4], nullptr, 10))
+        const int kills = int(argumentAfter(argc, argv, "--kills", 0));
+        const int steps = int(argumentAfter(argc, argv, "--steps", 0));
+        const int tills = int(std::max(1L, argumentAfter(argc, argv, "--tills", 1)));
+        const quint32 seed = hasArgument(argc, argv, "--seed")
+                                 ? quint32(argumentAfter(argc, argv, "--seed", 0))
                                  : QRandomGenerator::system()->generate();
-        std::printf("seed %u, %d kills\n", seed, kills);
-        std::fflush(stdout);
+        const QString program = QCoreApplication::applicationFilePath();
+        const char* engine = test::onServer() ? "postgresql" : "file";
+        bool ok = true;
         QElapsedTimer timer;
-        timer.start();
-        const CrashResult r = runKills(kills, seed, QCoreApplication::applicationFilePath());
-        for (const QString& d : r.details)
-            std::printf("%s\n", qPrintable(d));
-        std::printf("%s; %d overspends refused\n", qPrintable(r.work), r.refusals);
-        std::printf("seed %u: %d kills, %d broken invariants, %.1f s\n", seed, r.kills, r.broken,
-                    timer.elapsed() / 1000.0);
-        return r.broken == 0 && r.kills == kills ? 0 : 1;
+        const auto report = [&](const CrashResult& r, const char* what) {
+            for (const QString& d : r.details)
+                std::printf("%s\n", qPrintable(d));
+            std::printf("%s; %d overspends refused, %d operations stopped by another till\n",
+                        qPrintable(r.work), r.refusals, r.collisions);
+            std::printf("seed %u, %s, %d tills: %s, %d broken invariants, %.1f s\n", seed, engine, tills,
+                        what, r.broken, timer.elapsed() / 1000.0);
+            std::fflush(stdout);
+        };
+        if (steps > 0) {
+            std::printf("seed %u, %s: %d tills at once, %d operations each\n", seed, engine, tills, steps);
+            std::fflush(stdout);
+            timer.start();
+            const CrashResult r = runTills(tills, steps, seed, program);
+            report(r, qPrintable(QStringLiteral("%1 of %2 finished").arg(r.finished).arg(tills)));
+            ok = ok && r.broken == 0 && r.finished == tills;
+        }
+        if (kills > 0) {
+            std::printf("seed %u, %s: %d kills of %d tills\n", seed, engine, kills, tills);
+            std::fflush(stdout);
+            timer.start();
+            const CrashResult r = runKills(kills, seed, program, tills);
+            report(r, qPrintable(QStringLiteral("%1 kills").arg(r.kills)));
+            ok = ok && r.broken == 0 && r.kills == kills;
+        }
+        return ok ? 0 : 1;
     }
     QCoreApplication app(argc, argv);
     TestCrash t;
