@@ -92,8 +92,7 @@ ChargeResult chargeMember(core::Database& db, const QString& card, core::Money c
     // The balance stored now decides, not the one shown at the lookup: another till may have
     // spent it meanwhile. One statement checks and writes. Both the check and the new balance
     // are taken to four places, so noise an older file holds neither refuses a payment of the
-    // whole balance nor stays in the balance. The server types :je where it first meets it in
-    // the condition: beside the balance, a decimal, not beside the 0, an integer.
+    // whole balance nor stays in the balance.
     const int changed =
         core::Query(db, QStringLiteral("update Member set 余额=round(余额-:je, 4), 积分=积分+:jf "
                                        "where 会员卡号=:kh and (round(余额, 4)>=:je or :je<=0)"))
