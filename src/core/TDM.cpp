@@ -261,7 +261,10 @@ void TDM::reopen() {
 }
 
 void TDM::checkCopy(const QString& path) const {
-    checkDatabaseFile(path, key_);
+    if (server_)
+        checkServerDump(path, *server_);
+    else
+        checkDatabaseFile(path, key_);
 }
 
 std::function<void()> TDM::wholeFileCheck() const {
