@@ -4,6 +4,7 @@
 #include "core/DatabaseSetup.h"
 #include "core/Engine.h"
 #include "core/Files.h"
+#include "core/PgConnection.h"
 #include "core/ServerAddress.h"
 #include "core/TDM.h"
 
@@ -280,7 +281,7 @@ QByteArray runServerTool(const QString& name, const QStringList& arguments, cons
     set("PGPASSWORD", address.password);
     set("PGOPTIONS", options);
     // Counted as a till of this program while it works: another till's restore waits for it.
-    env.insert(QStringLiteral("PGAPPNAME"), QStringLiteral("kavelo"));
+    env.insert(QStringLiteral("PGAPPNAME"), tillName(address));
     env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("10"));
     QProcess tool;
     tool.setProcessEnvironment(env);
