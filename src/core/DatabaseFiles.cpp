@@ -2,11 +2,19 @@
 
 #include "core/Database.h"
 #include "core/DatabaseSetup.h"
+#include "core/Engine.h"
 #include "core/Files.h"
+#include "core/PgConnection.h"
+#include "core/ServerAddress.h"
 #include "core/TDM.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -227,7 +235,192 @@ void checkDatabaseFile(const QString& path, const QString& key) {
     checkWhole(db, StructureCheck::AgainstTables);
 }
 
+namespace {
+
+// The server's own client tools (Debian's postgresql-client-15) before whatever PATH offers.
+QString serverTool(const QString& name) {
+    const QString own = QStringLiteral("/usr/lib/postgresql/15/bin/") + name;
+    if (QFileInfo(own).isExecutable())
+        return own;
+    const QString onPath = QStandardPaths::findExecutable(name);
+    if (onPath.isEmpty())
+        throw std::runtime_error(QStringLiteral("找不到 PostgreSQL 的 %1 程序，请安装 postgresql-client-15。")
+                                     .arg(name)
+                                     .toStdString());
+    return onPath;
+}
+
+// The schema the program's tables are in, as the server names it (an unquoted name is lower case).
+QString schemaOf(const ServerAddress& address) {
+    return address.schema.isEmpty() ? QStringLiteral("public") : address.schema.toLower();
+}
+
+// A value for a connection string, quoted so that nothing in it can start another keyword.
+QString connectionValue(QString value) {
+    value.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + value + QLatin1Char('\'');
+}
+
+// Runs one of the server's client tools with the address in its environment alone: the password
+// never appears on a command line another user could list. While it runs, waiting is called about
+// ten times a second (the dialog repaints). Returns what it wrote; throws with the tool's own error
+// text when it fails.
+QByteArray runServerTool(const QString& name, const QStringList& arguments, const ServerAddress& address,
+                         const std::function<void()>& waiting, const QString& options = QString()) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const auto set = [&env](const char* key, const QString& value) {
+        if (!value.isEmpty())
+            env.insert(QLatin1String(key), value);
+    };
+    set("PGHOST", address.host);
+    set("PGPORT", address.port);
+    set("PGDATABASE", address.name);
+    set("PGUSER", address.user);
+    set("PGSSLMODE", address.sslMode);
+    set("PGPASSWORD", address.password);
+    set("PGOPTIONS", options);
+    // Counted as a till of this program while it works: another till's restore waits for it.
+    env.insert(QStringLiteral("PGAPPNAME"), tillName(address));
+    env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("10"));
+    QProcess tool;
+    tool.setProcessEnvironment(env);
+    tool.setProgram(serverTool(name));
+    tool.setArguments(arguments);
+    tool.start();
+    if (!tool.waitForStarted())
+        throw std::runtime_error(
+            QStringLiteral("无法运行 %1：%2").arg(name, tool.errorString()).toStdString());
+    while (!tool.waitForFinished(100) && tool.state() != QProcess::NotRunning)
+        if (waiting)
+            waiting();
+    const QByteArray output = tool.readAllStandardOutput();
+    if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+        const QString why = QString::fromLocal8Bit(tool.readAllStandardError()).trimmed();
+        throw std::runtime_error(
+            QStringLiteral("%1 失败：%2").arg(name, why.isEmpty() ? tool.errorString() : why).toStdString());
+    }
+    return output;
+}
+
+// The table of contents of an archive as pg_restore lists it. Throws DbError when it is none.
+QString archiveContents(const QString& path, const ServerAddress& address) {
+    try {
+        return QString::fromUtf8(
+            runServerTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), path}, address, {}));
+    } catch (const std::runtime_error& e) {
+        throw DbError(QStringLiteral("不是本系统的数据库备份：%1").arg(QString::fromUtf8(e.what())),
+                      kNotADatabase);
+    }
+}
+
+// The schema itself is the server's (it may hold more than the program's tables, and public holds
+// the text type the tables use): a restore replaces what is in it, never the schema.
+QString withoutSchemaEntries(const QString& contents) {
+    static const QRegularExpression schemaEntry(
+        QStringLiteral("^\\s*\\d+;\\s+\\d+\\s+\\d+\\s+(SCHEMA\\s+-|(COMMENT|ACL)\\s+-\\s+SCHEMA)\\s"));
+    QStringList lines = contents.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        if (line.contains(schemaEntry))
+            line.prepend(QLatin1Char(';'));
+    return lines.join(QLatin1Char('\n'));
+}
+
+void backupServer(TDM& dm, const QString& target, const CopyProgress& progress) {
+    const ServerAddress& address = *dm.server();
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part); // left by a backup that was cut off
+    // Made first so that the archive, which holds the members' data, is its owner's alone.
+    createOwnerOnlyFile(part);
+    try {
+        // pg_dump reads one consistent state while the tills go on working, and syncs the file.
+        runServerTool(QStringLiteral("pg_dump"),
+                      {QStringLiteral("--format=custom"), QStringLiteral("--schema=") + schemaOf(address),
+                       QStringLiteral("--lock-wait-timeout=5s"), QStringLiteral("--file=") + part},
+                      address, [&progress] {
+                          if (progress)
+                              progress(0, 0);
+                      });
+        const qint64 size = fileSize(part);
+        if (progress)
+            progress(size, size);
+        dm.checkCopy(part);
+        renameReplacing(part, target);
+    } catch (...) {
+        QFile::remove(part);
+        throw;
+    }
+}
+
+void restoreServer(TDM& dm, const QString& source, const CopyProgress& progress) {
+    const TDM::SoleUse alone(dm);
+    const ServerAddress address = *dm.server();
+    dm.checkCopy(source);
+    QTemporaryFile list;
+    if (!list.open() || list.write(withoutSchemaEntries(archiveContents(source, address)).toUtf8()) < 0 ||
+        !list.flush())
+        throw std::runtime_error(
+            QStringLiteral("无法写入临时文件：%1").arg(list.errorString()).toStdString());
+    const QString database = address.name.isEmpty()
+                                 ? QStringLiteral("application_name=kavelo")
+                                 : QStringLiteral("dbname=") + connectionValue(address.name);
+    // One transaction: a failure anywhere leaves every table as it was. A till that connects in
+    // the meantime and holds a table makes it give up rather than wait.
+    runServerTool(
+        QStringLiteral("pg_restore"),
+        {QStringLiteral("--single-transaction"), QStringLiteral("--exit-on-error"), QStringLiteral("--clean"),
+         QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),
+         QStringLiteral("--use-list=") + list.fileName(), QStringLiteral("--dbname=") + database, source},
+        address,
+        [&progress] {
+            if (progress)
+                progress(0, 0);
+        },
+        QStringLiteral("-c lock_timeout=5s"));
+    if (progress)
+        progress(1, 1);
+    dm.reopen();
+}
+
+} // namespace
+
+qint64 databaseSize(TDM& dm) {
+    return dm.onServer() ? dm.db().engine().storedSize(dm.db()) : fileSize(dm.path());
+}
+
+void checkServerDump(const QString& path, const ServerAddress& address) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw DbError(QStringLiteral("文件不存在：%1").arg(path), 14);
+    if (!info.isFile())
+        throw DbError(QStringLiteral("不是一个文件：%1").arg(path), kNotADatabase);
+    static const QRegularExpression tableEntry(
+        QStringLiteral("^\\s*\\d+;\\s+\\d+\\s+\\d+\\s+TABLE\\s+(\\S+)\\s+(\\S+)\\s"),
+        QRegularExpression::MultilineOption);
+    QSet<QString> tables;
+    for (auto it = tableEntry.globalMatch(archiveContents(path, address)); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        tables << m.captured(1) + QLatin1Char('.') + m.captured(2);
+    }
+    const QString schema = schemaOf(address);
+    for (const SchemaTable& table : programSchema().tables) {
+        const QString name = schema + QLatin1Char('.') + table.name.toLower();
+        if (!tables.contains(name))
+            throw DbError(QStringLiteral("不是本系统的数据库备份：没有表 %1").arg(name), kNotADatabase);
+    }
+    // The list is only the archive's head: reading every row finds one cut short or damaged.
+    try {
+        runServerTool(QStringLiteral("pg_restore"), {QStringLiteral("--file=/dev/null"), path}, address, {});
+    } catch (const std::runtime_error& e) {
+        throw DbError(QStringLiteral("数据库备份已损坏：%1").arg(QString::fromUtf8(e.what())), kCorrupt);
+    }
+}
+
 void backupDatabase(TDM& dm, const QString& target, const CopyProgress& progress) {
+    if (dm.onServer()) {
+        backupServer(dm, target, progress);
+        return;
+    }
     // Never a name that looks like a backup until the copy has passed its check.
     const QString part = target + QStringLiteral(".part");
     QFile::remove(part); // left by a backup that was cut off
@@ -261,6 +454,10 @@ QString safetyCopyPath(const QString& databasePath) {
 }
 
 void restoreDatabase(TDM& dm, const QString& source, const CopyProgress& progress) {
+    if (dm.onServer()) {
+        restoreServer(dm, source, progress);
+        return;
+    }
     const TDM::SoleUse alone(dm);
     const QString live = dm.path();
     const QString incoming = live + QStringLiteral(".restore");
@@ -298,7 +495,11 @@ void restoreDatabase(TDM& dm, const QString& source, const CopyProgress& progres
 }
 
 void compactDatabase(TDM& dm) {
-    const TDM::SoleUse alone(dm);
+    // The file is rewritten under the other programs' feet; the server frees space in place while
+    // they work.
+    std::optional<TDM::SoleUse> alone;
+    if (!dm.onServer())
+        alone.emplace(dm);
     Database& db = dm.db();
     db.engine().compact(db);
     const QString problem = db.engine().structureProblem(db, StructureCheck::PagesOnly);

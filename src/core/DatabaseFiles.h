@@ -6,6 +6,7 @@
 namespace core {
 
 class TDM;
+struct ServerAddress;
 
 // Bytes copied so far of the whole file, reported after each read.
 using CopyProgress = std::function<void(qint64 done, qint64 total)>;
@@ -30,16 +31,28 @@ void checkDatabaseFile(const QString& path, const QString& key);
 // every index (that would make a large shop wait at each start).
 void checkLiveDatabase(const QString& path, const QString& key);
 
+// What the shop's data takes: the file's size, or on a server what the program's tables take there.
+qint64 databaseSize(TDM& dm);
+
+// Checks a backup of a server's database without changing anything: pg_restore reads it whole,
+// and it holds every table of the program in the schema of address (a restore puts them back
+// where they came from). Throws DbError.
+void checkServerDump(const QString& path, const ServerAddress& address);
+
 // Copies the shop's database to target: the write-ahead log is folded into the file and the
 // database held still for the copy, which is written under a temporary name beside target,
 // flushed and checked, and only then takes target's name (replacing it). On any failure no file
 // is left under target's name that was not there before. The connection stays open throughout.
+// On a server: a pg_dump archive (custom format) of the program's schema, made and checked the
+// same way; progress then reports the archive's size once it is done.
 void backupDatabase(TDM& dm, const QString& target, const CopyProgress& progress = {});
 
 // Replaces the shop's database by the backup at source. It is copied beside the database, and
 // nothing else is touched before that copy has passed checkDatabaseFile; the current file is kept
 // as safetyCopyPath(), and the switch is one rename. On any failure the previous database
 // is in place and open. Throws DbError or std::runtime_error.
+// On a server: from a backupDatabase archive, once it passed checkServerDump, by pg_restore in one
+// transaction (all of it or nothing), while no other till is connected; then reopened and checked.
 void restoreDatabase(TDM& dm, const QString& source, const CopyProgress& progress = {});
 
 // Where restoreDatabase keeps the database it replaced (the one before the last restore).
@@ -47,6 +60,7 @@ QString safetyCopyPath(const QString& databasePath);
 
 // Rewrites the database without its free pages, in place and in one transaction: on failure
 // (a full disk) the file is unchanged. The result is checked before returning. Throws DbError.
+// On a server the engine's compaction, which the other tills may go on working through.
 void compactDatabase(TDM& dm);
 
 // Tests replace the rename that puts a restored file in place, to fail it on purpose; nullptr

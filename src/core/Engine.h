@@ -81,6 +81,9 @@ public:
     virtual void foldLog(Database& db) const = 0;
     // Rewrites the database without its free space.
     virtual void compact(Database& db) const = 0;
+    // The bytes the program's data takes in the database (its tables with their indexes), as the
+    // engine counts them: what the maintenance dialog shows where there is no file to measure.
+    virtual qint64 storedSize(Database& db) const = 0;
 
     // SQL fragments. column is a column expression of the program's, parameter a :name. Both
     // ignore the letter case of Latin letters, as the text columns compare and as their indexes

@@ -267,6 +267,11 @@ QString numberedParameters(const QString& sql, QStringList* names) {
     return out;
 }
 
+QString tillName(const ServerAddress& address) {
+    return address.schema.isEmpty() ? QStringLiteral("kavelo")
+                                    : QStringLiteral("kavelo ") + address.schema.toLower();
+}
+
 std::unique_ptr<PgConnection> PgConnection::open(const ServerAddress& address) {
     std::vector<QByteArray> keys;
     std::vector<QByteArray> values;
@@ -284,7 +289,7 @@ std::unique_ptr<PgConnection> PgConnection::open(const ServerAddress& address) {
     set("sslmode", address.sslMode);
     // The name the other tills are told apart by (restore waits until no other has the
     // database open).
-    set("application_name", QStringLiteral("kavelo"));
+    set("application_name", tillName(address));
     set("client_encoding", QStringLiteral("UTF8"));
     set("connect_timeout", QStringLiteral("10"));
     static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));

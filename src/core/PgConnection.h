@@ -33,6 +33,11 @@ private:
     pg_conn* conn_;
 };
 
+// The name every till of the program's data at address connects under (the program's, with the
+// schema where one is set): a restore counts the others by it, and an installation in another
+// schema of the same database is not one of them.
+QString tillName(const ServerAddress& address);
+
 // The statement with each :name replaced by $n (the same name, the same n), names in order of
 // first appearance; quoted texts and names are left alone.
 QString numberedParameters(const QString& sql, QStringList* names);

@@ -232,7 +232,20 @@ public:
 
     void foldLog(Database&) const override {}
 
+    // Outside any transaction (the server refuses it inside one); it frees what deleted rows held
+    // for reuse while the other tills go on working, and gives back what lies at a table's end.
     void compact(Database& db) const override { db.execScript(QStringLiteral("VACUUM (ANALYZE);")); }
+
+    // The program's tables in its own schema, each with its indexes and out-of-line values.
+    qint64 storedSize(Database& db) const override {
+        return Query(db,
+                     QStringLiteral("select coalesce(sum(pg_total_relation_size(c.oid)), 0) from pg_class c "
+                                    "where c.relnamespace = to_regnamespace(current_schema())::oid "
+                                    "and c.relkind = 'r'"))
+            .open()
+            .value(0, 0)
+            .toLongLong();
+    }
 
     // Served by the pattern index on lower(column); no escape character, as with the embedded
     // engine, so that a typed % or _ is a wildcard there too.

@@ -152,6 +152,11 @@ public:
         foldLog(db);
     }
 
+    qint64 storedSize(Database& db) const override {
+        return Query(db, QStringLiteral("PRAGMA page_count")).open().value(0, 0).toLongLong() *
+               Query(db, QStringLiteral("PRAGMA page_size")).open().value(0, 0).toLongLong();
+    }
+
     // like ignores the case of ASCII letters; the text columns are declared NOCASE, and so are
     // their indexes, so that = ignores it too and an index serves both.
     QString likeIgnoringCase(const QString& column, const QString& parameter) const override {

@@ -3,6 +3,7 @@
 #include "core/DatabaseFiles.h"
 #include "core/DatabaseSetup.h"
 #include "core/Numbers.h"
+#include "core/PgConnection.h"
 
 #include <QFile>
 #include <QHash>
@@ -178,12 +179,13 @@ void TDM::releaseLock() {
 TDM::SoleUse::SoleUse(TDM& dm)
     : dm_(dm) {
     if (dm_.onServer()) {
-        // Every till connects under the program's name; another one still connected would go on
-        // writing into what is being replaced.
+        // Every till of this data connects under one name; another one still connected would go
+        // on writing into what is being replaced.
         const qlonglong others =
             Query(dm_.db_,
                   QStringLiteral("select count(*) from pg_stat_activity where datname = current_database() "
-                                 "and application_name = 'kavelo' and pid <> pg_backend_pid()"))
+                                 "and application_name = :till and pid <> pg_backend_pid()"))
+                .bind(QStringLiteral(":till"), tillName(*dm_.server_))
                 .open()
                 .value(0, 0)
                 .toLongLong();
@@ -261,7 +263,10 @@ void TDM::reopen() {
 }
 
 void TDM::checkCopy(const QString& path) const {
-    checkDatabaseFile(path, key_);
+    if (server_)
+        checkServerDump(path, *server_);
+    else
+        checkDatabaseFile(path, key_);
 }
 
 std::function<void()> TDM::wholeFileCheck() const {

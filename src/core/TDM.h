@@ -34,7 +34,7 @@ public:
     // Opens the file at path() again with the same checks as at start-up. Throws DbError.
     void reopen();
     // Checks another file (a backup, a restore candidate) whole, with this database's key,
-    // writing nothing to it. Throws DbError.
+    // writing nothing to it. Throws DbError. On a server: a backup archive of its database.
     void checkCopy(const QString& path) const;
     // The same check of this database's own file, made to run in another thread on a connection
     // of its own while this one works.

@@ -65,11 +65,16 @@ QString TFrmdatabak::backupFileName() {
 }
 
 QString TFrmdatabak::sizeText(const QString& label) const {
-    return label + QString::number(core::fileSize(session_.dm().path())) + QStringLiteral("字节");
+    // A server has no file of the shop's to measure: what its tables take there instead.
+    QString shown = label;
+    if (session_.dm().onServer())
+        shown.replace(QStringLiteral("文件大小"), QStringLiteral("服务器上的数据大小"));
+    return shown + QString::number(core::databaseSize(session_.dm())) + QStringLiteral("字节");
 }
 
 void TFrmdatabak::FormCreate() {
     ui->L1->setText(sizeText(QStringLiteral("压缩前文件大小：")));
+    ui->LbServer->setVisible(session_.dm().onServer());
 }
 
 void TFrmdatabak::reject() {

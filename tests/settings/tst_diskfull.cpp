@@ -75,6 +75,7 @@ private slots:
 };
 
 void TestDiskFull::sale() {
+    SKIP_ON_SERVER("this process's writes into the file meet a full disk");
     Shop shop;
     shop.open("BtnXFfs1", [&](QDialog& dlg) {
         find(dlg, "0013");
@@ -98,6 +99,7 @@ void TestDiskFull::sale() {
 // wait cursor, then says the data is in use elsewhere and that nothing was saved, and stays on
 // screen to be paid again.
 void TestDiskFull::saleWhileAnotherProgramWrites() {
+    SKIP_ON_SERVER("another program holds the file's write lock");
     Shop shop;
     core::Database other;
     other.open(shop.f.dm().db().path(), Fixture::kKey);
@@ -120,6 +122,7 @@ void TestDiskFull::saleWhileAnotherProgramWrites() {
 }
 
 void TestDiskFull::backup() {
+    SKIP_ON_SERVER("the file's copy meets a full disk");
     Shop shop;
     shop.maintenance([&](QDialog& dlg) {
         shop.f.modals().then([&](QDialog& picker) {
@@ -137,6 +140,7 @@ void TestDiskFull::backup() {
 }
 
 void TestDiskFull::restore() {
+    SKIP_ON_SERVER("the restored file's copy meets a full disk");
     Shop shop;
     const QString backup = shop.databack() + "/good.bak";
     core::backupDatabase(shop.f.dm(), backup);
@@ -160,6 +164,7 @@ void TestDiskFull::restore() {
 }
 
 void TestDiskFull::compaction() {
+    SKIP_ON_SERVER("the file's rewrite meets a full disk");
     Shop shop;
     {
         core::Transaction t(shop.f.db());

@@ -1,4 +1,5 @@
 #include "core/DatabaseFiles.h"
+#include "core/DatabaseSetup.h"
 #include "core/Session.h"
 #include "core/Settings.h"
 #include "core/TDM.h"
@@ -16,6 +17,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
@@ -90,6 +92,28 @@ void backUpTo(Shop& shop, QDialog& dlg, const QString& folder) {
     press(dlg, "BtnBackUp");
 }
 
+// Another till on the same database: the same file, or the same schema on the server.
+std::unique_ptr<core::TDM> anotherTill(core::TDM& dm) {
+    return dm.onServer() ? std::make_unique<core::TDM>(*dm.server())
+                         : std::make_unique<core::TDM>(dm.path(), Fixture::kKey);
+}
+
+// What pg_restore lists of an archive, or an empty text when it refuses it.
+QString archiveList(const QString& path) {
+    const QString own = "/usr/lib/postgresql/15/bin/pg_restore";
+    QProcess tool;
+    tool.start(QFileInfo(own).isExecutable() ? own : "pg_restore", {"--list", path});
+    if (!tool.waitForFinished(-1) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+#define SERVER_ONLY()                                                                                        \
+    do {                                                                                                     \
+        if (!test::onServer())                                                                               \
+            QSKIP("a server's backups are pg_dump archives: run with KAVELO_TEST_ENGINE=postgresql");        \
+    } while (false)
+
 void restoreFrom(Shop& shop, QDialog& dlg, const QString& file) {
     shop.f.modals().then(chooseFile(file));
     press(dlg, "BtnOpen2");
@@ -113,6 +137,13 @@ private slots:
     void compactionKeepsEveryRow();
     void nothingReplacedWhileAnotherProgramHasTheFile();
     void operationsNeedTheirPermissions();
+    void serverBackupIsACheckedDump();
+    void serverBackupFailureLeavesNoBackup();
+    void serverRestoreBringsTheRowsBack();
+    void serverRestoreRefusesBadArchives_data();
+    void serverRestoreRefusesBadArchives();
+    void serverRestoreFailureChangesNothing();
+    void serverCompactionKeepsEveryRow();
 };
 
 void TestMaintenance::copiesInReadsOf4097Bytes() {
@@ -141,6 +172,7 @@ void TestMaintenance::copiesInReadsOf4097Bytes() {
 }
 
 void TestMaintenance::backupIsACheckedCompleteCopy() {
+    SKIP_ON_SERVER("the backup is a copy of the file, its log folded in, opened with the key");
     Shop shop;
     // Committed just now, so still in the write-ahead log beside the file.
     shop.addMember("A1");
@@ -176,6 +208,7 @@ void TestMaintenance::backupIsACheckedCompleteCopy() {
 }
 
 void TestMaintenance::secondBackupOfTheDay() {
+    SKIP_ON_SERVER("opens the copies with the file's key");
     Shop shop;
     const QString backup = shop.databack() + "/2026-12-13.bak";
     shop.withDialog([&](QDialog& dlg) { backUpTo(shop, dlg, shop.databack()); });
@@ -222,6 +255,7 @@ void TestMaintenance::backupFailureLeavesNoBackup() {
 }
 
 void TestMaintenance::restoreBringsTheDataBack() {
+    SKIP_ON_SERVER("the replaced file is kept beside the new one");
     Shop shop;
     shop.addMember("D1");
     const QString backup = shop.databack() + "/2026-12-13.bak";
@@ -262,6 +296,7 @@ void TestMaintenance::restoreRefusesBadFiles_data() {
 }
 
 void TestMaintenance::restoreRefusesBadFiles() {
+    SKIP_ON_SERVER("files the embedded engine refuses, and the live file's bytes");
     QFETCH(QString, kind);
     Shop shop;
     shop.addMember("E1");
@@ -307,6 +342,7 @@ void TestMaintenance::restoreRefusesBadFiles() {
 }
 
 void TestMaintenance::restoreInterruptedKeepsTheDatabase() {
+    SKIP_ON_SERVER("fails the rename that puts the restored file in place");
     Shop shop;
     shop.addMember("F1");
     shop.withDialog([&](QDialog& dlg) { backUpTo(shop, dlg, shop.databack()); });
@@ -334,15 +370,20 @@ void TestMaintenance::nothingReplacedWhileAnotherProgramHasTheFile() {
     shop.withDialog([&](QDialog& dlg) { backUpTo(shop, dlg, shop.databack()); });
     shop.addMember("F2");
     {
-        core::TDM tillB(shop.f.dm().path(), Fixture::kKey);
+        // On a server: another connection under the program's name.
+        const std::unique_ptr<core::TDM> tillB = anotherTill(shop.f.dm());
         shop.f.messages().clear();
         shop.withDialog([&](QDialog& dlg) { restoreFrom(shop, dlg, backup); });
         QCOMPARE(shop.f.messages().shown().size(), 1);
         QVERIFY2(shop.f.messages().lastText().contains(core::TDM::inUseElsewhereText()),
                  qPrintable(shop.f.messages().lastText()));
-        QVERIFY_THROWS_EXCEPTION(core::DbError, core::compactDatabase(shop.f.dm()));
-        // Both tills still work on the one file.
-        test::addMember(tillB.db(), {{"会员卡号", "F3"}});
+        // A server frees space in place, under the other tills' feet; a file is rewritten.
+        if (onServer())
+            core::compactDatabase(shop.f.dm());
+        else
+            QVERIFY_THROWS_EXCEPTION(core::DbError, core::compactDatabase(shop.f.dm()));
+        // Both tills still work on the one database.
+        test::addMember(tillB->db(), {{"会员卡号", "F3"}});
         QCOMPARE(shop.cards(), (QStringList{"F1", "F2", "F3"}));
         QVERIFY(!QFileInfo::exists(core::safetyCopyPath(shop.f.dm().path())));
     }
@@ -351,6 +392,8 @@ void TestMaintenance::nothingReplacedWhileAnotherProgramHasTheFile() {
     shop.withDialog([&](QDialog& dlg) { restoreFrom(shop, dlg, backup); });
     QCOMPARE(shop.f.messages().texts(), QStringList{"数据库恢复成功！"});
     QCOMPARE(shop.cards(), QStringList{"F1"});
+    if (onServer())
+        return; // nothing holds a server for itself: a till that connects later finds the new data
     // A program starting while another holds the file alone is turned away, not let in.
     {
         const core::TDM::SoleUse alone(shop.f.dm());
@@ -360,6 +403,7 @@ void TestMaintenance::nothingReplacedWhileAnotherProgramHasTheFile() {
 }
 
 void TestMaintenance::compactionKeepsEveryRow() {
+    SKIP_ON_SERVER("measures the file before and after");
     Shop shop;
     {
         core::Transaction t(shop.f.db());
@@ -409,6 +453,190 @@ void TestMaintenance::operationsNeedTheirPermissions() {
                                                      "你没有进行此操作的权限,权限标识20,请与管理员联系 ！"}));
     QCOMPARE(QDir(shop.databack()).entryList(QDir::Files), QStringList{"good.bak"});
     QCOMPARE(sha256(shop.f.dm().path()), before);
+}
+
+void TestMaintenance::serverBackupIsACheckedDump() {
+    SERVER_ONLY();
+    Shop shop;
+    shop.addMember("A1");
+    const QString backup = shop.databack() + "/month/2026-12-13.bak";
+    shop.withDialog([&](QDialog& dlg) {
+        // The dialog says what a backup is here, and measures no file.
+        QVERIFY(!child<QLabel>(&dlg, "LbServer")->isHidden());
+        QVERIFY(child<QLabel>(&dlg, "LbServer")->text().contains("pg_dump"));
+        QCOMPARE(child<QLabel>(&dlg, "L1")->text(),
+                 QString("压缩前服务器上的数据大小：%1字节").arg(core::databaseSize(shop.f.dm())));
+        QVERIFY(core::databaseSize(shop.f.dm()) > 0);
+        backUpTo(shop, dlg, shop.databack() + "/month");
+        auto* bar = child<QProgressBar>(&dlg, "PBar1");
+        QCOMPARE(bar->maximum(), int(core::fileSize(backup)));
+        QCOMPARE(bar->value(), bar->maximum());
+    });
+    QCOMPARE(shop.f.messages().texts(), QStringList{"数据库备份成功！"});
+    QCOMPARE(QDir(shop.databack() + "/month").entryList(QDir::Files), QStringList{"2026-12-13.bak"});
+    QCOMPARE(QFile::permissions(backup) & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    // An archive of the program's schema alone, with its rows.
+    const QString schema = shop.f.dm().server()->schema;
+    const QString list = archiveList(backup);
+    QVERIFY2(list.contains(QString(" TABLE %1 member ").arg(schema)), qPrintable(list));
+    QVERIFY2(list.contains(QString(" TABLE DATA %1 member ").arg(schema)), qPrintable(list));
+    QVERIFY2(!list.contains(" EXTENSION "), qPrintable(list));
+    shop.f.dm().checkCopy(backup);
+
+    // A second backup of the day asks first.
+    const QByteArray first = sha256(backup);
+    shop.f.messages().clear();
+    shop.f.messages().answer(ui::Answer::Cancel);
+    shop.withDialog([&](QDialog& dlg) { backUpTo(shop, dlg, shop.databack() + "/month"); });
+    QCOMPARE(shop.f.messages().texts(), QStringList{"当天的数据备份已存在，是否覆盖？"});
+    QCOMPARE(sha256(backup), first);
+}
+
+// pg_dump itself gives up: another till holds a table (as a restore does) past the lock wait.
+void TestMaintenance::serverBackupFailureLeavesNoBackup() {
+    SERVER_ONLY();
+    Shop shop;
+    core::Database tillB;
+    tillB.openServer(*shop.f.dm().server());
+    shop.withDialog([&](QDialog& dlg) {
+        tillB.execScript("BEGIN; LOCK TABLE Member IN ACCESS EXCLUSIVE MODE;");
+        backUpTo(shop, dlg, shop.databack());
+        tillB.execScript("ROLLBACK;");
+    });
+    QCOMPARE(shop.f.messages().shown().size(), 1);
+    QCOMPARE(shop.f.messages().shown().last().icon, ui::Icon::Error);
+    QVERIFY2(shop.f.messages().lastText().startsWith("数据库备份失败，没有生成备份文件。"),
+             qPrintable(shop.f.messages().lastText()));
+    QVERIFY2(shop.f.messages().lastText().contains("pg_dump"), qPrintable(shop.f.messages().lastText()));
+    QCOMPARE(QDir(shop.databack()).entryList(QDir::Files), QStringList());
+    shop.addMember("C1");
+    QCOMPARE(shop.cards(), QStringList{"C1"});
+}
+
+void TestMaintenance::serverRestoreBringsTheRowsBack() {
+    SERVER_ONLY();
+    Shop shop;
+    shop.addMember("D1");
+    const QString backup = shop.databack() + "/2026-12-13.bak";
+    shop.withDialog([&](QDialog& dlg) { backUpTo(shop, dlg, shop.databack()); });
+    shop.addMember("D2");
+    core::Query(shop.f.db(), "update Member set 余额=99 where 会员卡号='D1'").exec();
+    shop.main->setCurrentPage(shell::Page::Members);
+    QSignalSpy replaced(&shop.main->session(), &core::Session::dataReplaced);
+    const QByteArray backupBefore = sha256(backup);
+
+    shop.f.messages().clear();
+    shop.withDialog([&](QDialog& dlg) {
+        restoreFrom(shop, dlg, backup);
+        auto* bar = child<QProgressBar>(&dlg, "PBar1");
+        QCOMPARE(bar->value(), bar->maximum());
+    });
+    QCOMPARE(shop.f.messages().texts(), QStringList{"数据库恢复成功！"});
+    QCOMPARE(shop.cards(), QStringList{"D1"});
+    QVERIFY(core::Query(shop.f.db(), "select 余额 from Member").open().money(0, "余额").isZero());
+    QCOMPARE(replaced.count(), 1);
+    QCOMPARE(shop.main->currentPage(), shell::Page::Home);
+    QCOMPARE(sha256(backup), backupBefore);
+    // The keys go on after the restored ones, and the operator still logs in.
+    shop.addMember("D3");
+    QCOMPARE(shop.cards(), (QStringList{"D1", "D3"}));
+    QVERIFY(shop.main->checkPermission(19));
+}
+
+void TestMaintenance::serverRestoreRefusesBadArchives_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("text") << "text"
+                          << "pg_restore";
+    QTest::newRow("cut short") << "cut short"
+                               << "数据库备份已损坏";
+    QTest::newRow("another schema") << "another schema"
+                                    << "没有表";
+}
+
+void TestMaintenance::serverRestoreRefusesBadArchives() {
+    SERVER_ONLY();
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    Shop shop;
+    shop.addMember("E1");
+    const QString candidate = shop.databack() + "/candidate.bak";
+    if (kind == "text") {
+        QFile text(candidate);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("PGDMP not really\n");
+    } else if (kind == "cut short") {
+        core::backupDatabase(shop.f.dm(), candidate);
+        QVERIFY(QFile::resize(candidate, core::fileSize(candidate) - 64));
+    } else {
+        // A whole backup, of another schema (another shop's data on the same server).
+        ServerSchema other;
+        core::createServerDatabase(other.address());
+        core::TDM elsewhere(other.address());
+        core::backupDatabase(elsewhere, candidate);
+    }
+    const QByteArray candidateBefore = sha256(candidate);
+    shop.withDialog([&](QDialog& dlg) {
+        shop.f.modals().then(chooseFile(candidate));
+        press(dlg, "BtnOpen2");
+        QVERIFY(!child<QPushButton>(&dlg, "BtnRestore")->isEnabled());
+    });
+    QCOMPARE(shop.f.messages().shown().size(), 1);
+    QVERIFY2(shop.f.messages().lastText().startsWith("所选文件不是本系统的数据库文件"),
+             qPrintable(shop.f.messages().lastText()));
+    QVERIFY2(shop.f.messages().lastText().contains(reason), qPrintable(shop.f.messages().lastText()));
+    QVERIFY_THROWS_EXCEPTION(std::exception, core::restoreDatabase(shop.f.dm(), candidate));
+    QCOMPARE(sha256(candidate), candidateBefore);
+    QCOMPARE(shop.cards(), QStringList{"E1"});
+}
+
+// The restore fails half-way (a view elsewhere on the server stands on a table it would replace):
+// its one transaction leaves every table as it was.
+void TestMaintenance::serverRestoreFailureChangesNothing() {
+    SERVER_ONLY();
+    Shop shop;
+    shop.addMember("F1");
+    shop.withDialog([&](QDialog& dlg) { backUpTo(shop, dlg, shop.databack()); });
+    shop.addMember("F2");
+    const QString schema = shop.f.dm().server()->schema;
+    shop.f.db().execScript(
+        QString("CREATE VIEW public.%1_cards AS SELECT 会员卡号 FROM %1.Member;").arg(schema));
+    shop.f.messages().clear();
+    shop.withDialog([&](QDialog& dlg) { restoreFrom(shop, dlg, shop.databack() + "/2026-12-13.bak"); });
+    QCOMPARE(shop.f.messages().shown().size(), 1);
+    QVERIFY2(shop.f.messages().lastText().startsWith("数据库恢复失败，原来的数据库没有改动。"),
+             qPrintable(shop.f.messages().lastText()));
+    shop.f.db().execScript(QString("DROP VIEW public.%1_cards;").arg(schema));
+    QCOMPARE(shop.cards(), (QStringList{"F1", "F2"}));
+    QCOMPARE(core::Query(shop.f.db(), "select count(*) from manager").open().value(0, 0).toInt(), 1);
+    shop.addMember("F3");
+    QCOMPARE(shop.cards(), (QStringList{"F1", "F2", "F3"}));
+}
+
+void TestMaintenance::serverCompactionKeepsEveryRow() {
+    SERVER_ONLY();
+    Shop shop;
+    {
+        core::Transaction t(shop.f.db());
+        for (int i = 0; i < 3000; ++i)
+            test::addMember(shop.f.db(), {{"会员卡号", QString("G%1").arg(i, 5, 10, QChar('0'))},
+                                          {"地址", QString(200, 'x')}});
+        t.commit();
+    }
+    core::Query(shop.f.db(), "delete from Member where 会员卡号>'G00100'").exec();
+    const qint64 before = core::databaseSize(shop.f.dm());
+    const QStringList cards = shop.cards();
+    shop.withDialog([&](QDialog& dlg) {
+        QCOMPARE(child<QLabel>(&dlg, "L1")->text(), QString("压缩前服务器上的数据大小：%1字节").arg(before));
+        press(dlg, "Btn_comp");
+        QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(&dlg, "L3")->text(), QString("数据库压缩成功！ "), 8000);
+        QCOMPARE(child<QLabel>(&dlg, "L2")->text(),
+                 QString("压缩后服务器上的数据大小：%1字节").arg(core::databaseSize(shop.f.dm())));
+    });
+    // The deleted rows at the table's end are given back.
+    QVERIFY(core::databaseSize(shop.f.dm()) < before);
+    QCOMPARE(shop.cards(), cards);
+    QVERIFY(shop.f.messages().texts().isEmpty());
 }
 
 QTEST_MAIN(TestMaintenance)

@@ -162,7 +162,10 @@ void TestTableClearing::everythingButOperatorsAndSettings() {
 // Another till has the file open: its next sale would go into tables just emptied under it.
 void TestTableClearing::refusedWhileAnotherProgramHasTheFile() {
     Shop shop;
-    core::TDM tillB(shop.f.dm().path(), Fixture::kKey);
+    // On a server: another connection under the program's name.
+    const auto tillB = shop.f.dm().onServer()
+                           ? std::make_unique<core::TDM>(*shop.f.dm().server())
+                           : std::make_unique<core::TDM>(shop.f.dm().path(), Fixture::kKey);
     shop.withDialog([&](QDialog& dlg) {
         child<QPushButton>(&dlg, "btn3")->click();
         shop.f.messages().answer(ui::Answer::Yes);
