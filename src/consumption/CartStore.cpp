@@ -106,66 +106,68 @@ QString goodsGoneText(const CartLine& goods) {
 CartSaleOutcome recordCartSale(core::Database& db, const CartSale& sale, const QVector<CartLine>& lines) {
     core::requireOperator(sale.operatorName);
     CartSaleOutcome outcome;
-    core::Transaction t(db);
-    if (!sale.card.isEmpty()) {
-        switch (chargeMember(db, sale.card, sale.cardDeduction, sale.points)) {
-        case ChargeResult::Charged:
-            break;
-        case ChargeResult::BalanceShort:
-            outcome.result = CartSaleOutcome::BalanceShort;
-            return outcome;
-        case ChargeResult::MemberGone:
-            outcome.result = CartSaleOutcome::MemberGone;
+    return core::retryConflicts([&] {
+        core::Transaction t(db);
+        if (!sale.card.isEmpty()) {
+            switch (chargeMember(db, sale.card, sale.cardDeduction, sale.points)) {
+            case ChargeResult::Charged:
+                break;
+            case ChargeResult::BalanceShort:
+                outcome.result = CartSaleOutcome::BalanceShort;
+                return outcome;
+            case ChargeResult::MemberGone:
+                outcome.result = CartSaleOutcome::MemberGone;
+                return outcome;
+            }
+        }
+        // The stock stored now must cover what the cart asks for each goods item in all. The rows
+        // are taken in the order of their codes: two tills selling the same goods then lock them in
+        // the same order and never wait on each other in a circle.
+        QVector<CartLine> byCode = quantitiesByGoods(lines);
+        std::stable_sort(byCode.begin(), byCode.end(), [](const CartLine& a, const CartLine& b) {
+            return a.code.toCaseFolded() < b.code.toCaseFolded();
+        });
+        for (const CartLine& goods : byCode) {
+            const int changed =
+                core::Query(db, QStringLiteral("update Spb set 库存=round(库存-:sl, 4) where 编码=:bm and "
+                                               "round(库存, 4)>=:sl"))
+                    .bind(QStringLiteral(":sl"), goods.quantity.toVariant())
+                    .bind(QStringLiteral(":bm"), goods.code)
+                    .exec();
+            if (changed > 0)
+                continue;
+            const core::RecordSet rs = core::Query(db, QStringLiteral("select 库存 from Spb where 编码=:bm"))
+                                           .bind(QStringLiteral(":bm"), goods.code)
+                                           .open();
+            outcome.result = rs.isEmpty() ? CartSaleOutcome::GoodsGone : CartSaleOutcome::StockShort;
+            outcome.shortLine = goods;
+            if (rs.isEmpty())
+                return outcome;
+            outcome.stock = rs.money(0, QStringLiteral("库存"));
             return outcome;
         }
-    }
-    // The stock stored now must cover what the cart asks for each goods item in all. The rows
-    // are taken in the order of their codes: two tills selling the same goods then lock them in
-    // the same order and never wait on each other in a circle.
-    QVector<CartLine> byCode = quantitiesByGoods(lines);
-    std::stable_sort(byCode.begin(), byCode.end(), [](const CartLine& a, const CartLine& b) {
-        return a.code.toCaseFolded() < b.code.toCaseFolded();
-    });
-    for (const CartLine& goods : byCode) {
-        const int changed =
-            core::Query(db, QStringLiteral("update Spb set 库存=round(库存-:sl, 4) where 编码=:bm and "
-                                           "round(库存, 4)>=:sl"))
-                .bind(QStringLiteral(":sl"), goods.quantity.toVariant())
-                .bind(QStringLiteral(":bm"), goods.code)
+        outcome.id = appendMoneySale(db, sale, QStringLiteral("商品结算"));
+        core::Query line(
+            db, QStringLiteral("insert into DealMxb (交易ID, 商品编码, 商品名称, 分类名称, 单位, 操作员, "
+                               "导购员, 售价, 优惠价, 数量, 金额) values (:id, :bm, :mc, :fl, :dw, :op, "
+                               ":dg, :sj, :yh, :sl, :je)"));
+        for (const CartLine& l : lines) {
+            line.bind(QStringLiteral(":id"), outcome.id)
+                .bind(QStringLiteral(":bm"), l.code)
+                .bind(QStringLiteral(":mc"), l.name)
+                .bind(QStringLiteral(":fl"), l.category)
+                .bind(QStringLiteral(":dw"), l.unit)
+                .bind(QStringLiteral(":op"), sale.operatorName)
+                .bind(QStringLiteral(":dg"), sale.guide)
+                .bind(QStringLiteral(":sj"), l.listPrice.toVariant())
+                .bind(QStringLiteral(":yh"), l.finalPrice.toVariant())
+                .bind(QStringLiteral(":sl"), l.quantity.toVariant())
+                .bind(QStringLiteral(":je"), l.amount.toVariant())
                 .exec();
-        if (changed > 0)
-            continue;
-        const core::RecordSet rs = core::Query(db, QStringLiteral("select 库存 from Spb where 编码=:bm"))
-                                       .bind(QStringLiteral(":bm"), goods.code)
-                                       .open();
-        outcome.result = rs.isEmpty() ? CartSaleOutcome::GoodsGone : CartSaleOutcome::StockShort;
-        outcome.shortLine = goods;
-        if (rs.isEmpty())
-            return outcome;
-        outcome.stock = rs.money(0, QStringLiteral("库存"));
+        }
+        t.commit();
         return outcome;
-    }
-    outcome.id = appendMoneySale(db, sale, QStringLiteral("商品结算"));
-    core::Query line(
-        db, QStringLiteral("insert into DealMxb (交易ID, 商品编码, 商品名称, 分类名称, 单位, 操作员, "
-                           "导购员, 售价, 优惠价, 数量, 金额) values (:id, :bm, :mc, :fl, :dw, :op, "
-                           ":dg, :sj, :yh, :sl, :je)"));
-    for (const CartLine& l : lines) {
-        line.bind(QStringLiteral(":id"), outcome.id)
-            .bind(QStringLiteral(":bm"), l.code)
-            .bind(QStringLiteral(":mc"), l.name)
-            .bind(QStringLiteral(":fl"), l.category)
-            .bind(QStringLiteral(":dw"), l.unit)
-            .bind(QStringLiteral(":op"), sale.operatorName)
-            .bind(QStringLiteral(":dg"), sale.guide)
-            .bind(QStringLiteral(":sj"), l.listPrice.toVariant())
-            .bind(QStringLiteral(":yh"), l.finalPrice.toVariant())
-            .bind(QStringLiteral(":sl"), l.quantity.toVariant())
-            .bind(QStringLiteral(":je"), l.amount.toVariant())
-            .exec();
-    }
-    t.commit();
-    return outcome;
+    });
 }
 
 std::unique_ptr<core::ListSource> saleLines(core::Database& db, const QString& id) {

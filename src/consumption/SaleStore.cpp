@@ -107,22 +107,24 @@ ChargeResult chargeMember(core::Database& db, const QString& card, core::Money c
 
 AmountSaleResult recordAmountSale(core::Database& db, const AmountSale& sale, QString* id) {
     core::requireOperator(sale.operatorName);
-    core::Transaction t(db);
-    if (!sale.card.isEmpty()) {
-        switch (chargeMember(db, sale.card, sale.cardDeduction, sale.points)) {
-        case ChargeResult::Charged:
-            break;
-        case ChargeResult::BalanceShort:
-            return AmountSaleResult::BalanceShort;
-        case ChargeResult::MemberGone:
-            return AmountSaleResult::MemberGone;
+    return core::retryConflicts([&] {
+        core::Transaction t(db);
+        if (!sale.card.isEmpty()) {
+            switch (chargeMember(db, sale.card, sale.cardDeduction, sale.points)) {
+            case ChargeResult::Charged:
+                break;
+            case ChargeResult::BalanceShort:
+                return AmountSaleResult::BalanceShort;
+            case ChargeResult::MemberGone:
+                return AmountSaleResult::MemberGone;
+            }
         }
-    }
-    const QString saleId = appendMoneySale(db, sale, QStringLiteral("手工结算"));
-    t.commit();
-    if (id)
-        *id = saleId;
-    return AmountSaleResult::Recorded;
+        const QString saleId = appendMoneySale(db, sale, QStringLiteral("手工结算"));
+        t.commit();
+        if (id)
+            *id = saleId;
+        return AmountSaleResult::Recorded;
+    });
 }
 
 QString appendMoneySale(core::Database& db, const AmountSale& sale, const QString& kind) {
@@ -160,32 +162,34 @@ QString appendSale(core::Database& db, core::ColumnValues row) {
 
 UsesSaleResult recordUsesSale(core::Database& db, const UsesSale& sale, QString* id) {
     core::requireOperator(sale.operatorName);
-    core::Transaction t(db);
-    // The uses stored now decide, in the statement that spends them: another till may spend
-    // them at the same moment.
-    const int changed =
-        core::Query(db, QStringLiteral("update Member set 次数=round(次数-:cs, 4), 积分=积分+:jf where "
-                                       "会员卡号=:kh and round(次数, 4)>=:cs"))
-            .bind(QStringLiteral(":cs"), sale.uses)
-            .bind(QStringLiteral(":jf"), sale.points)
-            .bind(QStringLiteral(":kh"), sale.card)
-            .exec();
-    if (changed == 0)
-        return memberExists(db, sale.card) ? UsesSaleResult::NotEnoughUses : UsesSaleResult::MemberGone;
-    const QDateTime now = core::Clock::now();
-    const QString saleId = appendSale(db, {{QStringLiteral("会员卡号"), sale.card},
-                                           {QStringLiteral("操作员"), sale.operatorName},
-                                           {QStringLiteral("交易时间"), now},
-                                           {QStringLiteral("交易日期"), now.date()},
-                                           {QStringLiteral("获得积分"), sale.points},
-                                           {QStringLiteral("交易类型"), QStringLiteral("次数结算")},
-                                           {QStringLiteral("扣卡次数"), sale.uses},
-                                           {QStringLiteral("导购员"), sale.guide},
-                                           {QStringLiteral("备注"), sale.memo}});
-    t.commit();
-    if (id)
-        *id = saleId;
-    return UsesSaleResult::Recorded;
+    return core::retryConflicts([&] {
+        core::Transaction t(db);
+        // The uses stored now decide, in the statement that spends them: another till may spend
+        // them at the same moment.
+        const int changed =
+            core::Query(db, QStringLiteral("update Member set 次数=round(次数-:cs, 4), 积分=积分+:jf where "
+                                           "会员卡号=:kh and round(次数, 4)>=:cs"))
+                .bind(QStringLiteral(":cs"), sale.uses)
+                .bind(QStringLiteral(":jf"), sale.points)
+                .bind(QStringLiteral(":kh"), sale.card)
+                .exec();
+        if (changed == 0)
+            return memberExists(db, sale.card) ? UsesSaleResult::NotEnoughUses : UsesSaleResult::MemberGone;
+        const QDateTime now = core::Clock::now();
+        const QString saleId = appendSale(db, {{QStringLiteral("会员卡号"), sale.card},
+                                               {QStringLiteral("操作员"), sale.operatorName},
+                                               {QStringLiteral("交易时间"), now},
+                                               {QStringLiteral("交易日期"), now.date()},
+                                               {QStringLiteral("获得积分"), sale.points},
+                                               {QStringLiteral("交易类型"), QStringLiteral("次数结算")},
+                                               {QStringLiteral("扣卡次数"), sale.uses},
+                                               {QStringLiteral("导购员"), sale.guide},
+                                               {QStringLiteral("备注"), sale.memo}});
+        t.commit();
+        if (id)
+            *id = saleId;
+        return UsesSaleResult::Recorded;
+    });
 }
 
 } // namespace consumption

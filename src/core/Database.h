@@ -156,6 +156,23 @@ private:
     bool done_ = false;
 };
 
+// How many times an operation is tried in all when other tills' transactions stand in its way.
+constexpr int kConflictTries = 3;
+
+// Runs operation, one whole transaction of its own, and again when another writer's transaction
+// stood in its way (DbError::retryable(): nothing of the attempt was kept), up to kConflictTries
+// times in all; then the last failure, whose text says nothing was saved, goes to the caller.
+template <class Operation> auto retryConflicts(Operation&& operation) {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return operation();
+        } catch (const DbError& e) {
+            if (!e.retryable() || attempt == kConflictTries)
+                throw;
+        }
+    }
+}
+
 // Quotes a table or column name so that it can never change what a statement does.
 QString quoteIdentifier(const QString& name);
 

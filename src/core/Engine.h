@@ -70,6 +70,9 @@ public:
     virtual void copyKeepingRowKeys(Database& db, const QString& table, const QString& source,
                                     const QStringList& columns) const = 0;
 
+    // After rows were copied into table with their keys: new rows get keys after the highest.
+    virtual void continueKeysAfterCopy(Database& db, const QString& table) const = 0;
+
     // The first problem the engine finds in the whole database, or an empty text when it finds
     // none. Throws DbError when the database cannot be read.
     virtual QString structureProblem(Database& db, StructureCheck depth) const = 0;
@@ -81,6 +84,9 @@ public:
     virtual void foldLog(Database& db) const = 0;
     // Rewrites the database without its free space.
     virtual void compact(Database& db) const = 0;
+    // How many other programs (other tills) have this database open as this one has, as far as
+    // the engine can tell; the file engine leaves that to TDM's lock on the file.
+    virtual qlonglong otherTills(Database& db) const = 0;
     // The bytes the program's data takes in the database (its tables with their indexes), as the
     // engine counts them: what the maintenance dialog shows where there is no file to measure.
     virtual qint64 storedSize(Database& db) const = 0;

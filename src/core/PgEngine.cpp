@@ -247,6 +247,25 @@ public:
             .toLongLong();
     }
 
+    void continueKeysAfterCopy(Database& db, const QString& table) const override {
+        // The identity column's sequence goes on after the highest key copied (from 1 in an
+        // empty table).
+        const QString name = quoteIdentifier(table);
+        db.execScript(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', 'id'), coalesce(max(id), 0) + 1, false) "
+                                     "FROM %1;")
+                          .arg(name));
+    }
+
+    // Every till of this data connects under one name (PgConnection::tillName).
+    qlonglong otherTills(Database& db) const override {
+        return Query(db, QStringLiteral("select count(*) from pg_stat_activity where datname = current_database() "
+                                        "and application_name = current_setting('application_name') "
+                                        "and pid <> pg_backend_pid()"))
+            .open()
+            .value(0, 0)
+            .toLongLong();
+    }
+
     // Served by the pattern index on lower(column); no escape character, as with the embedded
     // engine, so that a typed % or _ is a wildcard there too.
     QString likeIgnoringCase(const QString& column, const QString& parameter) const override {

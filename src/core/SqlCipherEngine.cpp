@@ -159,6 +159,12 @@ public:
 
     // like ignores the case of ASCII letters; the text columns are declared NOCASE, and so are
     // their indexes, so that = ignores it too and an index serves both.
+    qlonglong otherTills(Database&) const override { return 0; }
+
+    void continueKeysAfterCopy(Database&, const QString&) const override {
+        // A new row's key is one more than the highest there.
+    }
+
     QString likeIgnoringCase(const QString& column, const QString& parameter) const override {
         return column + QStringLiteral(" like ") + parameter;
     }

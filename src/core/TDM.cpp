@@ -3,7 +3,6 @@
 #include "core/DatabaseFiles.h"
 #include "core/DatabaseSetup.h"
 #include "core/Numbers.h"
-#include "core/PgConnection.h"
 
 #include <QFile>
 #include <QHash>
@@ -181,14 +180,7 @@ TDM::SoleUse::SoleUse(TDM& dm)
     if (dm_.onServer()) {
         // Every till of this data connects under one name; another one still connected would go
         // on writing into what is being replaced.
-        const qlonglong others =
-            Query(dm_.db_,
-                  QStringLiteral("select count(*) from pg_stat_activity where datname = current_database() "
-                                 "and application_name = :till and pid <> pg_backend_pid()"))
-                .bind(QStringLiteral(":till"), tillName(*dm_.server_))
-                .open()
-                .value(0, 0)
-                .toLongLong();
+        const qlonglong others = dm_.db_.engine().otherTills(dm_.db_);
         if (others > 0)
             throw DbError(inUseElsewhereText(), kBusy);
         return;
@@ -307,7 +299,8 @@ int TDM::verify(Database& db) {
 QString TDM::NextNumber(const QString& table, const QString& column) {
     const QString col = quoteIdentifier(column);
     const RecordSet rs =
-        query(QStringLiteral("select %1 from %2 order by %1 desc ").arg(col, quoteIdentifier(table))).open();
+        query(QStringLiteral("select %1 from %2 order by %1 desc limit 1").arg(col, quoteIdentifier(table)))
+            .open();
     if (rs.isEmpty())
         return QStringLiteral("00001");
     const qlonglong next = toInteger(rs.value(0, 0).toString()) + 1;

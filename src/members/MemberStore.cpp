@@ -165,15 +165,17 @@ core::SaveResult updateMember(core::Database& db, const QString& card, const Mem
 }
 
 void deleteMember(core::Database& db, const QString& card) {
-    core::Transaction t(db);
-    // The member row first: its lock makes a sale or recharge of another till on this card
-    // either finish before (and its records are deleted here) or find the member gone, so that
-    // no record of a card that no longer exists stays behind.
-    for (const char* sql :
-         {"delete from Member where 会员卡号=:kh1", "delete from DealJlb where 会员卡号=:kh1",
-          "delete from BonusDhb where 会员卡号=:kh1", "delete from ChargeJlb where 会员卡号=:kh1"})
-        core::Query(db, QString::fromUtf8(sql)).bind(QStringLiteral(":kh1"), card).exec();
-    t.commit();
+    core::retryConflicts([&] {
+        core::Transaction t(db);
+        // The member row first: its lock makes a sale or recharge of another till on this card
+        // either finish before (and its records are deleted here) or find the member gone, so that
+        // no record of a card that no longer exists stays behind.
+        for (const char* sql :
+             {"delete from Member where 会员卡号=:kh1", "delete from DealJlb where 会员卡号=:kh1",
+              "delete from BonusDhb where 会员卡号=:kh1", "delete from ChargeJlb where 会员卡号=:kh1"})
+            core::Query(db, QString::fromUtf8(sql)).bind(QStringLiteral(":kh1"), card).exec();
+        t.commit();
+    });
 }
 
 void setCardState(core::Database& db, const QString& card, const QString& state) {
@@ -184,22 +186,25 @@ void setCardState(core::Database& db, const QString& card, const QString& state)
 }
 
 core::SaveResult replaceCard(core::Database& db, const QString& oldCard, const QString& newCard) {
-    core::Transaction t(db);
-    const int moved = core::Query(db, QStringLiteral("update Member set 会员卡号=:Kh2 where 会员卡号=:kh1"))
-                          .bind(QStringLiteral(":Kh2"), newCard)
-                          .bind(QStringLiteral(":kh1"), oldCard)
-                          .exec();
-    if (moved != 1)
-        return core::SaveResult::Gone;
-    for (const char* sql : {"Update BonusDhb Set 会员卡号=:Kh2 where 会员卡号=:kh1",
-                            "Update ChargeJlb Set 会员卡号=:Kh2 where 会员卡号=:kh1",
-                            "Update DealJlb Set 会员卡号=:Kh2 where 会员卡号=:kh1"})
-        core::Query(db, QString::fromUtf8(sql))
-            .bind(QStringLiteral(":Kh2"), newCard)
-            .bind(QStringLiteral(":kh1"), oldCard)
-            .exec();
-    t.commit();
-    return core::SaveResult::Saved;
+    return core::retryConflicts([&] {
+        core::Transaction t(db);
+        const int moved =
+            core::Query(db, QStringLiteral("update Member set 会员卡号=:Kh2 where 会员卡号=:kh1"))
+                .bind(QStringLiteral(":Kh2"), newCard)
+                .bind(QStringLiteral(":kh1"), oldCard)
+                .exec();
+        if (moved != 1)
+            return core::SaveResult::Gone;
+        for (const char* sql : {"Update BonusDhb Set 会员卡号=:Kh2 where 会员卡号=:kh1",
+                                "Update ChargeJlb Set 会员卡号=:Kh2 where 会员卡号=:kh1",
+                                "Update DealJlb Set 会员卡号=:Kh2 where 会员卡号=:kh1"})
+            core::Query(db, QString::fromUtf8(sql))
+                .bind(QStringLiteral(":Kh2"), newCard)
+                .bind(QStringLiteral(":kh1"), oldCard)
+                .exec();
+        t.commit();
+        return core::SaveResult::Saved;
+    });
 }
 
 std::unique_ptr<core::ListSource> categoryList(core::Database& db) {

@@ -56,66 +56,72 @@ QString pointsRateText(core::Database& db) {
 ConversionResult convertPoints(core::Database& db, const QString& card, core::Money rate,
                                const QString& operatorName) {
     core::requireOperator(operatorName);
-    core::Transaction t(db);
-    Conversion c;
-    // The points read decide the money: the update takes them only if they are still what was
-    // read (another till may have converted or spent them meanwhile), else they are read again.
-    int changed = 0;
-    for (int attempt = 0; changed == 0; ++attempt) {
-        if (attempt == 5)
-            return ConversionResult::PointsMoving;
-        const core::RecordSet rs =
-            core::Query(db, QStringLiteral("select 积分 from Member where 会员卡号=:kh"))
-                .bind(QStringLiteral(":kh"), card)
-                .open();
-        if (rs.isEmpty())
-            return ConversionResult::MemberGone;
-        c.points = rs.money(0, QStringLiteral("积分"));
-        if (c.points.isZero())
-            return ConversionResult::NoPoints;
-        c.money = c.points.times(rate);
-        changed = core::Query(db, QStringLiteral("update Member set 余额=round(余额+:je, 4), 积分=0 where "
-                                                 "会员卡号=:kh and round(积分, 4)=:jf"))
-                      .bind(QStringLiteral(":je"), c.money.toVariant())
-                      .bind(QStringLiteral(":jf"), c.points.toVariant())
-                      .bind(QStringLiteral(":kh"), card)
-                      .exec();
-    }
-    core::insertRow(db, QStringLiteral("BonusDhb"),
-                    {{QStringLiteral("会员卡号"), card},
-                     {QStringLiteral("操作员"), operatorName},
-                     {QStringLiteral("兑换时间"), core::Clock::now()},
-                     {QStringLiteral("积分"), c.points.toVariant()},
-                     {QStringLiteral("金额"), c.money.toVariant()}});
-    t.commit();
-    return ConversionResult::Converted;
+    return core::retryConflicts([&] {
+        core::Transaction t(db);
+        Conversion c;
+        // The points read decide the money: the update takes them only if they are still what was
+        // read (another till may have converted or spent them meanwhile), else they are read again.
+        int changed = 0;
+        for (int attempt = 0; changed == 0; ++attempt) {
+            if (attempt == 5)
+                return ConversionResult::PointsMoving;
+            const core::RecordSet rs =
+                core::Query(db, QStringLiteral("select 积分 from Member where 会员卡号=:kh"))
+                    .bind(QStringLiteral(":kh"), card)
+                    .open();
+            if (rs.isEmpty())
+                return ConversionResult::MemberGone;
+            c.points = rs.money(0, QStringLiteral("积分"));
+            if (c.points.isZero())
+                return ConversionResult::NoPoints;
+            c.money = c.points.times(rate);
+            changed =
+                core::Query(db, QStringLiteral("update Member set 余额=round(余额+:je, 4), 积分=0 where "
+                                               "会员卡号=:kh and round(积分, 4)=:jf"))
+                    .bind(QStringLiteral(":je"), c.money.toVariant())
+                    .bind(QStringLiteral(":jf"), c.points.toVariant())
+                    .bind(QStringLiteral(":kh"), card)
+                    .exec();
+        }
+        core::insertRow(db, QStringLiteral("BonusDhb"),
+                        {{QStringLiteral("会员卡号"), card},
+                         {QStringLiteral("操作员"), operatorName},
+                         {QStringLiteral("兑换时间"), core::Clock::now()},
+                         {QStringLiteral("积分"), c.points.toVariant()},
+                         {QStringLiteral("金额"), c.money.toVariant()}});
+        t.commit();
+        return ConversionResult::Converted;
+    });
 }
 
 core::SaveResult recharge(core::Database& db, const QString& card, const Recharge& r,
                           const QString& operatorName) {
     core::requireOperator(operatorName);
-    core::Transaction t(db);
-    // Added in the statement, to the values stored now.
-    const int changed =
-        core::Query(db, QStringLiteral("update Member set 余额=round(余额+:je, 4), 次数=round(次数+:cs, 4), "
+    return core::retryConflicts([&] {
+        core::Transaction t(db);
+        // Added in the statement, to the values stored now.
+        const int changed =
+            core::Query(db,
+                        QStringLiteral("update Member set 余额=round(余额+:je, 4), 次数=round(次数+:cs, 4), "
                                        "积分=round(积分+:jf, 4) where 会员卡号=:kh"))
-            .bind(QStringLiteral(":je"), r.amount.toVariant())
-            .bind(QStringLiteral(":cs"), r.uses.toVariant())
-            .bind(QStringLiteral(":jf"), r.points.toVariant())
-            .bind(QStringLiteral(":kh"), card)
-            .exec();
-    if (changed != 1)
-        return core::SaveResult::Gone;
-    core::insertRow(db, QStringLiteral("ChargeJlb"),
-                    {{QStringLiteral("会员卡号"), card},
-                     {QStringLiteral("操作员"), operatorName},
-                     {QStringLiteral("充值时间"), core::Clock::now()},
-                     {QStringLiteral("充值金额"), r.amount.toVariant()},
-                     {QStringLiteral("积分"), r.points.toVariant()},
-                     {QStringLiteral("次数"), r.uses.toVariant()},
-                     {QStringLiteral("实收金额"), r.received.toVariant()}});
-    t.commit();
-    return core::SaveResult::Saved;
+                .bind(QStringLiteral(":je"), r.amount.toVariant())
+                .bind(QStringLiteral(":cs"), r.uses.toVariant())
+                .bind(QStringLiteral(":jf"), r.points.toVariant())
+                .bind(QStringLiteral(":kh"), card)
+                .exec();
+        if (changed != 1)
+            return core::SaveResult::Gone;
+        core::insertRow(db, QStringLiteral("ChargeJlb"),
+                        {{QStringLiteral("会员卡号"), card},
+                         {QStringLiteral("操作员"), operatorName},
+                         {QStringLiteral("充值时间"), core::Clock::now()},
+                         {QStringLiteral("充值金额"), r.amount.toVariant()},
+                         {QStringLiteral("积分"), r.points.toVariant()},
+                         {QStringLiteral("次数"), r.uses.toVariant()},
+                         {QStringLiteral("实收金额"), r.received.toVariant()}});
+        t.commit();
+        return core::SaveResult::Saved;
+    });
 }
 
 } // namespace storedvalue

@@ -1,5 +1,6 @@
 #include "core/Database.h"
 #include "core/DatabaseSetup.h"
+#include "core/Engine.h"
 #include "core/Filter.h"
 #include "core/ListSource.h"
 #include "core/Numbers.h"
@@ -14,8 +15,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QtTest>
+#include <optional>
 #include <sqlcipher/sqlite3.h>
 #include <sys/stat.h>
+#include <thread>
 
 using namespace core;
 using namespace shell;
@@ -47,6 +50,8 @@ private slots:
     void filtersTakeTheirRows_data();
     void filtersTakeTheirRows();
     void listTellsWhereARowIs();
+    void conflictsAreTriedAgain();
+    void serverDeadlockIsAConflict();
 };
 
 void TestDatabase::nextNumber_data() {
@@ -89,7 +94,7 @@ void TestDatabase::deliveredRows() {
     QCOMPARE(cat.value(0, "折扣率").toDouble(), 1.0);
     QCOMPARE(Query(f.db(), "select * from Sys_Info").open().text(0, "用户名称"),
              QString("Kavelo会员管理系统"));
-    QCOMPARE(Query(f.db(), "PRAGMA user_version").open().value(0, 0).toInt(), kSchemaVersion);
+    QCOMPARE(f.db().engine().schemaVersion(f.db()), kSchemaVersion);
     // A new member is valid unless reported lost.
     Query(f.db(), "insert into Member (会员卡号) values ('A1')").exec();
     QCOMPARE(Query(f.db(), "select 会员状态 from Member").open().text(0, "会员状态"), QString("Y"));
@@ -114,6 +119,7 @@ void TestDatabase::programHashesAtFullCost() {
 }
 
 void TestDatabase::fileIsUnreadableWithoutKey() {
+    SKIP_ON_SERVER("the file's bytes");
     test::Fixture f;
     Query(f.db(), "insert into Member (会员卡号, 姓名) values ('8001', '张三')").exec();
     f.db().execScript("PRAGMA wal_checkpoint(TRUNCATE);");
@@ -433,20 +439,15 @@ void TestDatabase::failedUpgradeLeavesTheFile() {
 // Every table has its own key, the first column ID, as a server without rowids needs.
 void TestDatabase::everyTableHasItsKey() {
     test::Fixture f;
-    const RecordSet tables =
-        Query(f.db(), "select name from sqlite_master where type='table' and name not like 'sqlite%'").open();
-    QCOMPARE(tables.rowCount(), 14);
-    for (int t = 0; t < tables.rowCount(); ++t) {
+    QStringList tables = f.db().engine().tableNames(f.db()).filter(QRegularExpression("^(?!sqlite)"));
+    QCOMPARE(tables.size(), 14);
+    for (const QString& table : tables) {
         QStringList keys;
-        Query(f.db(), "PRAGMA table_info(" + tables.text(t, "name") + ")")
-            .forEachRow([&keys](const QVector<QVariant>& c) {
-                if (c.at(5).toInt() > 0)
-                    keys << QString("%1 %2 %3")
-                                .arg(c.at(0).toInt())
-                                .arg(c.at(1).toString(), c.at(2).toString());
-            });
-        QVERIFY2(keys == QStringList{"0 ID INTEGER"},
-                 qPrintable(tables.text(t, "name") + ": " + keys.join(',')));
+        const QVector<core::SchemaColumn> columns = f.db().engine().tableColumns(f.db(), table);
+        for (int c = 0; c < columns.size(); ++c)
+            if (columns.at(c).key)
+                keys << QString("%1 %2 %3").arg(c).arg(columns.at(c).name.toUpper(), columns.at(c).type);
+        QVERIFY2(keys == QStringList{"0 ID INTEGER"}, qPrintable(table + ": " + keys.join(',')));
     }
 }
 
@@ -499,6 +500,7 @@ void TestDatabase::keyFromSettings() {
 }
 
 void TestDatabase::filesAreTheOwnersOnly() {
+    SKIP_ON_SERVER("the file's permissions");
     test::Fixture f;
     Query(f.db(), "insert into Member (会员卡号) values ('1')").exec();
     for (const QString& file : {Settings::databasePath(), Settings::databasePath() + "-wal"}) {
@@ -519,7 +521,8 @@ void TestDatabase::transactionRollsBackUnlessCommitted() {
         Query(f.db(), "insert into Member (会员卡号) values ('1')").exec(); // duplicate: fails
         t.commit();
     } catch (const DbError& e) {
-        QVERIFY(e.text().contains("UNIQUE"));
+        // A broken unique constraint, whatever the engine's words.
+        QCOMPARE(e.code(), 19);
     }
     QCOMPARE(Query(f.db(), "select * from Member").open().rowCount(), 0);
     {
@@ -640,3 +643,68 @@ void TestDatabase::listTellsWhereARowIs() {
 
 QTEST_MAIN(TestDatabase)
 #include "tst_database.moc"
+
+// An operation another till's transaction stood in the way of runs again, a bounded number of
+// times; any other failure reaches the caller at once.
+void TestDatabase::conflictsAreTriedAgain() {
+    struct Case {
+        int conflicts;     // retryable failures before it succeeds
+        bool otherFailure; // a failure that is not a conflict
+        int runs;
+        bool succeeds;
+    };
+    for (const Case& c : {Case{0, false, 1, true}, Case{2, false, 3, true}, Case{3, false, 3, false},
+                          Case{0, true, 1, false}}) {
+        int runs = 0;
+        bool succeeded = false;
+        try {
+            succeeded = core::retryConflicts([&] {
+                ++runs;
+                if (c.otherFailure)
+                    throw DbError("full", 13);
+                if (runs <= c.conflicts)
+                    throw DbError("deadlock", 5, true);
+                return true;
+            });
+        } catch (const DbError&) {
+        }
+        QCOMPARE(runs, c.runs);
+        QCOMPARE(succeeded, c.succeeds);
+    }
+}
+
+// Two tills each holding a member the other wants: the server ends one of them, and that one
+// is a conflict to try again, with nothing of it kept.
+void TestDatabase::serverDeadlockIsAConflict() {
+    if (!test::onServer())
+        QSKIP("the server's deadlock detection");
+    test::Fixture f;
+    Query(f.db(), "insert into Member (会员卡号, 余额) values ('A', 10), ('B', 10)").exec();
+    Database other;
+    other.openServer(f.dm().server().value());
+    Transaction first(f.db());
+    Transaction second(other);
+    Query(f.db(), "update Member set 余额=余额-1 where 会员卡号='A'").exec();
+    Query(other, "update Member set 余额=余额-1 where 会员卡号='B'").exec();
+    std::optional<DbError> firstError;
+    std::thread waiting([&] {
+        try {
+            Query(f.db(), "update Member set 余额=余额-1 where 会员卡号='B'").exec();
+        } catch (const DbError& e) {
+            firstError = e;
+        }
+    });
+    std::optional<DbError> secondError;
+    try {
+        Query(other, "update Member set 余额=余额-1 where 会员卡号='A'").exec();
+    } catch (const DbError& e) {
+        secondError = e;
+    }
+    if (secondError) // the other one may now go on
+        other.execScript("ROLLBACK;");
+    waiting.join();
+    QVERIFY(firstError.has_value() != secondError.has_value());
+    const DbError& e = firstError ? *firstError : *secondError;
+    QVERIFY2(e.retryable(), e.what());
+    QVERIFY(e.text().contains(QStringLiteral("本次操作没有保存")));
+}

@@ -37,19 +37,11 @@ void addVolume(core::Database& db) {
     t.commit();
 }
 
-QString planOf(core::Database& db, const QString& statement) {
-    QStringList steps;
-    core::Query(db, "EXPLAIN QUERY PLAN " + statement).forEachRow([&](const QVector<QVariant>& r) {
-        steps << r.last().toString();
-    });
-    return steps.join("\n  ");
-}
-
 // The statements among sql whose plan has step in it, each with its plan.
 QStringList plansWith(core::Database& db, const QStringList& sql, const QString& step) {
     QStringList found;
     for (const QString& statement : sql)
-        if (const QString plan = planOf(db, statement); plan.contains(step))
+        if (const QString plan = queryPlan(db, statement); plan.contains(step))
             found << statement + "\n  " + plan;
     return found;
 }
@@ -119,8 +111,8 @@ void TestStatsIndexes::everyStatementOfThePagesUsesAnIndex() {
         if (!statement.contains("Sum(") || !statement.contains("from DealJlb where"))
             continue;
         ++sums;
-        const QString plan = planOf(p.f.db(), statement);
-        QVERIFY2(plan.contains("COVERING INDEX"), qPrintable(statement + "\n  " + plan));
+        QVERIFY2(readsIndexesAlone(p.f.db(), statement),
+                 qPrintable(statement + "\n  " + queryPlan(p.f.db(), statement)));
     }
     QCOMPARE(sums > 0, true);
     // The goods are read whole only for a stock range, which no index narrows (20,000 goods at most).

@@ -15,6 +15,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -195,37 +198,108 @@ void allowWrites(core::Database& db, const QString& name, const QString& table) 
 }
 
 namespace {
-// The server's plan with sequential scans made as dear as it can: a scan that is still there has
-// no index that could serve the statement (with a few rows in a table the server would otherwise
-// rather read it whole).
+bool onServerEngine(core::Database& db) {
+    return &db.engine() == &core::postgresqlEngine();
+}
+
+// Whether the server would plan statement (not a transaction's begin or end, nor a setting).
+bool plannable(const QString& statement) {
+    const QString head = statement.trimmed().section(QLatin1Char(' '), 0, 0).toLower();
+    return head == QLatin1String("select") || head == QLatin1String("update") || head == QLatin1String("delete") ||
+           head == QLatin1String("insert") || head == QLatin1String("with");
+}
+
+// The server's plan, with sequential scans made as dear as it can: a table that is still read
+// whole has no index that could serve the statement (with a few rows in a table the server
+// would otherwise rather read it whole).
+QJsonObject serverPlan(core::Database& db, const QString& statement) {
+    db.execScript(QStringLiteral("SET enable_seqscan = off;"));
+    const QString json =
+        core::Query(db, QStringLiteral("EXPLAIN (FORMAT JSON) ") + statement).open().value(0, 0).toString();
+    db.execScript(QStringLiteral("RESET enable_seqscan;"));
+    return QJsonDocument::fromJson(json.toUtf8()).array().first().toObject().value(QLatin1String("Plan")).toObject();
+}
+
+// The tables a plan reads whole: by a sequential scan, or through an index without a condition
+// on it (every entry, as the embedded engine's SCAN).
+void wholeReads(const QJsonObject& node, QStringList* tables) {
+    const QString type = node.value(QLatin1String("Node Type")).toString();
+    const QString table = node.value(QLatin1String("Relation Name")).toString();
+    const bool indexed = type == QLatin1String("Index Scan") || type == QLatin1String("Index Only Scan");
+    if (type == QLatin1String("Seq Scan") || (indexed && !node.contains(QLatin1String("Index Cond"))))
+        *tables << table;
+    for (const QJsonValue child : node.value(QLatin1String("Plans")).toArray())
+        wholeReads(child.toObject(), tables);
+}
+
+QString planText(const QJsonObject& node, int depth = 0) {
+    QString text = QString(depth * 2, QLatin1Char(' ')) + node.value(QLatin1String("Node Type")).toString();
+    for (const char* key : {"Relation Name", "Index Name", "Index Cond", "Filter"})
+        if (node.contains(QLatin1String(key)))
+            text += QStringLiteral(" %1: %2").arg(QLatin1String(key), node.value(QLatin1String(key)).toString());
+    for (const QJsonValue child : node.value(QLatin1String("Plans")).toArray())
+        text += QLatin1Char('\n') + planText(child.toObject(), depth + 1);
+    return text;
+}
+
 QStringList serverFullScans(core::Database& db, const QStringList& sql, const QStringList& tables) {
     QStringList found;
-    db.execScript(QStringLiteral("SET enable_seqscan = off;"));
     for (const QString& statement : sql) {
-        const QString head = statement.trimmed().section(QLatin1Char(' '), 0, 0).toLower();
-        if (head != QLatin1String("select") && head != QLatin1String("update") &&
-            head != QLatin1String("delete") && head != QLatin1String("insert") &&
-            head != QLatin1String("with"))
+        if (!plannable(statement))
             continue;
-        QStringList plan;
-        core::Query(db, QStringLiteral("EXPLAIN ") + statement)
-            .forEachRow([&plan](const QVector<QVariant>& r) { plan << r.first().toString(); });
-        for (const QString& step : plan) {
-            static const QRegularExpression scan(QStringLiteral("Seq Scan on (\\S+)"));
-            const QRegularExpressionMatch m = scan.match(step);
-            if (m.hasMatch() && (tables.isEmpty() || tables.contains(m.captured(1), Qt::CaseInsensitive))) {
-                found << statement + QStringLiteral("\n  ") + plan.join(QStringLiteral("\n  "));
+        const QJsonObject plan = serverPlan(db, statement);
+        QStringList read;
+        wholeReads(plan, &read);
+        for (const QString& table : read)
+            if (tables.isEmpty() || tables.contains(table, Qt::CaseInsensitive)) {
+                found << statement + QStringLiteral("\n  ") + planText(plan);
                 break;
             }
-        }
     }
-    db.execScript(QStringLiteral("RESET enable_seqscan;"));
     return found;
+}
+
+bool readsOnlyIndexes(const QJsonObject& node) {
+    const QString type = node.value(QLatin1String("Node Type")).toString();
+    if (node.contains(QLatin1String("Relation Name")) && type != QLatin1String("Index Only Scan"))
+        return false;
+    for (const QJsonValue child : node.value(QLatin1String("Plans")).toArray())
+        if (!readsOnlyIndexes(child.toObject()))
+            return false;
+    return true;
 }
 } // namespace
 
+QString queryPlan(core::Database& db, const QString& statement) {
+    if (onServerEngine(db))
+        return plannable(statement) ? planText(serverPlan(db, statement)) : QString();
+    QStringList steps;
+    core::Query(db, QStringLiteral("EXPLAIN QUERY PLAN ") + statement)
+        .forEachRow([&steps](const QVector<QVariant>& r) { steps << r.last().toString(); });
+    return steps.join(QStringLiteral("\n  "));
+}
+
+bool readsIndexesAlone(core::Database& db, const QString& statement) {
+    if (onServerEngine(db)) {
+        // The server reads an index alone only for rows its visibility map knows to be seen by
+        // everyone: what its vacuum (automatic in a shop) records.
+        QStringList tables;
+        const std::function<void(const QJsonObject&)> collect = [&](const QJsonObject& node) {
+            if (node.contains(QLatin1String("Relation Name")))
+                tables << node.value(QLatin1String("Relation Name")).toString();
+            for (const QJsonValue child : node.value(QLatin1String("Plans")).toArray())
+                collect(child.toObject());
+        };
+        collect(serverPlan(db, statement));
+        for (const QString& table : tables)
+            db.execScript(QStringLiteral("VACUUM (ANALYZE) %1;").arg(core::quoteIdentifier(table)));
+        return readsOnlyIndexes(serverPlan(db, statement));
+    }
+    return queryPlan(db, statement).contains(QLatin1String("COVERING INDEX"));
+}
+
 QStringList fullScans(core::Database& db, const QStringList& sql, const QStringList& tables) {
-    if (&db.engine() == &core::postgresqlEngine())
+    if (onServerEngine(db))
         return serverFullScans(db, sql, tables);
     QStringList found;
     for (const QString& statement : sql) {

@@ -121,6 +121,11 @@ void refuseWrites(core::Database& db, const QString& name, const QString& kind, 
                   const QString& message, const QString& condition = {});
 void allowWrites(core::Database& db, const QString& name, const QString& table);
 
+// The engine's plan of statement, as text for a message.
+QString queryPlan(core::Database& db, const QString& statement);
+// Whether statement reads its tables' rows not at all, only indexes that hold what it needs.
+bool readsIndexesAlone(core::Database& db, const QString& statement);
+
 // The statements among sql whose query plan scans a whole table named in tables (any table when
 // tables is empty), each with its plan: what an index should serve instead.
 QStringList fullScans(core::Database& db, const QStringList& sql, const QStringList& tables = {});

@@ -116,6 +116,7 @@ private slots:
         QTest::addColumn<QString>("program");
         QTest::newRow("kavelo-initdb") << QStringLiteral(KAVELO_INITDB);
         QTest::newRow("kavelo-gen") << QStringLiteral(KAVELO_GEN);
+        QTest::newRow("kavelo-migrate") << QStringLiteral(KAVELO_MIGRATE);
     }
     void toolsLoadNoWindows() {
         QFETCH(QString, program);

@@ -119,12 +119,19 @@ void TestShopGen::recordsAddUp() {
             "or 交易日期 not between :first and :last "
             "or (会员卡号 = '无卡会员消费' and (扣卡金额 <> 0 or 获得积分 <> 0 or 交易类型 = '次数结算')) "
             "or (交易类型 = '次数结算' and (扣卡次数 <= 0 or 应收金额 <> 0)) "
-            "or (交易类型 <> '次数结算' and (扣卡次数 <> 0 or (会员卡号 <> '无卡会员消费' and "
-            "获得积分 <> cast(实收金额 / 积分比率 + 1e-9 as integer)))) "
+            "or (交易类型 <> '次数结算' and 扣卡次数 <> 0) "
             "or 交易类型 not in ('手工结算', '商品结算', '次数结算') "
             "or (导购员 <> '' and 导购员 not in (select 姓名 from Dgyb))");
     sales.bind(":first", kLastDay.addDays(-364)).bind(":last", kLastDay);
     QCOMPARE(sales.open().value(0, 0).toLongLong(), 0);
+    // A member's money sale earns a point per whole ratio charged.
+    const core::Money ratio = core::Money::fromStored(Query(db, "select 积分比率 from Sys_Info").open().value(0, 0));
+    int wrongPoints = 0;
+    Query(db, "select 实收金额, 获得积分 from DealJlb where 交易类型 <> '次数结算' and 会员卡号 <> '无卡会员消费'")
+        .forEachRow([&](const QVector<QVariant>& r) {
+            wrongPoints += core::Money::fromStored(r.at(0)).wholeTimes(ratio) != r.at(1).toLongLong();
+        });
+    QCOMPARE(wrongPoints, 0);
     // Goods lines: each belongs to a goods sale and adds up to it.
     QCOMPARE(number(db,
                     "select count(*) from DealMxb m where abs(优惠价 * 数量 - 金额) > 0.001 or 数量 <= 0 "
