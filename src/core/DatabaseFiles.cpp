@@ -395,19 +395,41 @@ void checkServerDump(const QString& path, const ServerAddress& address) {
     if (!info.isFile())
         throw DbError(QStringLiteral("不是一个文件：%1").arg(path), kNotADatabase);
     static const QRegularExpression tableEntry(
-        QStringLiteral("^\\s*\\d+;\\s+\\d+\\s+\\d+\\s+TABLE\\s+(\\S+)\\s+(\\S+)\\s"),
+        QStringLiteral("^\\s*\\d+;\\s+\\d+\\s+\\d+\\s+TABLE\\s+(?!DATA\\s)(\\S+)\\s+(\\S+)\\s"),
         QRegularExpression::MultilineOption);
+    const QString contents = archiveContents(path, address);
+    // A restore brings back data, never code: only the kinds of entry the program's own schema
+    // is made of (no function, trigger, view or rule that would run in the tills' statements).
+    static const QRegularExpression entry(QStringLiteral("^\\s*\\d+;\\s+\\d+\\s+\\d+\\s+(.*)$"),
+                                          QRegularExpression::MultilineOption);
+    static const QStringList allowed{
+        QStringLiteral("TABLE DATA "), QStringLiteral("TABLE "),        QStringLiteral("INDEX "),
+        QStringLiteral("CONSTRAINT "), QStringLiteral("SEQUENCE SET "), QStringLiteral("SEQUENCE OWNED BY "),
+        QStringLiteral("SEQUENCE "),   QStringLiteral("DEFAULT "),      QStringLiteral("COMMENT "),
+        QStringLiteral("SCHEMA "),     QStringLiteral("ACL ")};
+    for (auto it = entry.globalMatch(contents); it.hasNext();) {
+        const QString what = it.next().captured(1).trimmed();
+        if (std::none_of(allowed.cbegin(), allowed.cend(),
+                         [&what](const QString& kind) { return what.startsWith(kind); }))
+            throw DbError(QStringLiteral("不是本系统的数据库备份：其中有本系统不会建立的对象 %1").arg(what),
+                          kNotADatabase);
+    }
     QSet<QString> tables;
-    for (auto it = tableEntry.globalMatch(archiveContents(path, address)); it.hasNext();) {
+    for (auto it = tableEntry.globalMatch(contents); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         tables << m.captured(1) + QLatin1Char('.') + m.captured(2);
     }
     const QString schema = schemaOf(address);
+    QSet<QString> own;
     for (const SchemaTable& table : programSchema().tables) {
         const QString name = schema + QLatin1Char('.') + table.name.toLower();
+        own << name;
         if (!tables.contains(name))
             throw DbError(QStringLiteral("不是本系统的数据库备份：没有表 %1").arg(name), kNotADatabase);
     }
+    for (const QString& table : tables)
+        if (!own.contains(table))
+            throw DbError(QStringLiteral("不是本系统的数据库备份：多出表 %1").arg(table), kNotADatabase);
     // The list is only the archive's head: reading every row finds one cut short or damaged.
     try {
         runServerTool(QStringLiteral("pg_restore"), {QStringLiteral("--file=/dev/null"), path}, address, {});

@@ -552,6 +552,8 @@ void TestMaintenance::serverRestoreRefusesBadArchives_data() {
                                << "数据库备份已损坏";
     QTest::newRow("another schema") << "another schema"
                                     << "没有表";
+    QTest::newRow("with a trigger") << "with a trigger"
+                                    << "本系统不会建立的对象 FUNCTION";
 }
 
 void TestMaintenance::serverRestoreRefusesBadArchives() {
@@ -568,6 +570,15 @@ void TestMaintenance::serverRestoreRefusesBadArchives() {
     } else if (kind == "cut short") {
         core::backupDatabase(shop.f.dm(), candidate);
         QVERIFY(QFile::resize(candidate, core::fileSize(candidate) - 64));
+    } else if (kind == "with a trigger") {
+        // This shop's own tables, and code that would give every sale back to the card.
+        refuseWrites(shop.f.db(), "give_back", "insert", "DealJlb", "x");
+        QProcess dump;
+        const QString own = "/usr/lib/postgresql/15/bin/pg_dump";
+        dump.start(QFileInfo(own).isExecutable() ? own : "pg_dump",
+                   {"--format=custom", "--schema=" + shop.f.dm().server()->schema, "--file=" + candidate});
+        QVERIFY(dump.waitForFinished(-1) && dump.exitCode() == 0);
+        allowWrites(shop.f.db(), "give_back", "DealJlb");
     } else {
         // A whole backup, of another schema (another shop's data on the same server).
         ServerSchema other;

@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
         server.openServer(core::Settings::serverAddress());
         const core::MigrationReport report =
             core::migrateToServer(source, server, [](const QString& table, qint64 done, qint64 total) {
-                std::fprintf(stderr, "\r%-12s %lld / %lld", qPrintable(table), static_cast<long long>(done),
+                std::fprintf(stderr, "\r%-14s %lld / %lld", qPrintable(table), static_cast<long long>(done),
                              static_cast<long long>(total));
                 if (done == total)
                     std::fprintf(stderr, "\n");
