@@ -166,10 +166,6 @@ void createDatabase(const QString& path, const QString& key) {
     }
 }
 
-} // namespace core
-
-namespace core {
-
 void createServerDatabase(const ServerAddress& address) {
     Database db;
     db.openServer(address);

@@ -24,7 +24,6 @@ public:
 
     // Whether a transaction is open on this connection (one begun and not yet ended).
     bool inTransaction() const;
-    pg_conn* handle() const { return conn_; }
 
 private:
     explicit PgConnection(pg_conn* conn)

@@ -171,9 +171,15 @@ std::unique_ptr<shell::TFrm_Main> Fixture::loginAs(const QString& userName, cons
     return main;
 }
 
+namespace {
+bool onServerEngine(core::Database& db) {
+    return &db.engine() == &core::postgresqlEngine();
+}
+} // namespace
+
 void refuseWrites(core::Database& db, const QString& name, const QString& kind, const QString& table,
                   const QString& message, const QString& condition) {
-    if (&db.engine() == &core::postgresqlEngine()) {
+    if (onServerEngine(db)) {
         // A failed check of the server's own kind (23514), as the embedded engine's raise(abort)
         // fails as a constraint.
         db.execScript(
@@ -191,22 +197,19 @@ void refuseWrites(core::Database& db, const QString& name, const QString& kind, 
 }
 
 void allowWrites(core::Database& db, const QString& name, const QString& table) {
-    if (&db.engine() == &core::postgresqlEngine())
+    if (onServerEngine(db))
         db.execScript(QStringLiteral("DROP TRIGGER %1 ON %2; DROP FUNCTION %1();").arg(name, table));
     else
         db.execScript(QStringLiteral("DROP TRIGGER %1;").arg(name));
 }
 
 namespace {
-bool onServerEngine(core::Database& db) {
-    return &db.engine() == &core::postgresqlEngine();
-}
-
 // Whether the server would plan statement (not a transaction's begin or end, nor a setting).
 bool plannable(const QString& statement) {
     const QString head = statement.trimmed().section(QLatin1Char(' '), 0, 0).toLower();
-    return head == QLatin1String("select") || head == QLatin1String("update") || head == QLatin1String("delete") ||
-           head == QLatin1String("insert") || head == QLatin1String("with");
+    return head == QLatin1String("select") || head == QLatin1String("update") ||
+           head == QLatin1String("delete") || head == QLatin1String("insert") ||
+           head == QLatin1String("with");
 }
 
 // The server's plan, with sequential scans made as dear as it can: a table that is still read
@@ -217,7 +220,12 @@ QJsonObject serverPlan(core::Database& db, const QString& statement) {
     const QString json =
         core::Query(db, QStringLiteral("EXPLAIN (FORMAT JSON) ") + statement).open().value(0, 0).toString();
     db.execScript(QStringLiteral("RESET enable_seqscan;"));
-    return QJsonDocument::fromJson(json.toUtf8()).array().first().toObject().value(QLatin1String("Plan")).toObject();
+    return QJsonDocument::fromJson(json.toUtf8())
+        .array()
+        .first()
+        .toObject()
+        .value(QLatin1String("Plan"))
+        .toObject();
 }
 
 // The tables a plan reads whole: by a sequential scan, or through an index without a condition
@@ -236,7 +244,8 @@ QString planText(const QJsonObject& node, int depth = 0) {
     QString text = QString(depth * 2, QLatin1Char(' ')) + node.value(QLatin1String("Node Type")).toString();
     for (const char* key : {"Relation Name", "Index Name", "Index Cond", "Filter"})
         if (node.contains(QLatin1String(key)))
-            text += QStringLiteral(" %1: %2").arg(QLatin1String(key), node.value(QLatin1String(key)).toString());
+            text +=
+                QStringLiteral(" %1: %2").arg(QLatin1String(key), node.value(QLatin1String(key)).toString());
     for (const QJsonValue child : node.value(QLatin1String("Plans")).toArray())
         text += QLatin1Char('\n') + planText(child.toObject(), depth + 1);
     return text;
