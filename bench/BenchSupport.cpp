@@ -2,6 +2,7 @@
 
 #include "core/Database.h"
 #include "core/DatabaseSetup.h"
+#include "core/ServerMigration.h"
 #include "core/TDM.h"
 #include "gen/ShopGenerator.h"
 
@@ -11,8 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QWidget>
 #include <QMap>
+#include <QWidget>
 #include <algorithm>
 #include <cstdio>
 #include <unistd.h>
@@ -57,10 +58,59 @@ void openShop(core::Database& db, const QString& path) {
         core::upgradeSchema(db);
 }
 
-core::Database& shop() {
+core::Database& fileShop() {
     static core::Database db;
     if (!db.isOpen())
         openShop(db, shopDatabase(shopMembers()));
+    return db;
+}
+
+bool onServer() {
+    return qEnvironmentVariable("KAVELO_BENCH_ENGINE")
+               .compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0;
+}
+
+core::ServerAddress serverShop() {
+    core::ServerAddress a;
+    a.schema = QStringLiteral("kavelo_bench_%1").arg(shopMembers());
+    return a;
+}
+
+void prepareServerShop() {
+    core::Database admin;
+    admin.openServer({});
+    const QString schema = serverShop().schema;
+    if (!core::Query(admin, QStringLiteral("select 1 from pg_namespace where nspname = :s"))
+             .bind(QStringLiteral(":s"), schema)
+             .open()
+             .isEmpty())
+        return;
+    std::fprintf(stderr, "copying the shop into schema %s ...\n", qPrintable(schema));
+    QElapsedTimer timer;
+    timer.start();
+    admin.execScript(
+        QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext WITH SCHEMA public; CREATE SCHEMA %1;")
+            .arg(schema));
+    core::Database server;
+    server.openServer(serverShop());
+    try {
+        core::migrateToServer(fileShop(), server);
+        server.execScript(QStringLiteral("VACUUM (ANALYZE);"));
+    } catch (...) {
+        admin.execScript(QStringLiteral("DROP SCHEMA %1 CASCADE;").arg(schema));
+        throw;
+    }
+    std::fprintf(stderr, "copied in %.1f s\n", timer.elapsed() / 1000.0);
+}
+
+core::Database& shop() {
+    if (!onServer())
+        return fileShop();
+    static core::Database db;
+    if (!db.isOpen()) {
+        prepareServerShop();
+        db.openServer(serverShop());
+    }
     return db;
 }
 

@@ -3,6 +3,8 @@
 // Shared by the benchmarks: a generated shop of a given size, made once and kept, and a
 // reporter that prints each benchmark's ratio to its baseline.
 
+#include "core/ServerAddress.h"
+
 #include <QString>
 
 class QWidget;
@@ -22,8 +24,18 @@ int shopMembers();
 // Opens a generated shop as the program opens it: the key, the start-up checks, and the indexes
 // of a newer version for a shop made by an older one.
 void openShop(core::Database& db, const QString& path);
-// The shop of shopMembers() members, opened once for the whole run.
+// The shop of shopMembers() members, opened once for the whole run: the generated file, or with
+// KAVELO_BENCH_ENGINE=postgresql its copy on the server the PG* variables name.
 core::Database& shop();
+// The generated file of shopMembers() members, opened once, whatever the engine.
+core::Database& fileShop();
+
+// Whether KAVELO_BENCH_ENGINE asks for the server.
+bool onServer();
+// The schema on the server holding the shop of shopMembers() members (kavelo_bench_<members>),
+// copied from the generated file the first time and kept for later runs.
+core::ServerAddress serverShop();
+void prepareServerShop();
 
 // A key pressed and released in a field, as the operator types it.
 void pressKey(QWidget* field, int key, const QString& text);

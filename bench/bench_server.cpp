@@ -6,7 +6,6 @@
 #include "BenchSupport.h"
 #include "consumption/SaleStore.h"
 #include "core/Database.h"
-#include "core/ServerMigration.h"
 #include "core/TDM.h"
 
 #include <QCoreApplication>
@@ -18,37 +17,6 @@
 #include <vector>
 
 namespace {
-
-core::ServerAddress serverShop() {
-    core::ServerAddress a;
-    a.schema = QStringLiteral("kavelo_bench_%1").arg(bench::shopMembers());
-    return a;
-}
-
-// The shop's schema on the server, copied from the generated file the first time.
-void prepareServerShop() {
-    core::Database admin;
-    admin.openServer({});
-    const QString schema = serverShop().schema;
-    if (!core::Query(admin, QStringLiteral("select 1 from pg_namespace where nspname = :s"))
-             .bind(QStringLiteral(":s"), schema)
-             .open()
-             .isEmpty())
-        return;
-    std::fprintf(stderr, "copying the shop into schema %s ...\n", qPrintable(schema));
-    admin.execScript(
-        QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext WITH SCHEMA public; CREATE SCHEMA %1;")
-            .arg(schema));
-    core::Database server;
-    server.openServer(serverShop());
-    try {
-        core::migrateToServer(bench::shop(), server);
-        server.execScript(QStringLiteral("VACUUM (ANALYZE);"));
-    } catch (...) {
-        admin.execScript(QStringLiteral("DROP SCHEMA %1 CASCADE;").arg(schema));
-        throw;
-    }
-}
 
 // Members spread over the register, each sale another one.
 QStringList cards(core::Database& db) {
@@ -72,7 +40,7 @@ consumption::AmountSale saleFor(const QString& card) {
 }
 
 core::TDM& till() {
-    static core::TDM dm(serverShop());
+    static core::TDM dm(bench::serverShop());
     return dm;
 }
 
@@ -91,7 +59,7 @@ BENCHMARK(BM_ServerAmountSale)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_ServerAmountSale_baseline(benchmark::State& state) {
     static const QStringList members = cards(till().db());
     const QByteArray conninfo =
-        QStringLiteral("options='-c search_path=%1,public'").arg(serverShop().schema).toUtf8();
+        QStringLiteral("options='-c search_path=%1,public'").arg(bench::serverShop().schema).toUtf8();
     PGconn* conn = PQconnectdb(conninfo.constData());
     if (PQstatus(conn) != CONNECTION_OK)
         qFatal("cannot connect: %s", PQerrorMessage(conn));
@@ -138,7 +106,7 @@ void BM_ServerTills(benchmark::State& state) {
         for (int t = 0; t < tills; ++t)
             threads.emplace_back([t, tills, &failed] {
                 core::Database db;
-                db.openServer(serverShop());
+                db.openServer(bench::serverShop());
                 for (int s = 0; s < kSalesPerTill; ++s)
                     if (consumption::recordAmountSale(
                             db, saleFor(members.at((s * tills + t) % members.size()))) !=
@@ -169,6 +137,6 @@ int main(int argc, char** argv) {
                              "build/bench/bench_server)\n");
         return 0;
     }
-    prepareServerShop();
+    bench::prepareServerShop();
     return bench::runWithRatios(argc, argv);
 }

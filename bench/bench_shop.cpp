@@ -1,7 +1,9 @@
 // Lists and start-up on a generated shop (100,000 members unless KAVELO_BENCH_MEMBERS says
-// otherwise), each beside its baseline: the raw engine doing the same reads.
+// otherwise), each beside its baseline: the raw engine doing the same reads. With
+// KAVELO_BENCH_ENGINE=postgresql the same on the shop's copy on a server.
 #include "BenchSupport.h"
 #include "core/DatabaseSetup.h"
+#include "core/Engine.h"
 #include "core/TDM.h"
 #include "members/MemberStore.h"
 #include "members/TFrm_MemberList.h"
@@ -122,10 +124,15 @@ BENCHMARK(BM_MemberPageFirstScreen)->DenseRange(0, std::size(kSearches) - 1)->Un
 // Baseline: the raw statement reading the same first screen.
 void BM_MemberPageFirstScreen_baseline(benchmark::State& state) {
     const Search& s = kSearches[state.range(0)];
+    // The engine's own way of matching without letter case, so that its index can serve it.
     QString where;
-    if (s.column >= 0)
-        where = QStringLiteral(" where ") + members::queryColumns().at(s.column) +
-                (s.match == members::Match::Prefix ? QStringLiteral(" like :t") : QStringLiteral("=:t"));
+    if (s.column >= 0) {
+        const QString column = members::queryColumns().at(s.column);
+        where =
+            QStringLiteral(" where ") + (s.match == members::Match::Prefix
+                                             ? shop().engine().likeIgnoringCase(column, QStringLiteral(":t"))
+                                             : column + QStringLiteral("=:t"));
+    }
     for (auto _ : state) {
         core::Query q(shop(), QStringLiteral("select ID, * from Member") + where +
                                   QStringLiteral(" order by ID limit 200"));
@@ -143,6 +150,14 @@ BENCHMARK(BM_MemberPageFirstScreen_baseline)
 
 // Start-up: open with the key and every check the program makes before the login dialog.
 void BM_StartupOpen(benchmark::State& state) {
+    if (bench::onServer()) {
+        bench::shop(); // the copy made before timing
+        for (auto _ : state) {
+            core::TDM dm(bench::serverShop());
+            benchmark::DoNotOptimize(dm.db().isOpen());
+        }
+        return;
+    }
     const QString path = bench::shopDatabase(bench::shopMembers());
     for (auto _ : state) {
         core::TDM dm(path, kKey);
@@ -153,6 +168,15 @@ BENCHMARK(BM_StartupOpen)->Unit(benchmark::kMillisecond);
 
 // Baseline: open, key, first read.
 void BM_StartupOpen_baseline(benchmark::State& state) {
+    if (bench::onServer()) {
+        bench::shop();
+        for (auto _ : state) {
+            core::Database db;
+            db.openServer(bench::serverShop());
+            benchmark::DoNotOptimize(core::Query(db, QStringLiteral("select 1")).open().rowCount());
+        }
+        return;
+    }
     const QString path = bench::shopDatabase(bench::shopMembers());
     for (auto _ : state) {
         core::Database db;
