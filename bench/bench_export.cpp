@@ -1,9 +1,12 @@
 // The spreadsheet export of the member list on a generated shop (100,000 members unless
 // KAVELO_BENCH_MEMBERS says otherwise): the first n members, or all, written through the progress
-// window's exporter as the member page's button writes them, beside reading the same rows alone.
+// window's exporter as the member page's button writes them, beside the same rows read and their
+// cells written by bare libxlsxwriter calls (the baseline), and beside reading the rows alone.
 #include "BenchSupport.h"
+#include "core/Money.h"
 #include "core/Settings.h"
 #include "core/TDM.h"
+#include "members/MemberColumns.h"
 #include "members/MemberStore.h"
 #include "queries/TDBGridToExcel.h"
 #include "queries/TFrm_Gauge.h"
@@ -13,30 +16,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <xlsxwriter.h>
 
 namespace {
 
 using bench::pressKey;
 using bench::shop;
-
-// The member page's columns.
-QVector<ui::Column> memberColumns() {
-    QVector<ui::Column> columns;
-    const QList<std::tuple<const char*, const char*, int>> list{
-        {"会员状态", "会员状态", 100}, {"会员卡号", "会员卡号", 100}, {"姓名", "会员姓名", 80},
-        {"分类名称", "会员分类", 80},  {"余额", "余额", 90},          {"次数", "剩余消费次数", 95},
-        {"积分", "积分", 70},          {"性别", "性别", 45},          {"电话", "电话", 100},
-        {"手机", "手机", 100},         {"证件号", "证件号", 170},     {"生日", "生日", 50},
-        {"登记日期", "登记日期", 140}};
-    for (const auto& [field, title, width] : list) {
-        ui::Column c;
-        c.field = QString::fromUtf8(field);
-        c.title = QString::fromUtf8(title);
-        c.width = width;
-        columns << c;
-    }
-    return columns;
-}
 
 // The first count rows of a list.
 class FirstRows : public core::ListSource {
@@ -71,7 +56,7 @@ void BM_ExportMembers(benchmark::State& state) {
     shop();
     QTemporaryDir folder;
     core::Settings::overrideAppDir(folder.path());
-    ui::RecordModel shown(memberColumns());
+    ui::RecordModel shown(members::memberPageColumns());
     queries::TFrm_Gauge gauge;
     queries::TDBGridToExcel& exporter = gauge.Grdtxcl1();
     const double before = bench::residentBytes();
@@ -104,8 +89,90 @@ BENCHMARK(BM_ExportMembers)
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
 
-// Baseline: the same rows read page by page, in blocks of the exporter's size, nothing written.
+// Baseline: the same rows read page by page in blocks of the exporter's size and the same cells
+// written straight through libxlsxwriter (constant memory, the exporter's fonts, borders, number
+// formats and column widths), with nothing around them: no progress, no events, no totals.
 void BM_ExportMembers_baseline(benchmark::State& state) {
+    shop();
+    QTemporaryDir folder;
+    const QVector<ui::Column> columns = members::memberPageColumns();
+    for (auto _ : state) {
+        auto rows = members(rowsOf(state));
+        if (state.range(1))
+            rows->sortBy(QStringLiteral("姓名"), false);
+        const QByteArray path = QFile::encodeName(folder.filePath(QStringLiteral("bare.xlsx")));
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        lxw_workbook* book = workbook_new_opt(path.constData(), &options);
+        lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+        auto cellFormat = [&](const char* font, double size, bool bold, const char* number) {
+            lxw_format* f = workbook_add_format(book);
+            format_set_font_name(f, font);
+            format_set_font_size(f, size);
+            if (bold)
+                format_set_bold(f);
+            format_set_border(f, LXW_BORDER_THIN);
+            if (number)
+                format_set_num_format(f, number);
+            return f;
+        };
+        lxw_format* head = cellFormat("宋体", 11, true, nullptr);
+        lxw_format* text = cellFormat("宋体", 10, false, "@");
+        lxw_format* number = cellFormat("宋体", 10, false, nullptr);
+        lxw_format* money = cellFormat("宋体", 10, false, "0.00");
+        lxw_format* textColumn = workbook_add_format(book);
+        format_set_num_format(textColumn, "@");
+
+        core::RecordSet page = rows->next(1000);
+        QVector<int> source;
+        QVector<lxw_format*> formats;
+        for (int c = 0; c < columns.size(); ++c) {
+            source << int(page.columns().indexOf(columns.at(c).field));
+            bool isText = true;
+            for (int r = 0; r < page.rowCount(); ++r)
+                if (!page.row(r).at(source.last()).isNull()) {
+                    isText = page.row(r).at(source.last()).typeId() == QMetaType::QString;
+                    break;
+                }
+            formats << (isText ? text : columns.at(c).format == ui::DisplayFormat::Money ? money : number);
+            worksheet_set_column(sheet, c, c, columns.at(c).width / 7, isText ? textColumn : nullptr);
+            worksheet_write_string(sheet, 0, c, columns.at(c).title.toUtf8().constData(), head);
+        }
+        int row = 1;
+        for (; !page.isEmpty(); page = rows->next(1000)) {
+            for (int r = 0; r < page.rowCount(); ++r, ++row) {
+                for (int c = 0; c < source.size(); ++c) {
+                    const QVariant& v = page.row(r).at(source.at(c));
+                    if (v.isNull())
+                        worksheet_write_blank(sheet, row, c, formats.at(c));
+                    else if (v.typeId() == QMetaType::QString)
+                        worksheet_write_string(sheet, row, c, v.toString().toUtf8().constData(),
+                                               formats.at(c));
+                    else if (v.metaType() == QMetaType::fromType<core::Money>())
+                        worksheet_write_number(sheet, row, c, v.value<core::Money>().toDouble(),
+                                               formats.at(c));
+                    else
+                        worksheet_write_number(sheet, row, c, v.toDouble(), formats.at(c));
+                }
+            }
+        }
+        workbook_close(book);
+        state.PauseTiming();
+        QFile::remove(QString::fromLocal8Bit(path));
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ExportMembers_baseline)
+    ->Name("BM_ExportMembers/baseline")
+    ->Args({10000, 0})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+
+// The same rows read page by page, in blocks of the exporter's size, nothing written: what the
+// reading alone costs of either.
+void BM_ReadMembers(benchmark::State& state) {
     shop();
     for (auto _ : state) {
         auto rows = members(rowsOf(state));
@@ -117,8 +184,7 @@ void BM_ExportMembers_baseline(benchmark::State& state) {
         benchmark::DoNotOptimize(n);
     }
 }
-BENCHMARK(BM_ExportMembers_baseline)
-    ->Name("BM_ExportMembers/baseline")
+BENCHMARK(BM_ReadMembers)
     ->Args({10000, 0})
     ->Args({0, 0})
     ->Args({0, 1})

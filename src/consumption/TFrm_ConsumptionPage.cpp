@@ -6,6 +6,7 @@
 #include "core/Session.h"
 #include "core/TDM.h"
 #include "ui/ErrorBox.h"
+#include "ui/Icons.h"
 #include "ui/Messages.h"
 #include "ui/Modal.h"
 
@@ -16,9 +17,11 @@
 namespace consumption {
 
 namespace {
-QPushButton* bigButton(QWidget* parent, const char* name, const char* caption) {
+QPushButton* bigButton(QWidget* parent, const char* name, const char* caption, const char* icon) {
     auto* b = new QPushButton(QString::fromUtf8(caption), parent);
     b->setObjectName(QString::fromUtf8(name));
+    b->setIcon(ui::icon(icon));
+    b->setIconSize(QSize(32, 32));
     b->setMinimumSize(520, 64);
     QFont f = b->font();
     f.setPointSize(14);
@@ -40,9 +43,12 @@ TFrm_ConsumptionPage::TFrm_ConsumptionPage(core::Session& session, QWidget* pare
     auto* layout = new QVBoxLayout(this);
     layout->addStretch();
     layout->addWidget(title);
-    QPushButton* one = bigButton(this, "BtnXFfs1", "消费方式一:(手工输入消费金额)无需商品     ");
-    QPushButton* two = bigButton(this, "BtnXfFs2", "消费方式二:(由商品算出消费金额)需要选择商品");
-    QPushButton* three = bigButton(this, "BtnXFFs3", "消费方式三:按次数消费                    ");
+    QPushButton* one =
+        bigButton(this, "BtnXFfs1", "消费方式一:(手工输入消费金额)无需商品     ", "calculator");
+    QPushButton* two =
+        bigButton(this, "BtnXfFs2", "消费方式二:(由商品算出消费金额)需要选择商品", "sale-goods");
+    QPushButton* three =
+        bigButton(this, "BtnXFFs3", "消费方式三:按次数消费                    ", "sale-uses");
     for (QPushButton* b : {one, two, three})
         layout->addWidget(b, 0, Qt::AlignHCenter);
     layout->addStretch();

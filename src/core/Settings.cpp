@@ -1,8 +1,11 @@
 #include "core/Settings.h"
 
+#include "core/AppFolder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 
 namespace core {
 
@@ -16,6 +19,9 @@ QString& appDirOverride() {
 QString Settings::appDir() {
     if (!appDirOverride().isEmpty())
         return appDirOverride();
+    // Installed from the package, the executable's folder is not the user's to write.
+    if (!installedFilesDir().isEmpty())
+        return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     return QCoreApplication::applicationDirPath();
 }
 

@@ -6,11 +6,12 @@
 
 namespace core {
 
-// Site values and secrets kept in kavelo.ini beside the executable. Every key is optional and
+// Site values and secrets kept in kavelo.ini in the application folder (beside the executable, or
+// the user's data folder when installed from the package: see core/AppFolder.h). Every key is optional and
 // falls back to the delivered default, so a fresh install needs no file. Never log or show these.
 class Settings {
 public:
-    static QString appDir();       // the executable's folder
+    static QString appDir();       // the application folder
     static QString iniPath();      // kavelo.ini in that folder
     static QString databasePath(); // database/Kvdata.db in that folder
 

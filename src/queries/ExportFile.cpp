@@ -5,12 +5,12 @@
 
 namespace queries {
 
-QString exportPath(const QString& folder, const QString& listName, const QDateTime& at) {
+QString exportPath(const QString& folder, const QString& listName, const QDate& day) {
     QString name = listName.trimmed().isEmpty() ? QStringLiteral("导出") : listName.trimmed();
     for (QChar& c : name)
         if (QStringLiteral("\\/:*?\"<>|").contains(c) || c.unicode() < 0x20)
             c = QLatin1Char('_');
-    return QDir(folder).filePath(name + at.toString(QStringLiteral("-yyyyMMdd-HHmmss")) +
+    return QDir(folder).filePath(name + day.toString(QStringLiteral("-yyyy-MM-dd")) +
                                  QStringLiteral(".xlsx"));
 }
 

@@ -6,9 +6,10 @@
 
 namespace queries {
 
-// Where a list exported at a time is written: "<list>-yyyyMMdd-HHmmss.xlsx" in folder. A list
-// without a name is called "导出"; characters a file name cannot hold become "_".
-QString exportPath(const QString& folder, const QString& listName, const QDateTime& at);
+// Where a list exported on a day is written: "<list>-yyyy-MM-dd.xlsx" in folder (the day's
+// second export of a list takes "-2", see PendingFile::keep). A list without a name is called
+// "导出"; characters a file name cannot hold become "_".
+QString exportPath(const QString& folder, const QString& listName, const QDate& day);
 
 // A workbook being written: a temporary file beside its target, which becomes the target only
 // when complete, so that no half-written file ever carries the target's name. Removed unless

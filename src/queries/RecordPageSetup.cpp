@@ -11,6 +11,7 @@ RecordPageSetup salesPage() {
     RecordPageSetup s;
     s.kind = RecordKind::Sales;
     s.groupTitle = QStringLiteral("消费记录查询－查询条件：");
+    s.exportName = QStringLiteral("销售记录");
     s.columnList = QStringLiteral("XfJLcx_CbList");
     s.matchLabel = QStringLiteral("XfJLcx_Lsy");
     s.searchText = QStringLiteral("XfJLcx_Hymc");
@@ -37,6 +38,7 @@ RecordPageSetup rechargePage() {
     RecordPageSetup s;
     s.kind = RecordKind::Recharges;
     s.groupTitle = QStringLiteral("充值记录查询－查询条件：");
+    s.exportName = QStringLiteral("充值记录");
     s.columnList = QStringLiteral("CzJLcx_CbList");
     s.matchLabel = QStringLiteral("CzJLcx_Lsy");
     s.searchText = QStringLiteral("CzJLcx_Hymc");
@@ -62,6 +64,7 @@ RecordPageSetup conversionPage() {
     RecordPageSetup s;
     s.kind = RecordKind::Conversions;
     s.groupTitle = QStringLiteral("积分兑换查询－查询条件：");
+    s.exportName = QStringLiteral("积分兑换记录");
     s.columnList = QStringLiteral("JFDhCx_CbList");
     s.matchLabel = QStringLiteral("JFDhCx_Lsy");
     s.searchText = QStringLiteral("JFDhCx_HyMc");

@@ -24,6 +24,7 @@ struct TotalField {
 struct RecordPageSetup {
     RecordKind kind;
     QString groupTitle;
+    QString exportName; // the exported workbook's name, before its date
     // Object names of the shared controls.
     QString columnList, matchLabel, searchText, queryButton, matchGroup, exportButton, initButton, grid;
     int exportPermission = 0;

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/ListSource.h"
+#include "core/Money.h"
 #include "core/Settings.h"
 #include "queries/ExportFile.h"
 #include "ui/Messages.h"
@@ -73,19 +74,29 @@ private:
 struct TDBGridToExcel::Layout {
     QStringList titles;
     QVector<double> widths;
-    QVector<int> source; // each field's column in the rows, -1 when absent
-    QVector<bool> text;  // each field's kind
-    QVector<bool> money; // amounts among the number fields
+    QVector<int> source;       // each field's column in the rows, -1 when absent
+    QVector<bool> text;        // each field's kind
+    QVector<bool> money;       // amounts among the number fields
+    QVector<core::Money> sums; // each money column's total so far
+    QVector<bool> summable;    // false once a value of the column was no amount
     XlsxBook::Format title = nullptr;
     XlsxBook::Format head = nullptr;
     XlsxBook::Format textCell = nullptr;
     XlsxBook::Format numberCell = nullptr;
     XlsxBook::Format moneyCell = nullptr;
     XlsxBook::Format textColumn = nullptr;
+    XlsxBook::Format totalLabel = nullptr;
+    XlsxBook::Format totalMoney = nullptr;
+    XlsxBook::Format totalBlank = nullptr;
 };
 
 TDBGridToExcel::TDBGridToExcel(QObject* parent)
     : QObject(parent) {}
+
+void TDBGridToExcel::cancel() {
+    if (running_)
+        cancelRequested_ = true;
+}
 
 void TDBGridToExcel::setDataBeginCol(quint16 value) {
     dataBeginCol_ = value == 0 ? 1 : std::min<quint16>(value, kMaxColumns);
@@ -160,6 +171,8 @@ int TDBGridToExcel::ExportDataSet(core::ListSource& rows, const QStringList& fie
                                   const QString& listName, const QStringList& moneyFields) {
     written_ = 0;
     writtenFile_.clear();
+    cancelled_ = false;
+    cancelRequested_ = false;
     const int block = maxVarOnce_;
     core::RecordSet page = rows.next(block);
     if (page.isEmpty() || fields.isEmpty())
@@ -170,12 +183,16 @@ int TDBGridToExcel::ExportDataSet(core::ListSource& rows, const QStringList& fie
     }
 
     const qlonglong total = std::max<qlonglong>(rows.total(), page.rowCount());
+    running_ = true;
     emit OnWorkBegin(static_cast<int>(std::min<qlonglong>(total, INT_MAX)));
-    const WorkEnd end([this] { emit OnWorkEnd(); });
+    const WorkEnd end([this] {
+        running_ = false;
+        emit OnWorkEnd();
+    });
 
-    const QString target = fileName_.isEmpty()
-                               ? exportPath(core::Settings::exportFolder(), listName, core::Clock::now())
-                               : fileName_;
+    const QString target =
+        fileName_.isEmpty() ? exportPath(core::Settings::exportFolder(), listName, core::Clock::now().date())
+                            : fileName_;
     const QString cannotWrite =
         QStringLiteral("路径不存在或者文件不可写！\r\n") + QDir::toNativeSeparators(target);
     PendingFile file(target);
@@ -193,8 +210,10 @@ int TDBGridToExcel::ExportDataSet(core::ListSource& rows, const QStringList& fie
         layout.widths << (number ? std::min(width, kMaxColumns) : titleWidth(titles.value(p)));
         layout.source << sourceColumn(page.columns(), fields.at(p));
         layout.text << isTextField(page, layout.source.last());
-        layout.money << moneyFields.contains(fields.at(p), Qt::CaseInsensitive);
+        layout.money << (moneyFields.contains(fields.at(p), Qt::CaseInsensitive) && !layout.text.last());
     }
+    layout.sums.fill(core::Money(), fields.size());
+    layout.summable.fill(true, fields.size());
     // Each cell of the head and of the data carries all four borders: the lines of a bordered
     // range (its edges and the lines inside it) are exactly those.
     layout.title = book.format({titleFont_, false, false, true});
@@ -203,6 +222,11 @@ int TDBGridToExcel::ExportDataSet(core::ListSource& rows, const QStringList& fie
     layout.numberCell = book.format({dataFont_, grid_, false, false});
     layout.moneyCell = book.format({dataFont_, grid_, false, false, true});
     layout.textColumn = book.format({SheetFont{}, false, true, false});
+    SheetFont totalFont = dataFont_;
+    totalFont.bold = true;
+    layout.totalLabel = book.format({totalFont, grid_, false, false});
+    layout.totalMoney = book.format({totalFont, grid_, false, false, true});
+    layout.totalBlank = book.format({dataFont_, grid_, false, false});
 
     try {
         int sheetRow = 0; // 1-based row of the current sheet; 0: no sheet yet
@@ -216,14 +240,26 @@ int TDBGridToExcel::ExportDataSet(core::ListSource& rows, const QStringList& fie
                 ++sheetRow;
                 ++written_;
                 emit OnWork(written_);
-                // The window stays responsive; the first row lets the progress window paint. Every
-                // row would cost a fifth of the export's time for no visible difference.
+                // The window stays responsive (and its 取消 can be pressed); the first row lets the
+                // progress window paint. Every row would cost a fifth of the export's time for no
+                // visible difference.
                 if (written_ % kRowsPerEvents == 1)
                     QCoreApplication::processEvents();
+                if (cancelRequested_) {
+                    // The unfinished workbook and its temporary file go with book and file.
+                    written_ = 0;
+                    cancelled_ = true;
+                    return 0;
+                }
             }
             if (page.rowCount() < block)
                 break;
             page = rows.next(block);
+        }
+        if (layout.money.contains(true)) {
+            if (sheetRow > kSheetRows)
+                writeHead(book, layout);
+            writeTotals(book, layout, sheetRow > kSheetRows ? dataBeginRow_ + 1 : sheetRow);
         }
     } catch (...) {
         written_ = 0; // nothing is left on disk
@@ -258,17 +294,39 @@ void TDBGridToExcel::writeHead(XlsxBook& book, const Layout& layout) {
         book.setColumn(first + p, layout.widths.at(p), layout.text.at(p) ? layout.textColumn : nullptr);
         book.write(dataBeginRow_ - 1, first + p, layout.titles.at(p), layout.head);
     }
+    // The title and the head stay in view.
+    book.freezeRows(dataBeginRow_);
 }
 
-void TDBGridToExcel::writeRow(XlsxBook& book, const Layout& layout, const core::RecordSet& page, int row,
+void TDBGridToExcel::writeRow(XlsxBook& book, Layout& layout, const core::RecordSet& page, int row,
                               int sheetRow) {
     const QVector<QVariant>& values = page.row(row);
     for (int p = 0; p < layout.source.size(); ++p) {
         const int src = layout.source.at(p);
-        book.write(sheetRow - 1, dataBeginCol_ - 1 + p, src < 0 ? QVariant() : values.at(src),
+        const QVariant& value = src < 0 ? QVariant() : values.at(src);
+        book.write(sheetRow - 1, dataBeginCol_ - 1 + p, value,
                    layout.text.at(p)    ? layout.textCell
                    : layout.money.at(p) ? layout.moneyCell
                                         : layout.numberCell);
+        if (layout.money.at(p) && layout.summable.at(p)) {
+            try {
+                layout.sums[p] += core::Money::fromStored(value);
+            } catch (const std::exception&) {
+                layout.summable[p] = false; // its total would be wrong: left empty
+            }
+        }
+    }
+}
+
+void TDBGridToExcel::writeTotals(XlsxBook& book, const Layout& layout, int sheetRow) {
+    for (int p = 0; p < layout.source.size(); ++p) {
+        const int column = dataBeginCol_ - 1 + p;
+        if (layout.money.at(p) && layout.summable.at(p))
+            book.write(sheetRow - 1, column, QVariant::fromValue(layout.sums.at(p)), layout.totalMoney);
+        else if (p == 0)
+            book.write(sheetRow - 1, column, QStringLiteral("合计"), layout.totalLabel);
+        else
+            book.write(sheetRow - 1, column, QVariant(), layout.totalBlank);
     }
 }
 

@@ -20,7 +20,9 @@ namespace queries {
 // header row of the column titles, then the data rows, on sheets of at most 65536 rows that each
 // start with their own head; fonts, thin borders, column widths, and text columns formatted as
 // text so that codes such as "0012" keep their zeros. The rows are read from a list a block at a
-// time and written as they come, so neither the list nor the workbook is ever held whole.
+// time and written as they come, so neither the list nor the workbook is ever held whole. Under
+// the rows, a totals row holds the exact sum of each money column. Each sheet keeps its head in
+// view while scrolling and prints on A4 in landscape.
 //
 // The settings follow the rules of their setters (see each); the three signals report progress.
 class TDBGridToExcel : public QObject {
@@ -43,8 +45,8 @@ public:
     // Rows read and written per block: outside 100..5000 it becomes 1000.
     int MAX_VAR_ONCE() const { return maxVarOnce_; }
     void setMAX_VAR_ONCE(int value);
-    // The workbook's name; empty: "<list>-yyyyMMdd-HHmmss.xlsx" in the export folder. An existing
-    // file is never replaced (a "-2", "-3", ... name is taken instead).
+    // The workbook's name; empty: "<list>-yyyy-MM-dd.xlsx" in the export folder, dated by the
+    // program's clock. An existing file is never replaced (a "-2", "-3", ... name is taken instead).
     QString FileName() const { return fileName_; }
     void setFileName(const QString& value) { fileName_ = value; }
     // Cell borders.
@@ -76,7 +78,8 @@ public:
     // the title). The fields named in moneyFields are amounts: numbers shown "0.00". Returns the number of
     // rows written; 0 when the list is empty, the columns do not fit ("字段太多或者字段开始行太大") or the
     // file cannot be written ("路径不存在或者文件不可 写！"), each of the last two after its message. Errors
-    // of the list are thrown, after OnWorkEnd, with nothing left on disk.
+    // of the list are thrown, after OnWorkEnd, with nothing left on disk. A cancelled export returns
+    // 0 and leaves nothing on disk either.
     int ExportDataSet(core::ListSource& rows, const QStringList& fields, const QStringList& widths,
                       const QStringList& titles, const QString& listName = QString(),
                       const QStringList& moneyFields = QStringList());
@@ -84,6 +87,13 @@ public:
     // The rows written by the last export, and its workbook (empty when nothing was written).
     int written() const { return written_; }
     QString writtenFile() const { return writtenFile_; }
+    // Whether the last export ended by cancel().
+    bool cancelled() const { return cancelled_; }
+
+public slots:
+    // Stops the export under way at its next row; nothing of it is kept. Outside an export it does
+    // nothing.
+    void cancel();
 
 signals:
     void OnWorkBegin(int AWorkCountMax);
@@ -93,7 +103,8 @@ signals:
 private:
     struct Layout;
     void writeHead(XlsxBook& book, const Layout& layout);
-    void writeRow(XlsxBook& book, const Layout& layout, const core::RecordSet& page, int row, int sheetRow);
+    void writeRow(XlsxBook& book, Layout& layout, const core::RecordSet& page, int row, int sheetRow);
+    void writeTotals(XlsxBook& book, const Layout& layout, int sheetRow);
 
     quint16 dataBeginCol_ = 1;
     quint16 dataBeginRow_ = 1;
@@ -109,6 +120,9 @@ private:
     SheetFont headFont_;
     int written_ = 0;
     QString writtenFile_;
+    bool running_ = false;
+    bool cancelRequested_ = false;
+    bool cancelled_ = false;
 };
 
 } // namespace queries

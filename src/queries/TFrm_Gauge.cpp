@@ -4,6 +4,8 @@
 #include "ui/Screen.h"
 #include "ui_TFrm_Gauge.h"
 
+#include <QKeyEvent>
+
 namespace queries {
 
 namespace {
@@ -41,6 +43,15 @@ TFrm_Gauge::TFrm_Gauge(QWidget* parent)
     connect(Grdtxcl1_, &TDBGridToExcel::OnWorkBegin, this, &TFrm_Gauge::Grdtxcl1WorkBegin);
     connect(Grdtxcl1_, &TDBGridToExcel::OnWork, this, &TFrm_Gauge::Grdtxcl1Work);
     connect(Grdtxcl1_, &TDBGridToExcel::OnWorkEnd, this, &TFrm_Gauge::Grdtxcl1WorkEnd);
+    connect(ui->BtnCancel, &QPushButton::clicked, Grdtxcl1_, &TDBGridToExcel::cancel);
+}
+
+void TFrm_Gauge::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        Grdtxcl1_->cancel();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 TFrm_Gauge::~TFrm_Gauge() = default;
@@ -51,6 +62,9 @@ void TFrm_Gauge::Grdtxcl1WorkBegin(int AWorkCountMax) {
     ui->Gauge1->setValue(0);
     show();
     ui::centreOnScreen(this);
+    // Enter, Space or Esc stop the export without reaching for the mouse.
+    activateWindow();
+    ui->BtnCancel->setFocus();
 }
 
 void TFrm_Gauge::Grdtxcl1Work(int AWorkCount) {

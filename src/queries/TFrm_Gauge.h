@@ -13,7 +13,8 @@ class TDBGridToExcel;
 
 // The export's progress window: it holds the one exporter of the program, Grdtxcl1, with the
 // settings every export uses, and follows its progress: shown when an export begins, its bar
-// moving with each row, hidden when the export ends. Created once and kept.
+// moving with each row, hidden when the export ends. 取消 (or Esc) stops the export under way.
+// Created once and kept.
 class TFrm_Gauge : public QWidget {
     Q_OBJECT
 public:
@@ -21,6 +22,9 @@ public:
     ~TFrm_Gauge() override;
 
     TDBGridToExcel& Grdtxcl1() { return *Grdtxcl1_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
 
 private slots:
     void Grdtxcl1WorkBegin(int AWorkCountMax);

@@ -24,6 +24,7 @@ TFrm_GuideStatsPage::TFrm_GuideStatsPage(core::Session& session, QWidget* parent
     , session_(session)
     , model_(new ui::RecordModel(guideSalesColumns(), this)) {
     ui->setupUi(this);
+    model_->setObjectName(QStringLiteral("导购销售统计")); // the name of its exported workbook
     ui::bindGrid(ui->Dbg_DgXsTJ, model_);
     keepColumnsInView(ui->Dbg_DgXsTJ, *model_);
     ui->ChtDgXsTj->setDirection(StatisticsChart::Direction::Rows);

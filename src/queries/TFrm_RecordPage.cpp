@@ -29,6 +29,7 @@ TFrm_RecordPage::TFrm_RecordPage(core::Session& session, RecordKind kind, QWidge
     , session_(session)
     , model_(new ui::RecordModel(setup_.columns, this)) {
     ui->setupUi(this);
+    model_->setObjectName(setup_.exportName); // the name of its exported workbook
     nameControls();
     ui->GbQuery->setTitle(setup_.groupTitle);
     ui->CbList->addItems(searchColumnCaptions());

@@ -38,6 +38,7 @@ TFrm_SalesSummaryPage::TFrm_SalesSummaryPage(core::Session& session, QWidget* pa
     , session_(session)
     , model_(new ui::RecordModel(salesSummaryColumns(), this)) {
     ui->setupUi(this);
+    model_->setObjectName(QStringLiteral("销售汇总")); // the name of its exported workbook
     ui::bindGrid(ui->Dbg_Xshz, model_);
     keepColumnsInView(ui->Dbg_Xshz, *model_);
     ui->SplXshz->setStretchFactor(0, 2);

@@ -18,6 +18,7 @@ TFrm_StockStatsPage::TFrm_StockStatsPage(core::Session& session, QWidget* parent
     , session_(session)
     , model_(new ui::RecordModel(stockGridColumns(), this)) {
     ui->setupUi(this);
+    model_->setObjectName(QStringLiteral("商品库存统计")); // the name of its exported workbook
     ui::bindGrid(ui->Dbg_Kctj, model_);
 
     ui::installNumericFilter(ui->KcTj_Edt1);

@@ -13,6 +13,8 @@ namespace {
 
 // The longest text a cell holds.
 constexpr int kMaxCellText = 32767;
+// The paper size "A4" in the spreadsheet's numbering.
+constexpr uint8_t kPaperA4 = 9;
 
 } // namespace
 
@@ -69,6 +71,13 @@ void XlsxBook::addSheet() {
     sheet_ = workbook_add_worksheet(book_, nullptr);
     if (!sheet_)
         throw std::runtime_error("无法添加工作表");
+    // A list is wider than it is long per row: a portrait page would cut its columns.
+    worksheet_set_landscape(sheet_);
+    worksheet_set_paper(sheet_, kPaperA4);
+}
+
+void XlsxBook::freezeRows(int rows) {
+    worksheet_freeze_panes(sheet_, rows, 0);
 }
 
 void XlsxBook::setColumn(int column, double width, Format format) {

@@ -43,8 +43,11 @@ public:
     XlsxBook& operator=(const XlsxBook&) = delete;
 
     Format format(const CellLook& look);
-    // A new sheet after the last one; the cells written from now on go there.
+    // A new sheet after the last one, printed on A4 in landscape; the cells written from now on go
+    // there.
     void addSheet();
+    // Keeps the sheet's first rows in view while the rest scrolls.
+    void freezeRows(int rows);
     void setColumn(int column, double width, Format format);
     // A number as a number (a REAL as the decimal it holds, without binary noise), a text as a
     // text (never converted), nothing as an empty cell that still carries the format (its

@@ -1,6 +1,5 @@
 #include "shell/Artwork.h"
 
-#include <QIcon>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -48,23 +47,6 @@ QPixmap homePixmap(const QSize& size) {
         p.drawEllipse(QPoint(size.width() * (i + 1) / 7, size.height() * (i % 3 + 1) / 4), r, r);
     }
     return pm;
-}
-
-QIcon toolIcon(const QString& glyph, const QColor& color) {
-    QPixmap pm(40, 40);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(color);
-    p.setPen(Qt::NoPen);
-    p.drawRoundedRect(QRectF(2, 2, 36, 36), 8, 8);
-    QFont f = p.font();
-    f.setPixelSize(22);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(pm.rect(), Qt::AlignCenter, glyph);
-    return QIcon(pm);
 }
 
 } // namespace shell

@@ -1,5 +1,6 @@
 #include "shell/Startup.h"
 
+#include "core/AppFolder.h"
 #include "core/Settings.h"
 #include "core/TDM.h"
 #include "shell/TFrm_Main.h"
@@ -121,6 +122,11 @@ bool WholeFileCheck::passed() {
 }
 
 int runKavelo() {
+    try {
+        prepareDataFolder();
+    } catch (const std::exception&) {
+        // No database could be made: opening it says so, as for any missing database.
+    }
     std::unique_ptr<TDM> dm = openDatabase();
     if (!dm)
         return 1;

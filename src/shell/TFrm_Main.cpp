@@ -10,6 +10,7 @@
 #include "shell/TFrmuserset.h"
 #include "shell/TitleFontDialog.h"
 #include "ui/ErrorBox.h"
+#include "ui/Icons.h"
 #include "ui/Lifecycle.h"
 #include "ui/Messages.h"
 #include "ui/Modal.h"
@@ -20,6 +21,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -38,6 +40,53 @@ const char* const kPageTitles[kPageCount] = {"系统首页",     "会员管理",
                                              "会员消费",     "积分兑换",     "消费记录查询", "充值记录查询",
                                              "积分兑换查询", "导购销售统计", "商品销售统计", "商品库存统计",
                                              "销售汇总"};
+
+// The picture of each toolbar button and menu entry, by its name; an entry that leads where a
+// button does shows the button's picture.
+QIcon iconOf(const QString& name) {
+    static const QHash<QString, const char*> icons{
+        {"Btn_NewMember", "member-new"},
+        {"mniNewMember", "member-new"},
+        {"Btn_Hycharge", "recharge"},
+        {"mniHycharge", "recharge"},
+        {"Btn_HyXF", "sale"},
+        {"mniHyXF", "sale"},
+        {"Btn_HyGL", "members"},
+        {"mniHyGL", "members"},
+        {"Btn_JFDH", "points"},
+        {"mniJFDH", "points"},
+        {"Btn_SPGL", "goods"},
+        {"mniSPGL", "goods"},
+        {"BtnHomePage", "home"},
+        {"Btn_ReLogin", "relogin"},
+        {"mniReLogin", "relogin"},
+        {"Btn_SysLock", "lock"},
+        {"mniSysLock", "lock"},
+        {"Btn_Exit", "exit"},
+        {"mniExit", "exit"},
+        {"mniXfJLcx", "sales-records"},
+        {"mniCzJLcx", "recharge-records"},
+        {"mniJFDhCx", "points-records"},
+        {"mniDgXsTj", "guide-stats"},
+        {"mniSpXsTj", "goods-stats"},
+        {"mniKcTj", "stock-stats"},
+        {"mniXshz", "sales-summary"},
+        {"mniBaseInfo", "business-info"},
+        {"mniDgy", "guides"},
+        {"mniUserSet", "operators"},
+        {"mniBJTpSet", "home-picture"},
+        {"mniBackup", "backup"},
+        {"mniDataDel", "clear-tables"},
+        {"mniSRTx", "birthday"},
+        {"mniEventTx", "events"},
+        {"mniCalendar", "calendar"},
+        {"mniCalc", "calculator"},
+        {"mniNotepad", "notepad"},
+        {"mniSoftHelp", "help"},
+        {"mniAbout", "about"},
+    };
+    return ui::icon(icons.value(name, ""));
+}
 
 // Placeholder for a dialog that a later version provides.
 void showPlaceholderDialog(QWidget* parent, const QString& title) {
@@ -199,6 +248,7 @@ void TFrm_Main::buildMenus() {
             }
             QAction* a = menu->addAction(QString::fromUtf8(e.caption));
             a->setObjectName(QString::fromUtf8(e.name));
+            a->setIcon(iconOf(a->objectName()));
             if (e.run)
                 connect(a, &QAction::triggered, this, e.run);
         }
@@ -259,36 +309,34 @@ void TFrm_Main::buildToolBar() {
     struct Button {
         const char* name;
         const char* caption;
-        const char* glyph;
-        QColor color;
         std::function<void()> run;
     };
     const std::vector<Button> buttons = {
-        {"Btn_NewMember", "新建会员", "新", QColor(0x2e, 0x86, 0xc1),
+        {"Btn_NewMember", "新建会员",
          [this] {
              ui::guarded(this, [this] {
                  if (checkPermission(28))
                      runAction(Action::NewMember, QStringLiteral("新建会员"));
              });
          }},
-        {"Btn_Hycharge", "会员充值", "充", QColor(0x27, 0xae, 0x60),
-         [this] { switchToPage(Page::Recharge, 3); }},
-        {"Btn_HyXF", "会员消费", "消", QColor(0xe6, 0x7e, 0x22),
-         [this] { setCurrentPage(Page::Consumption); }},
-        {"Btn_HyGL", "会员管理", "会", QColor(0x8e, 0x44, 0xad), [this] { switchToPage(Page::Members, 2); }},
-        {"Btn_JFDH", "积分兑换", "积", QColor(0xd3, 0x54, 0x00), [this] { switchToPage(Page::Points, 4); }},
-        {"Btn_SPGL", "商品管理", "商", QColor(0x16, 0xa0, 0x85), [this] { switchToPage(Page::Goods, 5); }},
-        {"BtnHomePage", "系统首页", "首", QColor(0x34, 0x98, 0xdb), [this] { setCurrentPage(Page::Home); }},
-        {"Btn_ReLogin", "重新登录", "登", QColor(0x7f, 0x8c, 0x8d), [this] { Btn_ReLoginClick(); }},
-        {"Btn_SysLock", "系统锁定", "锁", QColor(0x2c, 0x3e, 0x50), [this] { Btn_SysLockClick(); }},
-        {"Btn_Exit", "退出系统", "退", QColor(0xc0, 0x39, 0x2b), [this] { close(); }},
+        {"Btn_Hycharge", "会员充值", [this] { switchToPage(Page::Recharge, 3); }},
+        {"Btn_HyXF", "会员消费", [this] { setCurrentPage(Page::Consumption); }},
+        {"Btn_HyGL", "会员管理", [this] { switchToPage(Page::Members, 2); }},
+        {"Btn_JFDH", "积分兑换", [this] { switchToPage(Page::Points, 4); }},
+        {"Btn_SPGL", "商品管理", [this] { switchToPage(Page::Goods, 5); }},
+        {"BtnHomePage", "系统首页", [this] { setCurrentPage(Page::Home); }},
+        {"Btn_ReLogin", "重新登录", [this] { Btn_ReLoginClick(); }},
+        {"Btn_SysLock", "系统锁定", [this] { Btn_SysLockClick(); }},
+        {"Btn_Exit", "退出系统", [this] { close(); }},
     };
+    // The toolbar gives its buttons its own icon size when it lays them out.
+    ui->ToolBar->setIconSize(QSize(32, 32));
     for (const Button& b : buttons) {
         auto* btn = new QToolButton(ui->ToolBar);
         btn->setObjectName(QString::fromUtf8(b.name));
         btn->setText(QString::fromUtf8(b.caption));
-        btn->setIcon(toolIcon(QString::fromUtf8(b.glyph), b.color));
-        btn->setIconSize(QSize(40, 40));
+        btn->setIcon(iconOf(btn->objectName()));
+        btn->setIconSize(QSize(32, 32));
         btn->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         btn->setFixedSize(80, 70);
         btn->setAutoRaise(true);

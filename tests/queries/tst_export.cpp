@@ -1,6 +1,7 @@
 #include "StatsFixture.h"
 #include "core/Clock.h"
 #include "core/Database.h"
+#include "core/Money.h"
 #include "core/Permissions.h"
 #include "goods/Install.h"
 #include "members/Install.h"
@@ -63,6 +64,9 @@ for ws in book.worksheets:
                 formats[get_column_letter(c)] = dim.number_format
         sheet["widths"], sheet["columnFormats"] = widths, formats
         sheet["merged"] = [str(r) for r in ws.merged_cells.ranges]
+        sheet["frozen"] = ws.freeze_panes
+        sheet["orientation"] = ws.page_setup.orientation
+        sheet["paper"] = int(ws.page_setup.paperSize or 0)
     rows = {}
     for r in wanted:
         rows[r if r > 0 else ws.max_row + 1 + r] = str(r)
@@ -156,6 +160,27 @@ private:
     QStringList names_;
 };
 
+// Amounts as a list hands them over: row r (from 1) holds the code of r, the REAL r / 100 in 金额,
+// the exact 0.1001 in 余额 and the count r in 次数. Summed in doubles, the columns drift.
+class AmountRows : public core::ListSource {
+public:
+    explicit AmountRows(int rows)
+        : rows_(rows) {}
+    core::RecordSet next(int count) override {
+        QVector<QVector<QVariant>> page;
+        for (; next_ <= rows_ && page.size() < count; ++next_)
+            page << QVector<QVariant>{QStringLiteral("%1").arg(next_, 5, 10, QLatin1Char('0')), next_ / 100.0,
+                                      core::Money::fromUnits(1001).toVariant(), qlonglong(next_)};
+        return core::RecordSet({"编号", "金额", "余额", "次数"}, page);
+    }
+    qlonglong total() override { return rows_; }
+    bool sortBy(const QString&, bool) override { return true; }
+
+private:
+    int rows_;
+    int next_ = 1;
+};
+
 // Exports made-up rows through a progress window's exporter, as every export does.
 struct GaugeExport {
     queries::TFrm_Gauge gauge;
@@ -218,6 +243,10 @@ private slots:
     void secondExportIsRefused();
     void goodsButton();
     void amountsAreExactNumbers();
+    void totalsUnderMoneyColumns();
+    void cancelLeavesNoFile_data();
+    void cancelLeavesNoFile();
+    void namedAfterTheListAndDay();
 };
 
 void TestExport::settingRules_data() {
@@ -326,15 +355,16 @@ void TestExport::memberListLayout() {
 
     child<QPushButton>(main.get(), "Btn_HyGLDc")->click();
 
-    const QString path = exportFile(f, "会员列表-20240105-103000.xlsx");
-    QCOMPARE(exportFiles(f), QStringList{"会员列表-20240105-103000.xlsx"});
+    const QString path = exportFile(f, "会员列表-2024-01-05.xlsx");
+    QCOMPARE(exportFiles(f), QStringList{"会员列表-2024-01-05.xlsx"});
     QCOMPARE(f.messages().texts(), QStringList{kDone + QDir::toNativeSeparators(path)});
     QCOMPARE(f.messages().shown().first().caption, QString("提示"));
     QCOMPARE(f.started(), QList<QStringList>{{path}});
 
-    const QJsonArray book = readBook(path, {1, 2, 3, 4});
+    const QJsonArray book = readBook(path, {1, 2, 3, 4, 5});
     QCOMPARE(book.size(), 1);
-    QCOMPARE(book[0]["maxRow"].toInt(), 4);
+    // Three members and the totals row.
+    QCOMPARE(book[0]["maxRow"].toInt(), 5);
     QCOMPARE(values(book, 0, 1),
              (QStringList{"会员状态", "会员卡号", "会员姓名", "会员分类", "余额", "剩余消费次数", "积分",
                           "性别", "电话", "手机", "证件号", "生日", "登记日期"}));
@@ -366,11 +396,20 @@ void TestExport::memberListLayout() {
             QCOMPARE(cell["border"].toArray(), (QJsonArray{"thin", "thin", "thin", "thin"}));
         }
     }
+    // The balance's total, bold; the head stays in view; the page is A4 landscape.
+    QCOMPARE(values(book, 0, 5).mid(0, 6), (QStringList{"合计", "", "", "", "112.5", ""}));
+    const QJsonArray totals = cells(book, 0, 5);
+    QCOMPARE(totals[4]["fmt"].toString(), QString("0.00"));
+    QVERIFY(totals[0]["bold"].toBool() && totals[4]["bold"].toBool());
+    QCOMPARE(totals[4]["border"].toArray(), (QJsonArray{"thin", "thin", "thin", "thin"}));
+    QCOMPARE(book[0]["frozen"].toString(), QString("A2"));
+    QCOMPARE(book[0]["orientation"].toString(), QString("landscape"));
+    QCOMPARE(book[0]["paper"].toInt(), 9);
     auto* gauge = child<queries::TFrm_Gauge>(main.get(), "Frm_Gauge");
     QVERIFY(gauge->isHidden());
 }
 
-// Two exports in the same second: the second takes a free name; nothing unfinished is left.
+// Two exports on the same day: the second takes a free name; nothing unfinished is left.
 void TestExport::namesNeverReplaceAFile() {
     Fixture f;
     Installed installed;
@@ -379,7 +418,7 @@ void TestExport::namesNeverReplaceAFile() {
     auto main = f.loginAs("系统管理员", "888");
     main->switchToPage(shell::Page::Members, 2);
     QDir().mkpath(QDir(f.appDir()).filePath("exports"));
-    QFile other(exportFile(f, "会员列表-20240105-103000.xlsx"));
+    QFile other(exportFile(f, "会员列表-2024-01-05.xlsx"));
     QVERIFY(other.open(QIODevice::WriteOnly));
     other.write("the operator's own file");
     other.close();
@@ -387,13 +426,12 @@ void TestExport::namesNeverReplaceAFile() {
     child<QPushButton>(main.get(), "Btn_HyGLDc")->click();
     child<QPushButton>(main.get(), "Btn_HyGLDc")->click();
 
-    QCOMPARE(exportFiles(f),
-             (QStringList{"会员列表-20240105-103000-2.xlsx", "会员列表-20240105-103000-3.xlsx",
-                          "会员列表-20240105-103000.xlsx"}));
+    QCOMPARE(exportFiles(f), (QStringList{"会员列表-2024-01-05-2.xlsx", "会员列表-2024-01-05-3.xlsx",
+                                          "会员列表-2024-01-05.xlsx"}));
     QVERIFY(other.open(QIODevice::ReadOnly));
     QCOMPARE(other.readAll(), QByteArray("the operator's own file"));
     QCOMPARE(f.messages().lastText(),
-             kDone + QDir::toNativeSeparators(exportFile(f, "会员列表-20240105-103000-3.xlsx")));
+             kDone + QDir::toNativeSeparators(exportFile(f, "会员列表-2024-01-05-3.xlsx")));
     // The same progress window for both.
     QCOMPARE(main->findChildren<queries::TFrm_Gauge*>().size(), 1);
 }
@@ -432,7 +470,7 @@ void TestExport::blocksAndProgress() {
     QCOMPARE(values(book, 0, 1), (QStringList{"编号", "数1"}));
     QCOMPARE(values(book, 0, 2), (QStringList{"00001", "1"}));
     QCOMPARE(values(book, 0, -1), (QStringList{"02500", "2500"}));
-    QCOMPARE(e.exporter.writtenFile(), exportFile(f, "导出-20240105-103000.xlsx"));
+    QCOMPARE(e.exporter.writtenFile(), exportFile(f, "导出-2024-01-05.xlsx"));
 }
 
 // A sheet holds its head and 65535 rows; the rest go on to a second sheet with its own head.
@@ -630,7 +668,7 @@ void TestExport::exportsTheOrderShown() {
     child<QPushButton>(main.get(), "Btn_HyGLDc")->click();
 
     const QJsonArray book = readBook(f.started().value(0).value(0), {2, 3, 4}, true);
-    QCOMPARE(book[0]["maxRow"].toInt(), 4);
+    QCOMPARE(book[0]["maxRow"].toInt(), 5); // and the totals row
     QCOMPARE((QStringList{values(book, 0, 2).at(1), values(book, 0, 3).at(1), values(book, 0, 4).at(1)}),
              shown);
     QCOMPARE(grid->currentIndex().row(), 1);
@@ -699,16 +737,105 @@ void TestExport::amountsAreExactNumbers() {
     QCOMPARE(child<QLineEdit>(main.get(), "Xshz_Ssxj")->text(), QString("￥0.30"));
     f.messages().clear();
     child<QPushButton>(main.get(), "Btn_XshzDc")->click();
-    const QStringList files = exportFiles(f);
-    QCOMPARE(files.size(), 1);
-    const QJsonArray book = readBook(exportFile(f, files.first()), {1, 2});
+    QCOMPARE(exportFiles(f), QStringList{"销售汇总-2026-03-31.xlsx"});
+    const QJsonArray book = readBook(exportFile(f, "销售汇总-2026-03-31.xlsx"), {1, 2, 3});
     QCOMPARE(values(book, 0, 2), (QStringList{"2026-03-01", "8661.8", "0.3", "0.3", "3"}));
+    QCOMPARE(values(book, 0, 3), (QStringList{"合计", "8661.8", "0.3", "0.3", ""}));
     const QJsonArray row = cells(book, 0, 2);
     for (int c = 1; c <= 4; ++c)
         QCOMPARE(row[c]["t"].toString(), QString("n"));
     for (int c = 1; c <= 3; ++c)
         QCOMPARE(row[c]["fmt"].toString(), QString("0.00"));
     QCOMPARE(row[4]["fmt"].toString(), QString("General"));
+}
+
+// Under the rows, each money column's exact total: ten thousand REALs r / 100 and as many 0.1001
+// sum to 500050 and 1001 exactly (in doubles they drift); counts get no total.
+void TestExport::totalsUnderMoneyColumns() {
+    Fixture f;
+    GaugeExport e;
+    AmountRows rows(10000);
+    const QStringList fields{"编号", "金额", "余额", "次数"};
+
+    QCOMPARE(e.exporter.ExportDataSet(rows, fields, QStringList(), fields, "明细", {"金额", "余额"}), 10000);
+
+    const QJsonArray book = readBook(e.exporter.writtenFile(), {-2, -1});
+    QCOMPARE(book[0]["maxRow"].toInt(), 10002);
+    QCOMPARE(values(book, 0, -2), (QStringList{"10000", "100", "0.1001", "10000"}));
+    QCOMPARE(values(book, 0, -1), (QStringList{"合计", "500050", "1001", ""}));
+    const QJsonArray totals = cells(book, 0, -1);
+    for (int c = 1; c <= 2; ++c) {
+        QCOMPARE(totals[c]["t"].toString(), QString("n"));
+        QCOMPARE(totals[c]["fmt"].toString(), QString("0.00"));
+    }
+}
+
+void TestExport::cancelLeavesNoFile_data() {
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("取消 clicked") << false;
+    QTest::newRow("Esc") << true;
+}
+
+// 取消 in the progress window, or Esc there, stops the export in the middle: no workbook and no
+// unfinished file, no more rows read, the window gone; the next export runs whole.
+void TestExport::cancelLeavesNoFile() {
+    QFETCH(bool, byKey);
+    Fixture f;
+    FixedClock clock(QDateTime(QDate(2024, 1, 5), QTime(10, 30, 0)));
+    GaugeExport e;
+    auto* button = child<QPushButton>(&e.gauge, "BtnCancel");
+    QCOMPARE(button->text(), QString("取消"));
+    bool pressed = false;
+    QObject::connect(&e.exporter, &queries::TDBGridToExcel::OnWork, [&](int n) {
+        if (n != 1500 || !e.gauge.isVisible())
+            return;
+        pressed = true;
+        if (byKey)
+            QTest::keyClick(button, Qt::Key_Escape); // the window gives 取消 the focus
+        else
+            QTest::mouseClick(button, Qt::LeftButton);
+    });
+    MadeUpRows rows(5000);
+
+    QCOMPARE(e.run(rows), 0);
+
+    QVERIFY(pressed);
+    QVERIFY(e.exporter.cancelled());
+    QCOMPARE(e.exporter.writtenFile(), QString());
+    QCOMPARE(exportFiles(f), QStringList());
+    QCOMPARE(rows.asked, (QList<int>{1000, 1000}));
+    QCOMPARE(e.progress.last(), 1500);
+    QCOMPARE(e.ends, 1);
+    QVERIFY(e.gauge.isHidden());
+
+    MadeUpRows again(30);
+    QCOMPARE(e.run(again), 30);
+    QVERIFY(!e.exporter.cancelled());
+    QCOMPARE(exportFiles(f), QStringList{"导出-2024-01-05.xlsx"});
+}
+
+// The sales records are written to "销售记录-<day>.xlsx", the day the program's clock says.
+void TestExport::namedAfterTheListAndDay() {
+    Fixture f;
+    Installed installed;
+    queries::installRecordPages();
+    FixedClock clock(QDateTime(QDate(2026, 12, 13), QTime(21, 45, 0)));
+    addMember(f.db(), {{"会员卡号", "8000"}, {"姓名", "张三"}});
+    addSale(f.db(), "T1", "2026-12-12", {{"会员卡号", "8000"}, {"应收金额", 10}, {"实收金额", 9.5}});
+    addSale(f.db(), "T2", "2026-12-13", {{"会员卡号", "8000"}, {"应收金额", 20}, {"实收金额", 20}});
+    auto main = f.loginAs("系统管理员", "888");
+    child<QAction>(main.get(), "mniXfJLcx")->trigger();
+    child<QPushButton>(main.get(), "Btn_XfJLcx")->click();
+
+    child<QPushButton>(main.get(), "Btn_XfJLcxDc")->click();
+
+    const QString path = exportFile(f, "销售记录-2026-12-13.xlsx");
+    QCOMPARE(exportFiles(f), QStringList{"销售记录-2026-12-13.xlsx"});
+    QCOMPARE(f.messages().lastText(), kDone + QDir::toNativeSeparators(path));
+    const QJsonArray book = readBook(path, {-1}, true);
+    QCOMPARE(book[0]["maxRow"].toInt(), 4);
+    QVERIFY2(values(book, 0, -1).contains("29.5"), qPrintable(values(book, 0, -1).join('|')));
+    QCOMPARE(values(book, 0, -1).value(0), QString("合计"));
 }
 
 QTEST_MAIN(TestExport)

@@ -1,10 +1,14 @@
+#include "app/InstallSubsystems.h"
 #include "core/Clock.h"
 #include "core/Permissions.h"
+#include "shell/Subsystems.h"
 #include "shell/TFrm_Main.h"
 #include "support/Fixture.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -19,6 +23,7 @@ private slots:
     void menusAndToolbarAskTheirPermission();
     void uncheckedEntriesNeedNoFlag();
     void menuCaptionsKeepTheirBlanks();
+    void everyButtonAndEntryHasAPicture();
     void pagesShowTheirTitleUntilFilled();
     void statusBarClock();
     void homeSettingsAppliedAtStart();
@@ -127,6 +132,50 @@ void TestMainWindow::menuCaptionsKeepTheirBlanks() {
     }
     QCOMPARE(tools, (QStringList{"新建会员", "会员充值", "会员消费", "会员管理", "积分兑换", "商品管理",
                                  "系统首页", "重新登录", "系统锁定", "退出系统"}));
+}
+
+namespace {
+// Whether an icon paints something at a size and scale: a picture file the program cannot read
+// (its format's plugin missing) gives a null or an empty pixmap.
+bool paints(const QIcon& icon, int size, qreal scale) {
+    const QImage image = icon.pixmap(QSize(size, size), scale).toImage();
+    if (image.isNull() || image.width() < qRound(size * scale))
+        return false;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0)
+                return true;
+    return false;
+}
+} // namespace
+
+void TestMainWindow::everyButtonAndEntryHasAPicture() {
+    installSubsystems();
+    test::Fixture f;
+    auto main = f.loginAs("系统管理员", "888");
+    QList<QPair<QString, QIcon>> pictured;
+    for (QToolButton* b : main->findChildren<QToolButton*>())
+        if (b->objectName().startsWith("Btn"))
+            pictured.append({b->objectName(), b->icon()});
+    QCOMPARE(pictured.size(), 10);
+    int entries = 0;
+    for (QAction* menu : child<QMenuBar>(main.get(), "MainMenu")->actions())
+        for (QAction* a : menu->menu()->actions())
+            if (!a->isSeparator()) {
+                pictured.append({a->objectName(), a->icon()});
+                ++entries;
+            }
+    QCOMPARE(entries, 29);
+    for (const char* name : {"BtnXFfs1", "BtnXfFs2", "BtnXFFs3"})
+        pictured.append({name, child<QPushButton>(main.get(), name)->icon()});
+    for (const auto& [name, icon] : pictured) {
+        QVERIFY2(!icon.isNull(), qPrintable(name));
+        for (const qreal scale : {1.0, 2.0})
+            for (const int size : {16, 32})
+                QVERIFY2(paints(icon, size, scale),
+                         qPrintable(QStringLiteral("%1 at %2 × %3").arg(name).arg(size).arg(scale)));
+    }
+    shell::Subsystems::clear();
 }
 
 void TestMainWindow::pagesShowTheirTitleUntilFilled() {
