@@ -5,6 +5,7 @@
 #include "support/Fixture.h"
 #include "ui/Language.h"
 
+#include <QAbstractFileIconProvider>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -100,6 +101,10 @@ void TestLanguage::fileDialogIsChinese() {
     QVERIFY2(all.contains(QStringLiteral("打开")), qPrintable(all));
     QVERIFY2(all.contains(QStringLiteral("取消")), qPrintable(all));
     dlg.reject();
+    // The type column of the file list: Qt's catalogue lacks it, the program supplies it.
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("备份")));
+    QCOMPARE(QAbstractFileIconProvider().type(QFileInfo(dir.filePath(QStringLiteral("备份")))),
+             QStringLiteral("文件夹"));
 }
 
 void TestLanguage::contextMenusKeepTheirOwnLook() {
