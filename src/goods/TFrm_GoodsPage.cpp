@@ -13,7 +13,6 @@
 #include "ui/RecordModel.h"
 #include "ui_TFrm_GoodsPage.h"
 
-
 namespace goods {
 
 namespace {
