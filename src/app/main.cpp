@@ -1,5 +1,6 @@
 #include "app/InstallSubsystems.h"
 #include "shell/Startup.h"
+#include "ui/Language.h"
 
 #include <QApplication>
 
@@ -7,6 +8,7 @@ int main(int argc, char** argv) {
     shell::forbidCoreDumps();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Kavelo"));
+    ui::installChinese();
     installSubsystems();
     return shell::runKavelo();
 }

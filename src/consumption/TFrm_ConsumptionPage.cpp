@@ -43,12 +43,16 @@ TFrm_ConsumptionPage::TFrm_ConsumptionPage(core::Session& session, QWidget* pare
     auto* layout = new QVBoxLayout(this);
     layout->addStretch();
     layout->addWidget(title);
+    // The keys that press them from anywhere in the main window, shown on each.
     QPushButton* one =
-        bigButton(this, "BtnXFfs1", "消费方式一:(手工输入消费金额)无需商品     ", "calculator");
+        bigButton(this, "BtnXFfs1", "消费方式一:(手工输入消费金额)无需商品      F2", "calculator");
     QPushButton* two =
-        bigButton(this, "BtnXfFs2", "消费方式二:(由商品算出消费金额)需要选择商品", "sale-goods");
+        bigButton(this, "BtnXfFs2", "消费方式二:(由商品算出消费金额)需要选择商品 F3", "sale-goods");
     QPushButton* three =
-        bigButton(this, "BtnXFFs3", "消费方式三:按次数消费                    ", "sale-uses");
+        bigButton(this, "BtnXFFs3", "消费方式三:按次数消费                     F4", "sale-uses");
+    one->setToolTip(QStringLiteral("消费方式一（F2）"));
+    two->setToolTip(QStringLiteral("消费方式二（F3）"));
+    three->setToolTip(QStringLiteral("消费方式三（F4）"));
     for (QPushButton* b : {one, two, three})
         layout->addWidget(b, 0, Qt::AlignHCenter);
     layout->addStretch();

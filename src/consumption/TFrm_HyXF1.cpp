@@ -32,7 +32,8 @@ bool nothingDue(const QString& text) {
 void setEditable(QLineEdit* field, bool editable) {
     field->setReadOnly(!editable);
     field->setFocusPolicy(editable ? Qt::StrongFocus : Qt::NoFocus);
-    field->setStyleSheet(editable ? QString() : QStringLiteral("background-color: palette(window);"));
+    field->setStyleSheet(editable ? QString()
+                                  : QStringLiteral("QLineEdit { background-color: palette(window); }"));
 }
 
 } // namespace

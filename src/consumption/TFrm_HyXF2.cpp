@@ -365,9 +365,8 @@ void TFrm_HyXF2::BtnLostClick() {
     ui->XFBz->clear();
     clearGoods();
     cart_->clear();
-    ui->LbYSje->setText(QStringLiteral("0"));
-    ui->LBSSje->setText(QStringLiteral("0"));
-    ui->HDJf->setText(QStringLiteral("0"));
+    // The empty cart's totals, in the totals' own format ("0.00"), and no points.
+    DsSpListDataChange();
     ui->HyIDedt->setFocus();
 }
 

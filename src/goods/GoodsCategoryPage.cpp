@@ -9,8 +9,6 @@
 #include "ui/RecordModel.h"
 #include "ui_GoodsCategoryPage.h"
 
-#include <QShortcut>
-
 namespace goods {
 
 GoodsCategoryPage::GoodsCategoryPage(core::Database& db, std::function<bool(int)> permitted, QWidget* parent)
@@ -23,14 +21,11 @@ GoodsCategoryPage::GoodsCategoryPage(core::Database& db, std::function<bool(int)
     ui::bindGrid(ui->DBG4, model_);
     list_ = new ui::EditableList(ui->DBG4, model_, ui->GBx1);
     list_->setRowButtons({ui->BtnEdit_SPFL, ui->Btndel_SPFL});
-    list_->setBrowseOnly({ui->DBG4});
+    list_->setCancelButton(ui->BtnCancel_SpFL);
+    list_->keepRowButtonsWhileEditing();
 
     // Enter moves on to the save button, where Enter saves.
     ui::installEnterToNext(ui->FLmc);
-    // Esc leaves the group without saving, as there is no button for it.
-    auto* leave = new QShortcut(QKeySequence(Qt::Key_Escape), ui->GBx1);
-    leave->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(leave, &QShortcut::activated, this, &GoodsCategoryPage::hideGroup);
 
     connect(ui->BtnListSpFL, &QPushButton::clicked, this, &GoodsCategoryPage::BtnListSpFLClick);
     connect(ui->BtnAdd_SpFL, &QPushButton::clicked, this, &GoodsCategoryPage::BtnAdd_SpFLClick);
@@ -44,11 +39,6 @@ GoodsCategoryPage::~GoodsCategoryPage() = default;
 
 void GoodsCategoryPage::reload(const QVariant& selectKey) {
     list_->reload(categoryList(db_), selectKey);
-}
-
-void GoodsCategoryPage::hideGroup() {
-    list_->finish();
-    ui->DBG4->setFocus();
 }
 
 void GoodsCategoryPage::Tbs1Show() {

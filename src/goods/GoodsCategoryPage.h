@@ -38,7 +38,6 @@ private slots:
 
 private:
     void reload(const QVariant& selectKey = {});
-    void hideGroup();
 
     const std::unique_ptr<Ui::GoodsCategoryPage> ui;
     core::Database& db_;

@@ -33,6 +33,7 @@ TFrm_Dgy::TFrm_Dgy(core::Database& db, std::function<bool(int)> permitted, QWidg
     list_ = new ui::EditableList(ui->DBGDgList, model_, ui->GbDgy);
     list_->setRowButtons({ui->BtnEdit_Dg, ui->Btndel_Dg});
     list_->setBrowseOnly({ui->DBGDgList});
+    list_->setCancelButton(ui->BtnCancel_Dg);
     // Room for the list and the edit group beside it, on a 1366 × 768 screen too.
     setFixedSize(920, 520);
 

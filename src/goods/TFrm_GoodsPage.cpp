@@ -13,8 +13,6 @@
 #include "ui/RecordModel.h"
 #include "ui_TFrm_GoodsPage.h"
 
-#include <QShortcut>
-
 namespace goods {
 
 namespace {
@@ -39,6 +37,7 @@ TFrm_GoodsPage::TFrm_GoodsPage(core::Session& session, QWidget* parent)
     list_ = new ui::EditableList(ui->DbGSpb, model_, ui->GrpSp);
     list_->setRowButtons({ui->BtnEdit_Sp, ui->BtnDel_Sp, ui->BtnDc_Sp});
     list_->setBrowseOnly({ui->DbGSpb});
+    list_->setCancelButton(ui->btbtn1);
     ui->SpDw->lineEdit()->setMaxLength(50);
 
     ui::installEnterToNext(ui->Sp_CbList);
@@ -48,11 +47,6 @@ TFrm_GoodsPage::TFrm_GoodsPage(core::Session& session, QWidget* parent)
         ui::installEnterToNext(w);
     for (QWidget* w : std::initializer_list<QWidget*>{ui->SpJJ, ui->SpSj, ui->SpKc})
         ui::installNumericFilter(w);
-    // Esc leaves the edit group as the cancel button does.
-    auto* leave = new QShortcut(QKeySequence(Qt::Key_Escape), ui->GrpSp);
-    leave->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(leave, &QShortcut::activated, this, &TFrm_GoodsPage::btbtn1Click);
-
     connect(ui->PgSp, &QTabWidget::currentChanged, this, &TFrm_GoodsPage::PgSpChange);
     connect(ui->btnListAll_Sp, &QPushButton::clicked, this, &TFrm_GoodsPage::btnListAll_SpClick);
     connect(ui->Btn_Spcx, &QPushButton::clicked, this, &TFrm_GoodsPage::Btn_SpcxClick);
@@ -62,7 +56,6 @@ TFrm_GoodsPage::TFrm_GoodsPage(core::Session& session, QWidget* parent)
     connect(ui->DbGSpb, &QTableView::doubleClicked, this, &TFrm_GoodsPage::BtnEdit_SpClick);
     connect(ui->BtnDel_Sp, &QPushButton::clicked, this, &TFrm_GoodsPage::BtnDel_SpClick);
     connect(ui->BtnSave_Sp, &QPushButton::clicked, this, &TFrm_GoodsPage::BtnSave_SpClick);
-    connect(ui->btbtn1, &QPushButton::clicked, this, &TFrm_GoodsPage::btbtn1Click);
     connect(ui->BtnDc_Sp, &QPushButton::clicked, this, &TFrm_GoodsPage::BtnDc_SpClick);
     connect(ui->BtnSetFL, &QPushButton::clicked, this, &TFrm_GoodsPage::BtnSetFLClick);
     connect(list_, &ui::EditableList::currentChanged, this, &TFrm_GoodsPage::dsSpDataChange);
@@ -278,8 +271,7 @@ void TFrm_GoodsPage::BtnSave_SpClick() {
 }
 
 void TFrm_GoodsPage::btbtn1Click() {
-    list_->finish();
-    ui->DbGSpb->setFocus();
+    list_->cancel();
 }
 
 void TFrm_GoodsPage::BtnDc_SpClick() {

@@ -24,6 +24,8 @@ MemberCategoryPage::MemberCategoryPage(core::Database& db, std::function<bool(in
     ui::bindGrid(ui->DgFL, model_);
     list_ = new ui::EditableList(ui->DgFL, model_, ui->GbFL);
     list_->setRowButtons({ui->BtnEdit_FL, ui->BtnDel_FL});
+    list_->setCancelButton(ui->BtnCancel_FL);
+    list_->keepRowButtonsWhileEditing();
 
     ui::installEnterToNext(ui->FLmc);
     ui::installCharFilter(ui->FLZk, QStringLiteral("0123456789."));

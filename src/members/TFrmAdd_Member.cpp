@@ -64,7 +64,7 @@ TFrmAdd_Member::TFrmAdd_Member(core::Database& db, std::function<bool(int)> perm
         ui->BtnSave_Hy->setText(QStringLiteral("修改会员(&S)"));
         ui->HyID->setReadOnly(true);
         ui->HyID->setFocusPolicy(Qt::NoFocus);
-        ui->HyID->setStyleSheet(QStringLiteral("background-color: palette(window);"));
+        ui->HyID->setStyleSheet(QStringLiteral("QLineEdit { background-color: palette(window); }"));
     }
 }
 

@@ -83,9 +83,9 @@ void TFrm_BJSet::OpenPicDClick() {
         QFileDialog dlg(this, QStringLiteral("选择背景图片"));
         dlg.setOption(QFileDialog::DontUseNativeDialog);
         dlg.setFileMode(QFileDialog::ExistingFile);
-        dlg.setNameFilters({QStringLiteral("All (*.jpg *.jpeg *.bmp)"),
-                            QStringLiteral("JPEG Image File (*.jpg)"),
-                            QStringLiteral("JPEG Image File (*.jpeg)"), QStringLiteral("Bitmaps (*.bmp)")});
+        dlg.setNameFilters({QStringLiteral("所有图片 (*.jpg *.jpeg *.bmp)"),
+                            QStringLiteral("JPEG 图片 (*.jpg)"), QStringLiteral("JPEG 图片 (*.jpeg)"),
+                            QStringLiteral("位图 (*.bmp)")});
         dlg.setDirectory(dialogFile_.isEmpty() ? core::Settings::appDir()
                                                : QFileInfo(dialogFile_).absolutePath());
         if (ui::execModal(dlg) == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) {

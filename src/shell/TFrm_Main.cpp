@@ -6,7 +6,9 @@
 #include "core/TDM.h"
 #include "shell/Artwork.h"
 #include "shell/TFrmLock.h"
+#include "shell/TFrm_Calculator.h"
 #include "shell/TFrm_Calendar.h"
+#include "shell/TFrm_Notepad.h"
 #include "shell/TFrmuserset.h"
 #include "shell/TitleFontDialog.h"
 #include "ui/ErrorBox.h"
@@ -17,6 +19,8 @@
 #include "ui/Screen.h"
 #include "ui_TFrm_Main.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -228,6 +232,7 @@ void TFrm_Main::buildMenus() {
         const char* name;
         const char* caption;
         std::function<void()> run;
+        QKeySequence key = {};
     };
     auto page = [this](Page p, int id) { return [this, p, id] { switchToPage(p, id); }; };
     auto action = [this](Action a, int id, const char* title) {
@@ -249,31 +254,35 @@ void TFrm_Main::buildMenus() {
             QAction* a = menu->addAction(QString::fromUtf8(e.caption));
             a->setObjectName(QString::fromUtf8(e.name));
             a->setIcon(iconOf(a->objectName()));
+            // The counter's keys work wherever the focus is in the window, menus closed.
+            a->setShortcut(e.key);
             if (e.run)
                 connect(a, &QAction::triggered, this, e.run);
         }
         return menu;
     };
 
-    addMenu("mniMember", "会员管理 ",
-            {{"mniNewMember", "新建会员 ", action(Action::NewMember, 28, "新建会员")},
-             {"mniHycharge", "会员充值", page(Page::Recharge, 3)},
-             {"mniHyXF", "会员消费", [this] { setCurrentPage(Page::Consumption); }},
-             {"mniHyGL", "会员管理", page(Page::Members, 2)},
-             {"mniJFDH", "积分兑换", page(Page::Points, 4)}});
-    addMenu("mniQuery", "统计查询 ",
-            {{"mniXfJLcx", "消费记录查询  ", page(Page::SalesQuery, 7)},
-             {"mniCzJLcx", "充值记录查询", page(Page::RechargeQuery, 8)},
-             {"mniJFDhCx", "积分兑换查询", page(Page::PointsQuery, 9)},
-             {"mniDgXsTj", "导购销售统计", page(Page::GuideStats, 12)},
-             {"mniSpXsTj", "商品销售统计", page(Page::GoodsStats, 14)},
-             {"mniKcTj", "商品库存统计", page(Page::StockStats, 15)},
-             {"mniXshz", "销售汇总", page(Page::SalesSummary, 13)}});
-    addMenu("mniSettings", "系统设置 ",
-            {{"mniBaseInfo", "基本信息设置", action(Action::BusinessInfo, 16, "基本信息设置")},
-             {"mniSPGL", "商品管理", page(Page::Goods, 5)},
-             {"mniDgy", "导购员设置", action(Action::Guides, 17, "导购员设置")},
-             {"mniUserSet", "操作员设置",
+    // Each entry has its Alt letter; the menu bar's letters are ones no button of a page uses.
+    addMenu("mniMember", "会员管理(&M) ",
+            {{"mniNewMember", "新建会员(&N) ", action(Action::NewMember, 28, "新建会员")},
+             {"mniHycharge", "会员充值(&R)", page(Page::Recharge, 3), QKeySequence(Qt::Key_F5)},
+             {"mniHyXF", "会员消费(&C)", [this] { setCurrentPage(Page::Consumption); }},
+             // Opening the member page puts the focus in its search field: member lookup.
+             {"mniHyGL", "会员管理(&M)", page(Page::Members, 2), QKeySequence(Qt::Key_F9)},
+             {"mniJFDH", "积分兑换(&P)", page(Page::Points, 4), QKeySequence(Qt::Key_F6)}});
+    addMenu("mniQuery", "统计查询(&Q) ",
+            {{"mniXfJLcx", "消费记录查询(&C)  ", page(Page::SalesQuery, 7)},
+             {"mniCzJLcx", "充值记录查询(&R)", page(Page::RechargeQuery, 8)},
+             {"mniJFDhCx", "积分兑换查询(&P)", page(Page::PointsQuery, 9)},
+             {"mniDgXsTj", "导购销售统计(&G)", page(Page::GuideStats, 12)},
+             {"mniSpXsTj", "商品销售统计(&S)", page(Page::GoodsStats, 14)},
+             {"mniKcTj", "商品库存统计(&K)", page(Page::StockStats, 15)},
+             {"mniXshz", "销售汇总(&T)", page(Page::SalesSummary, 13)}});
+    addMenu("mniSettings", "系统设置(&Z) ",
+            {{"mniBaseInfo", "基本信息设置(&I)", action(Action::BusinessInfo, 16, "基本信息设置")},
+             {"mniSPGL", "商品管理(&G)", page(Page::Goods, 5)},
+             {"mniDgy", "导购员设置(&D)", action(Action::Guides, 17, "导购员设置")},
+             {"mniUserSet", "操作员设置(&O)",
               [this] {
                   ui::guarded(this, [this] {
                       if (!checkPermission(1))
@@ -283,26 +292,49 @@ void TFrm_Main::buildMenus() {
                           ui::execModal(dlg);
                   });
               }},
-             {"mniBJTpSet", "首页背景图片设置", action(Action::HomePicture, 0, "首页背景图片设置")},
-             {"mniBackup", "数据库备份/恢复/压缩", action(Action::Backup, 0, "数据库备份/恢复/压缩")},
+             {"mniBJTpSet", "首页背景图片设置(&P)", action(Action::HomePicture, 0, "首页背景图片设置")},
+             {"mniBackup", "数据库备份/恢复/压缩(&B)", action(Action::Backup, 0, "数据库备份/恢复/压缩")},
              {nullptr, nullptr, {}},
-             {"mniDataDel", "数据表初始化", action(Action::ClearTables, 6, "数据表初始化")}});
-    addMenu("mniTools", "实用工具 ",
-            {{"mniSRTx", "生日提醒 ", action(Action::BirthdayWindow, 21, "生日提醒")},
-             {"mniEventTx", "事件提醒", action(Action::EventWindow, 22, "事件提醒")},
-             {"mniCalendar", "万年历", [this] { mniCalendarClick(); }},
-             {"mniCalc", "计算器", [this] { mniCalcClick(); }},
-             {"mniNotepad", "记事本", [this] { mniNotepadClick(); }}});
-    QMenu* help = addMenu("mniHelp", "帮助退出 ",
-                          {{"mniSoftHelp", "软件帮助 ", {}},
-                           {"mniAbout", "关于软件", {}},
-                           {"mniSysLock", "系统锁定", [this] { Btn_SysLockClick(); }},
+             {"mniDataDel", "数据表初始化(&C)", action(Action::ClearTables, 6, "数据表初始化")}});
+    addMenu("mniTools", "实用工具(&T) ",
+            {{"mniSRTx", "生日提醒(&B) ", action(Action::BirthdayWindow, 21, "生日提醒")},
+             {"mniEventTx", "事件提醒(&E)", action(Action::EventWindow, 22, "事件提醒")},
+             {"mniCalendar", "万年历(&L)", [this] { mniCalendarClick(); }},
+             {"mniCalc", "计算器(&C)", [this] { mniCalcClick(); }},
+             {"mniNotepad", "记事本(&N)", [this] { mniNotepadClick(); }}});
+    QMenu* help = addMenu("mniHelp", "帮助退出(&H) ",
+                          {{"mniSoftHelp", "软件帮助(&H) ", {}},
+                           {"mniAbout", "关于软件(&A)", {}},
+                           {"mniSysLock", "系统锁定(&L)", [this] { Btn_SysLockClick(); }},
                            {nullptr, nullptr, {}},
-                           {"mniReLogin", "重新登录", [this] { Btn_ReLoginClick(); }},
-                           {"mniExit", "退出系统", [this] { close(); }}});
+                           {"mniReLogin", "重新登录(&R)", [this] { Btn_ReLoginClick(); }},
+                           {"mniExit", "退出系统(&X)", [this] { close(); }}});
     // The help file is not shipped, so its entries stay hidden.
     help->findChild<QAction*>(QStringLiteral("mniSoftHelp"))->setVisible(false);
     help->findChild<QAction*>(QStringLiteral("mniAbout"))->setVisible(false);
+
+    // F2, F3 and F4 sell from anywhere in the window: they press the consumption page's own
+    // buttons, so each asks its right as the button does.
+    const struct {
+        const char* name;
+        const char* button;
+        Qt::Key key;
+    } sales[] = {{"actXFfs1", "BtnXFfs1", Qt::Key_F2},
+                 {"actXfFs2", "BtnXfFs2", Qt::Key_F3},
+                 {"actXFFs3", "BtnXFFs3", Qt::Key_F4}};
+    for (const auto& sale : sales) {
+        auto* a = new QAction(this);
+        a->setObjectName(QString::fromLatin1(sale.name));
+        a->setShortcut(QKeySequence(sale.key));
+        addAction(a);
+        const QString button = QString::fromLatin1(sale.button);
+        connect(a, &QAction::triggered, this, [this, button] {
+            setCurrentPage(Page::Consumption);
+            if (PageContent* content = pageContent(Page::Consumption))
+                if (auto* b = content->findChild<QAbstractButton*>(button))
+                    b->click();
+        });
+    }
 }
 
 void TFrm_Main::buildToolBar() {
@@ -343,6 +375,14 @@ void TFrm_Main::buildToolBar() {
         connect(btn, &QToolButton::clicked, this, b.run);
         ui->ToolBar->addWidget(btn);
     }
+    // The keys that do the same from anywhere in the window.
+    const std::pair<const char*, const char*> keys[] = {
+        {"Btn_Hycharge", "会员充值（F5）"},
+        {"Btn_HyXF", "会员消费：F2 消费方式一，F3 消费方式二，F4 消费方式三"},
+        {"Btn_HyGL", "会员管理（F9 会员查询）"},
+        {"Btn_JFDH", "积分兑换（F6）"}};
+    for (const auto& [name, tip] : keys)
+        ui->ToolBar->findChild<QToolButton*>(QString::fromLatin1(name))->setToolTip(QString::fromUtf8(tip));
     // The logged-in operator, kept on the toolbar out of sight.
     OP = new QLineEdit(ui->ToolBar);
     OP->setObjectName(QStringLiteral("OP"));
@@ -492,19 +532,46 @@ void TFrm_Main::mniCalendarClick() {
     Frm_Calendar->raise();
 }
 
+QStringList calculatorPrograms() {
+    // The desktops' own calculators, which speak the desktop's language; not xcalc (English only).
+    return {QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"), QStringLiteral("galculator"),
+            QStringLiteral("mate-calc"), QStringLiteral("qalculate-gtk")};
+}
+
+QStringList editorPrograms() {
+    return {QStringLiteral("gnome-text-editor"),
+            QStringLiteral("gedit"),
+            QStringLiteral("kwrite"),
+            QStringLiteral("kate"),
+            QStringLiteral("mousepad"),
+            QStringLiteral("pluma"),
+            QStringLiteral("xed"),
+            QStringLiteral("featherpad"),
+            QStringLiteral("leafpad")};
+}
+
 void TFrm_Main::mniCalcClick() {
-    if (!ui::startFirstFound({QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),
-                              QStringLiteral("galculator"), QStringLiteral("mate-calc"),
-                              QStringLiteral("qalculate-gtk"), QStringLiteral("xcalc")}))
-        ui::notice(QStringLiteral("没有找到计算器程序，请先安装一个计算器（如 gnome-calculator）。"));
+    if (ui::startFirstFound(calculatorPrograms()))
+        return;
+    if (!Frm_Calculator) {
+        Frm_Calculator = new TFrm_Calculator(this);
+        Frm_Calculator->move(geometry().center() - Frm_Calculator->rect().center());
+    }
+    Frm_Calculator->show();
+    Frm_Calculator->raise();
+    Frm_Calculator->activateWindow();
 }
 
 void TFrm_Main::mniNotepadClick() {
-    if (!ui::startFirstFound({QStringLiteral("gnome-text-editor"), QStringLiteral("gedit"),
-                              QStringLiteral("kwrite"), QStringLiteral("kate"), QStringLiteral("mousepad"),
-                              QStringLiteral("pluma"), QStringLiteral("xed"), QStringLiteral("featherpad"),
-                              QStringLiteral("leafpad")}))
-        ui::notice(QStringLiteral("没有找到记事本程序，请先安装一个文本编辑器（如 gedit）。"));
+    if (ui::startFirstFound(editorPrograms()))
+        return;
+    if (!Frm_Notepad) {
+        Frm_Notepad = new TFrm_Notepad(this);
+        Frm_Notepad->move(geometry().center() - Frm_Notepad->rect().center());
+    }
+    Frm_Notepad->show();
+    Frm_Notepad->raise();
+    Frm_Notepad->activateWindow();
 }
 
 } // namespace shell

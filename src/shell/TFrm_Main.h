@@ -21,7 +21,14 @@ class TDM;
 
 namespace shell {
 
+class TFrm_Calculator;
 class TFrm_Calendar;
+class TFrm_Notepad;
+
+// The desktop programs tried in turn for 计算器 and 记事本; when none is installed the
+// program's own calculator and notepad windows open instead.
+QStringList calculatorPrograms();
+QStringList editorPrograms();
 
 // The one top-level window: menu, toolbar, the thirteen pages and the status bar.
 class TFrm_Main : public QMainWindow, public Workspace {
@@ -102,6 +109,8 @@ private:
     QLabel* statusTime_ = nullptr;
     QTimer* Timer1 = nullptr;
     TFrm_Calendar* Frm_Calendar = nullptr;
+    TFrm_Calculator* Frm_Calculator = nullptr;
+    TFrm_Notepad* Frm_Notepad = nullptr;
     std::array<PageContent*, kPageCount> contents_{};
 };
 

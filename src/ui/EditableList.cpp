@@ -2,7 +2,9 @@
 
 #include "ui/RecordModel.h"
 
+#include <QAbstractButton>
 #include <QItemSelectionModel>
+#include <QShortcut>
 #include <QTableView>
 
 namespace ui {
@@ -33,6 +35,19 @@ void EditableList::setBrowseOnly(QList<QWidget*> widgets) {
     updateEnabled();
 }
 
+void EditableList::setCancelButton(QAbstractButton* button) {
+    connect(button, &QAbstractButton::clicked, this, &EditableList::cancel);
+    // Esc belongs to the group while the focus is in it; elsewhere it is the window's own.
+    auto* leave = new QShortcut(QKeySequence(Qt::Key_Escape), group_);
+    leave->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(leave, &QShortcut::activated, this, &EditableList::cancel);
+}
+
+void EditableList::keepRowButtonsWhileEditing() {
+    rowButtonsWhileEditing_ = true;
+    updateEnabled();
+}
+
 void EditableList::reload(std::unique_ptr<core::ListSource> rows, const QVariant& selectKey) {
     model_->setSource(std::move(rows));
     int row = selectKey.isValid() ? model_->findRow(keyField_, selectKey) : 0;
@@ -40,6 +55,10 @@ void EditableList::reload(std::unique_ptr<core::ListSource> rows, const QVariant
         row = 0;
     if (model_->rowCount() > 0)
         showRow(grid_, model_->index(row, 0));
+    // Where a row can be deleted while the group edits it: when the edited row is gone (deleted
+    // here or at another till), nothing is left to save.
+    if (rowButtonsWhileEditing_ && mode_ == Mode::Edit && model_->findRow(keyField_, editingKey_) < 0)
+        finish();
     updateEnabled();
     emit currentChanged();
 }
@@ -74,6 +93,14 @@ void EditableList::finish() {
     updateEnabled();
 }
 
+void EditableList::cancel() {
+    if (mode_ == Mode::Browse)
+        return;
+    finish();
+    grid_->setFocus();
+    emit cancelled();
+}
+
 void EditableList::enterMode(Mode mode) {
     mode_ = mode;
     group_->show();
@@ -82,7 +109,8 @@ void EditableList::enterMode(Mode mode) {
 
 void EditableList::updateEnabled() {
     const bool browsing = mode_ == Mode::Browse;
-    const bool rowButtons = browsing && model_->isOpen() && model_->rowCount() > 0;
+    const bool rowButtons =
+        (browsing || rowButtonsWhileEditing_) && model_->isOpen() && model_->rowCount() > 0;
     for (const QPointer<QWidget>& b : rowButtons_)
         if (b)
             b->setEnabled(rowButtons);

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <memory>
 
+class QAbstractButton;
 class QTableView;
 class QWidget;
 
@@ -32,6 +33,11 @@ public:
     void setRowButtons(QList<QWidget*> buttons);
     // Widgets that only work while browsing (the list itself, the add button).
     void setBrowseOnly(QList<QWidget*> widgets);
+    // The group's cancel button; it and Esc within the group leave the group without saving.
+    void setCancelButton(QAbstractButton* button);
+    // The row buttons stay usable while the group is open, as long as the list holds a row:
+    // editing another row replaces the group's contents.
+    void keepRowButtonsWhileEditing();
 
     // Shows a newly opened list and makes the row with this key current, else the first one.
     void reload(std::unique_ptr<core::ListSource> rows, const QVariant& selectKey = {});
@@ -46,9 +52,11 @@ public:
     void beginNew();
     void beginEdit(); // edits the current row; nothing happens when the list is empty
     void finish();    // back to browsing, the group hidden
+    void cancel();    // back to browsing without saving, the focus on the list
 
 signals:
     void currentChanged();
+    void cancelled();
 
 private:
     void enterMode(Mode mode);
@@ -61,6 +69,7 @@ private:
     QList<QPointer<QWidget>> rowButtons_;
     QList<QPointer<QWidget>> browseOnly_;
     Mode mode_ = Mode::Browse;
+    bool rowButtonsWhileEditing_ = false;
     QVariant editingKey_;
 };
 

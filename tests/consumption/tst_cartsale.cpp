@@ -146,6 +146,8 @@ void TestCartSale::memberSaleWritesEverythingTogether() {
     Shop s;
     s.sell([&](QDialog& dlg) {
         QCOMPARE(dlg.windowTitle(), QString("消费方式二:由商品算出收费金额"));
+        // The totals keep their format from the opening on.
+        QCOMPARE(totals(dlg), (QStringList{"0.00", "0.00", "0.00", "0"}));
         // Added before the member is loaded: full price, kept afterwards.
         addGoods(dlg, "C003", "0.5");
         find(dlg, "0012");
@@ -402,6 +404,7 @@ void TestCartSale::deletingLinesAndAbandoning() {
         });
         QCOMPARE(grid->model()->rowCount(), 0);
         QVERIFY(text(dlg, "HyName").isEmpty());
+        QCOMPARE(totals(dlg), (QStringList{"0.00", "0.00", "0.00", "0"}));
         addGoods(dlg, "A001");
         s.f.messages().answer(ui::Answer::Yes);
         QTest::keyClick(&dlg, Qt::Key_Escape);

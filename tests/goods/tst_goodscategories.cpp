@@ -26,6 +26,9 @@ private slots:
     void deleteLeavesTheNameOnGoods();
     void deleteAnsweredNoKeepsTheCategory();
     void keyboardAlone();
+    void groupCanBeLeft_data();
+    void groupCanBeLeft();
+    void editingAnotherRowReplacesTheGroup();
 };
 
 void TestGoodsCategories::showingThePageListsAndHidesTheGroup() {
@@ -36,8 +39,8 @@ void TestGoodsCategories::showingThePageListsAndHidesTheGroup() {
     QVERIFY(!s.groupShown("GBx1"));
     click(s.page(), "BtnAdd_SpFL");
     QVERIFY(s.groupShown("GBx1"));
-    // Buttons on the row wait while the group is open.
-    QVERIFY(!child<QPushButton>(s.page(), "BtnEdit_SPFL")->isEnabled());
+    // The buttons on the row stay usable while the group is open.
+    QVERIFY(child<QPushButton>(s.page(), "BtnEdit_SPFL")->isEnabled());
 
     s.showGoods();
     s.showCategories();
@@ -166,6 +169,69 @@ void TestGoodsCategories::keyboardAlone() {
     QTest::keyClick(name, Qt::Key_Escape);
     QVERIFY(!s.groupShown("GBx1"));
     QCOMPARE(categories(s.f.db()).size(), 3);
+}
+
+void TestGoodsCategories::groupCanBeLeft_data() {
+    QTest::addColumn<QString>("open");  // the button that opened the group
+    QTest::addColumn<bool>("byEscape"); // else by the group's 取消 button
+    QTest::newRow("new, 取消") << "BtnAdd_SpFL" << false;
+    QTest::newRow("new, Esc") << "BtnAdd_SpFL" << true;
+    QTest::newRow("edit, 取消") << "BtnEdit_SPFL" << false;
+    QTest::newRow("edit, Esc") << "BtnEdit_SPFL" << true;
+}
+
+void TestGoodsCategories::groupCanBeLeft() {
+    QFETCH(QString, open);
+    QFETCH(bool, byEscape);
+    GoodsPage s({}, addCategories);
+    s.main->show();
+    s.main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(s.main.get()));
+    s.showCategories();
+    select(s.page(), "DBG4", 0, "Snacks");
+    click(s.page(), open);
+    auto* name = child<QLineEdit>(s.page(), "FLmc");
+    typeText(name, "不要");
+    if (byEscape)
+        QTest::keyClick(name, Qt::Key_Escape);
+    else
+        click(s.page(), "BtnCancel_SpFL");
+    QVERIFY(!s.groupShown("GBx1"));
+    QCOMPARE(s.main->focusWidget(), child<QWidget>(s.page(), "DBG4"));
+    QCOMPARE(categories(s.f.db()), (QStringList{"饮料", "Snacks"}));
+    QVERIFY(s.f.messages().shown().isEmpty());
+    QVERIFY(s.main->isVisible());
+    // Saving after leaving saves nothing.
+    child<QPushButton>(s.page(), "BtnSave_SpFL")->click();
+    QCOMPARE(categories(s.f.db()), (QStringList{"饮料", "Snacks"}));
+}
+
+void TestGoodsCategories::editingAnotherRowReplacesTheGroup() {
+    GoodsPage s({}, addCategories);
+    s.showCategories();
+    select(s.page(), "DBG4", 0, "饮料");
+    click(s.page(), "BtnEdit_SPFL");
+    auto* name = child<QLineEdit>(s.page(), "FLmc");
+    QCOMPARE(name->text(), QString("饮料"));
+    select(s.page(), "DBG4", 0, "Snacks");
+    click(s.page(), "BtnEdit_SPFL");
+    QCOMPARE(name->text(), QString("Snacks"));
+    typeInto(s.page(), "FLmc", "零食");
+    click(s.page(), "BtnSave_SpFL");
+    QCOMPARE(categories(s.f.db()), (QStringList{"饮料", "零食"}));
+
+    // From a new category to an edit: the group now edits the row.
+    click(s.page(), "BtnAdd_SpFL");
+    select(s.page(), "DBG4", 0, "饮料");
+    click(s.page(), "BtnEdit_SPFL");
+    QCOMPARE(child<QPushButton>(s.page(), "BtnSave_SpFL")->text(), QString("修改分类(&S)"));
+    QCOMPARE(name->text(), QString("饮料"));
+
+    // Deleting the row being edited closes the group: nothing is left to save.
+    s.f.messages().answer(ui::Answer::Yes);
+    click(s.page(), "Btndel_SPFL");
+    QVERIFY(!s.groupShown("GBx1"));
+    QCOMPARE(categories(s.f.db()), (QStringList{"零食"}));
 }
 
 QTEST_MAIN(TestGoodsCategories)

@@ -85,6 +85,7 @@ private slots:
     void refusals_data();
     void refusals();
     void keyboardAlone();
+    void groupCanBeLeft();
 };
 
 void TestGuides::opensWithTheList() {
@@ -332,6 +333,37 @@ void TestGuides::keyboardAlone() {
     });
     QCOMPARE(s.f.messages().texts(), QStringList{"导购编号【009】新建成功 ！"});
     QCOMPARE(s.stored().last(), QString("009|赵六|男|139-8|0|12|0|备注"));
+}
+
+void TestGuides::groupCanBeLeft() {
+    Guides s;
+    s.open([](QDialog& dlg) {
+        dlg.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        auto* group = child<QGroupBox>(&dlg, "GbDgy");
+        for (const bool byEscape : {true, false}) {
+            for (const char* open : {"BtnAdd_Dg", "BtnEdit_Dg"}) {
+                press(dlg, open);
+                QVERIFY(!group->isHidden());
+                auto* name = child<QLineEdit>(&dlg, "DgName");
+                name->setFocus();
+                typeText(name, "不要");
+                if (byEscape)
+                    QTest::keyClick(name, Qt::Key_Escape);
+                else
+                    press(dlg, "BtnCancel_Dg");
+                QVERIFY2(group->isHidden(), open);
+                // The group is left, not the dialog; the list has the focus again.
+                QVERIFY(dlg.isVisible());
+                QCOMPARE(dlg.focusWidget(), child<QWidget>(&dlg, "DBGDgList"));
+                QVERIFY(child<QPushButton>(&dlg, "BtnEdit_Dg")->isEnabled());
+            }
+        }
+        QTest::keyClick(dlg.focusWidget(), Qt::Key_Escape);
+        QVERIFY(!dlg.isVisible());
+    });
+    QVERIFY(s.f.messages().shown().isEmpty());
+    QCOMPARE(s.stored(), kStored);
 }
 
 QTEST_MAIN(TestGuides)

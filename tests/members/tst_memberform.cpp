@@ -137,6 +137,7 @@ private slots:
     void categoryNameRequired();
     void defaultCategoryIsProtected();
     void categoryEditDeleteAndChoice();
+    void categoryGroupCanBeLeft();
     void categoryPermissions_data();
     void categoryPermissions();
 };
@@ -728,6 +729,44 @@ void TestMemberForm::categoryPermissions() {
     });
     QCOMPARE(p.f.messages().texts(), QStringList{core::permissionRefusalText(id)});
     QCOMPARE(storedRate(p.f.db(), "VIP"), 0.75);
+}
+
+void TestMemberForm::categoryGroupCanBeLeft() {
+    MemberPage p;
+    p.newMember([&](QDialog& dlg) {
+        dlg.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        child<QTabWidget>(&dlg, "PgMember")->setCurrentIndex(1);
+        auto* group = child<QWidget>(&dlg, "GbFL");
+        auto* name = child<QLineEdit>(&dlg, "FLmc");
+        for (const bool byEscape : {true, false}) {
+            click(&dlg, "BtnAdd_FL");
+            typeInto(&dlg, "FLmc", "不要");
+            if (byEscape)
+                QTest::keyClick(name, Qt::Key_Escape);
+            else
+                click(&dlg, "BtnCancel_FL");
+            QVERIFY(group->isHidden());
+            QVERIFY(dlg.isVisible());
+            QCOMPARE(dlg.focusWidget(), child<QWidget>(&dlg, "DgFL"));
+        }
+        // While the group edits one row, 修改分类 opens another row in its place.
+        selectCategory(dlg, "VIP");
+        click(&dlg, "BtnEdit_FL");
+        QCOMPARE(text(dlg, "FLmc"), QString("VIP"));
+        selectCategory(dlg, "普通会员");
+        click(&dlg, "BtnEdit_FL");
+        QCOMPARE(text(dlg, "FLmc"), QString("普通会员"));
+        QVERIFY(!name->isEnabled());
+        QVERIFY(child<QLabel>(&dlg, "LbFLNote")->isVisible());
+        replaceText(dlg, "FLZk", "0.95");
+        click(&dlg, "BtnSave_FL");
+        QVERIFY(group->isHidden());
+    });
+    QCOMPARE(p.f.messages().texts(), QStringList{"会员分类【普通会员】修改成功 ！"});
+    QCOMPARE(storedRate(p.f.db(), "普通会员"), 0.95);
+    QCOMPARE(storedRate(p.f.db(), "VIP"), 0.75);
+    QCOMPARE(storedRate(p.f.db(), "不要"), -1.0);
 }
 
 QTEST_MAIN(TestMemberForm)

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -28,7 +29,7 @@ private slots:
     void statusBarClock();
     void homeSettingsAppliedAtStart();
     void calendarIsShownAndHidden();
-    void desktopToolsOrClearMessage();
+    void desktopToolsOrOwnWindows();
 };
 
 void TestMainWindow::menusAndToolbarAskTheirPermission() {
@@ -110,18 +111,38 @@ void TestMainWindow::uncheckedEntriesNeedNoFlag() {
     QVERIFY(f.messages().shown().isEmpty());
 }
 
+// The captions without their Alt letters, "(&M)".
+static QString caption(const QAction* a) {
+    static const QRegularExpression letter(QStringLiteral("\\(&[A-Z]\\)"));
+    return QString(a->text()).remove(letter);
+}
+
 void TestMainWindow::menuCaptionsKeepTheirBlanks() {
     test::Fixture f;
     auto main = f.loginAs("系统管理员", "888");
     QStringList menus;
-    for (QAction* a : child<QMenuBar>(main.get(), "MainMenu")->actions())
-        menus << a->text();
+    QStringList letters;
+    for (QAction* a : child<QMenuBar>(main.get(), "MainMenu")->actions()) {
+        menus << caption(a);
+        letters << a->text().mid(a->text().indexOf('&') + 1, 1);
+        // Every entry has its Alt letter, none shared within its menu.
+        QStringList inMenu;
+        for (QAction* entry : a->menu()->actions()) {
+            if (entry->isSeparator())
+                continue;
+            QVERIFY2(entry->text().contains(QRegularExpression("\\(&[A-Z]\\)")), qPrintable(entry->text()));
+            const QString l = entry->text().mid(entry->text().indexOf('&') + 1, 1);
+            QVERIFY2(!inMenu.contains(l), qPrintable(entry->text()));
+            inMenu << l;
+        }
+    }
     QCOMPARE(menus, (QStringList{"会员管理 ", "统计查询 ", "系统设置 ", "实用工具 ", "帮助退出 "}));
-    QCOMPARE(main->findChild<QAction*>("mniXfJLcx")->text(), QString("消费记录查询  "));
-    QCOMPARE(main->findChild<QAction*>("mniNewMember")->text(), QString("新建会员 "));
-    QCOMPARE(main->findChild<QAction*>("mniSRTx")->text(), QString("生日提醒 "));
+    QCOMPARE(letters, (QStringList{"M", "Q", "Z", "T", "H"}));
+    QCOMPARE(caption(main->findChild<QAction*>("mniXfJLcx")), QString("消费记录查询  "));
+    QCOMPARE(caption(main->findChild<QAction*>("mniNewMember")), QString("新建会员 "));
+    QCOMPARE(caption(main->findChild<QAction*>("mniSRTx")), QString("生日提醒 "));
     QVERIFY(!main->findChild<QAction*>("mniSoftHelp")->isVisible());
-    QCOMPARE(main->findChild<QAction*>("mniSoftHelp")->text(), QString("软件帮助 "));
+    QCOMPARE(caption(main->findChild<QAction*>("mniSoftHelp")), QString("软件帮助 "));
     QVERIFY(!main->findChild<QAction*>("mniAbout")->isVisible());
     QStringList tools;
     for (QToolButton* b : main->findChildren<QToolButton*>()) {
@@ -244,7 +265,7 @@ void TestMainWindow::calendarIsShownAndHidden() {
     QVERIFY(calendar->isVisible());
 }
 
-void TestMainWindow::desktopToolsOrClearMessage() {
+void TestMainWindow::desktopToolsOrOwnWindows() {
     test::Fixture f;
     auto main = f.loginAs("系统管理员", "888");
     QTemporaryDir bin;
@@ -259,8 +280,9 @@ void TestMainWindow::desktopToolsOrClearMessage() {
     main->findChild<QAction*>("mniCalc")->trigger();
     qputenv("PATH", path);
     QCOMPARE(f.started(), QList<QStringList>{{bin.path() + "/gedit"}});
-    QCOMPARE(f.messages().shown().size(), 1);
-    QVERIFY(f.messages().lastText().startsWith("没有找到计算器程序"));
+    // No calculator installed: the program's own, and no message.
+    QVERIFY(f.messages().shown().isEmpty());
+    QVERIFY(child<QWidget>(main.get(), "Frm_Calculator")->isVisible());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -8,6 +8,7 @@
 #include "core/RowWriter.h"
 #include "core/Settings.h"
 #include "shell/TFrm_Main.h"
+#include "ui/Language.h"
 #include "ui/Lifecycle.h"
 #include "ui/Modal.h"
 
@@ -67,6 +68,9 @@ ServerSchema::~ServerSchema() {
 }
 
 Fixture::Fixture() {
+    // As the program starts: Qt's texts in Chinese and the Chinese locale, so that every test
+    // also proves that numbers and dates keep their forms under it.
+    ui::installChinese();
     QDir(dir_.path()).mkpath(QStringLiteral("database"));
     core::Settings::overrideAppDir(dir_.path());
     if (onServer()) {
