@@ -10,6 +10,7 @@
 #include "shell/TFrmuserset.h"
 #include "shell/TitleFontDialog.h"
 #include "ui/ErrorBox.h"
+#include "ui/FieldWidths.h"
 #include "ui/Lifecycle.h"
 #include "ui/Messages.h"
 #include "ui/Modal.h"
@@ -72,6 +73,7 @@ TFrm_Main::TFrm_Main(TDM& dm, QWidget* parent)
     buildToolBar();
     buildMenus();
     buildPages();
+    ui::fitFieldsToText(ui->PgMain);
 
     loggedIn_ = false;
     login();
@@ -440,6 +442,8 @@ void TFrm_Main::Btn_SysLockClick() {
 }
 
 void TFrm_Main::mniCalendarClick() {
+    if (!Frm_Calendar->isVisible())
+        ui::centreOnWindow(Frm_Calendar, this);
     Frm_Calendar->show();
     Frm_Calendar->raise();
 }

@@ -265,9 +265,12 @@ void TestGuides::rateSteps() {
 void TestGuides::deleteAsks() {
     Guides s;
     s.f.messages().answer(ui::Answer::No);
+    s.f.messages().pressEnter();
     s.f.messages().answer(ui::Answer::Yes);
     s.open([](QDialog& dlg) {
         select(&dlg, "DBGDgList", 0, "002");
+        press(dlg, "Btndel_Dg");
+        QCOMPARE(shown(&dlg, "DBGDgList", 0), (QStringList{"001", "002"}));
         press(dlg, "Btndel_Dg");
         QCOMPARE(shown(&dlg, "DBGDgList", 0), (QStringList{"001", "002"}));
         press(dlg, "Btndel_Dg");
