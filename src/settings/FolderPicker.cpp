@@ -131,6 +131,12 @@ FolderPicker::FolderPicker(const QString& start, const QString& preselected, QWi
     connect(places_, &QComboBox::activated, this,
             [this](int i) { selectFolder(places_->itemData(i).toString()); });
     connect(newFolder, &QPushButton::clicked, this, &FolderPicker::BtnNewFolderClick);
+    // The model reads folders in the background: once the folders on the way to the one selected
+    // are read, it is brought into sight (not when the operator opens another folder).
+    connect(model_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+        if (isInsideFolder(selectedFolder(), loaded))
+            tree_->scrollTo(tree_->currentIndex(), QAbstractItemView::PositionAtCenter);
+    });
     ui::installEnterRuns(path_, [this] { goToTypedPath(); });
 
     if (preselected.isEmpty() || !selectFolder(preselected))
@@ -149,7 +155,7 @@ bool FolderPicker::selectFolder(const QString& path) {
         tree_->expand(up);
     tree_->expand(index);
     tree_->setCurrentIndex(index);
-    tree_->scrollTo(index);
+    tree_->scrollTo(index, QAbstractItemView::PositionAtCenter);
     showSelected();
     return true;
 }

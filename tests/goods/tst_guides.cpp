@@ -276,9 +276,10 @@ void TestGuides::deleteAsks() {
         press(dlg, "Btndel_Dg");
         QCOMPARE(shown(&dlg, "DBGDgList", 0), QStringList{"001"});
     });
-    QCOMPARE(s.f.messages().texts(),
-             (QStringList{"确实要导购【002】吗？ ", "确实要导购【002】吗？ ", "删除成功 ！"}));
-    QCOMPARE(captions(s.f.messages()), (QStringList{"询问", "询问", "提示"}));
+    QCOMPARE(s.f.messages().texts(), (QStringList{"确实要导购【002】吗？ ", "确实要导购【002】吗？ ",
+                                                  "确实要导购【002】吗？ ", "删除成功 ！"}));
+    QCOMPARE(captions(s.f.messages()), (QStringList{"询问", "询问", "询问", "提示"}));
+    QVERIFY(s.f.messages().shown().first().destructive);
     QCOMPARE(s.stored(), QStringList{kStored.first()});
 }
 
