@@ -303,11 +303,17 @@ QByteArray runServerTool(const QString& name, const QStringList& arguments, cons
     return output;
 }
 
+// A file named as a tool's argument: absolute, so that no name (one starting with "-") can be read
+// as an option. The tools are started with their arguments as a list, never through a shell.
+QString fileArgument(const QString& path) {
+    return QFileInfo(path).absoluteFilePath();
+}
+
 // The table of contents of an archive as pg_restore lists it. Throws DbError when it is none.
 QString archiveContents(const QString& path, const ServerAddress& address) {
     try {
-        return QString::fromUtf8(
-            runServerTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), path}, address, {}));
+        return QString::fromUtf8(runServerTool(QStringLiteral("pg_restore"),
+                                               {QStringLiteral("--list"), fileArgument(path)}, address, {}));
     } catch (const std::runtime_error& e) {
         throw DbError(QStringLiteral("不是本系统的数据库备份：%1").arg(QString::fromUtf8(e.what())),
                       kNotADatabase);
@@ -370,7 +376,8 @@ void restoreServer(TDM& dm, const QString& source, const CopyProgress& progress)
         QStringLiteral("pg_restore"),
         {QStringLiteral("--single-transaction"), QStringLiteral("--exit-on-error"), QStringLiteral("--clean"),
          QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),
-         QStringLiteral("--use-list=") + list.fileName(), QStringLiteral("--dbname=") + database, source},
+         QStringLiteral("--use-list=") + list.fileName(), QStringLiteral("--dbname=") + database,
+         fileArgument(source)},
         address,
         [&progress] {
             if (progress)
@@ -432,7 +439,8 @@ void checkServerDump(const QString& path, const ServerAddress& address) {
             throw DbError(QStringLiteral("不是本系统的数据库备份：多出表 %1").arg(table), kNotADatabase);
     // The list is only the archive's head: reading every row finds one cut short or damaged.
     try {
-        runServerTool(QStringLiteral("pg_restore"), {QStringLiteral("--file=/dev/null"), path}, address, {});
+        runServerTool(QStringLiteral("pg_restore"), {QStringLiteral("--file=/dev/null"), fileArgument(path)},
+                      address, {});
     } catch (const std::runtime_error& e) {
         throw DbError(QStringLiteral("数据库备份已损坏：%1").arg(QString::fromUtf8(e.what())), kCorrupt);
     }

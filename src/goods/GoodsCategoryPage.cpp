@@ -95,8 +95,8 @@ void GoodsCategoryPage::Btndel_SPFLClick() {
             reload();
             return;
         }
-        if (!ui::ask(QStringLiteral("询问"),
-                     QStringLiteral("确实要删除商品分类【") + *name + QStringLiteral("】吗？ ")))
+        if (!ui::askDestructive(QStringLiteral("询问"),
+                                QStringLiteral("确实要删除商品分类【") + *name + QStringLiteral("】吗？ ")))
             return;
         deleteCategory(db_, list_->currentKey().toLongLong());
         reload();

@@ -143,8 +143,8 @@ void TFrm_Dgy::Btndel_DgClick() {
             reload();
             return;
         }
-        if (!ui::ask(QStringLiteral("询问"),
-                     QStringLiteral("确实要导购【") + g->number + QStringLiteral("】吗？ ")))
+        if (!ui::askDestructive(QStringLiteral("询问"),
+                                QStringLiteral("确实要导购【") + g->number + QStringLiteral("】吗？ ")))
             return;
         deleteGuide(db_, list_->currentKey().toLongLong());
         reload();

@@ -192,8 +192,8 @@ void TFrm_GoodsPage::BtnDel_SpClick() {
             showList({});
             return;
         }
-        if (!ui::ask(QStringLiteral("询问"),
-                     QStringLiteral("确实要删除商品【") + g->name + QStringLiteral("】吗？ ")))
+        if (!ui::askDestructive(QStringLiteral("询问"),
+                                QStringLiteral("确实要删除商品【") + g->name + QStringLiteral("】吗？ ")))
             return;
         const int row = list_->currentRow();
         deleteGoods(db(), list_->currentKey().toLongLong());

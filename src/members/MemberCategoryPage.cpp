@@ -112,8 +112,8 @@ void MemberCategoryPage::BtnDel_FLClick() {
             ui::warning(QStringLiteral("【普通会员】为系统默认用户，不能删除。"));
             return;
         }
-        if (!ui::ask(QStringLiteral("询问"),
-                     QStringLiteral("确实要删除会员分类【") + name + QStringLiteral("】吗？ ")))
+        if (!ui::askDestructive(QStringLiteral("询问"),
+                                QStringLiteral("确实要删除会员分类【") + name + QStringLiteral("】吗？ ")))
             return;
         deleteCategory(db_, list_->currentKey().toLongLong());
         reload();

@@ -92,6 +92,14 @@ QString deleteQuestion(const QString& card) {
            QStringLiteral("】所有的信息将被删除，是否要执行删除操作？ ");
 }
 
+QString deleteQuestion(const QString& card, core::Money balance, core::Quantity uses, core::Quantity points) {
+    if (balance.isZero() && uses.isZero() && points.isZero())
+        return deleteQuestion(card);
+    return QStringLiteral("该会员还有余额 %1 元，次数 %2，积分 %3，删除后将一并清除。\n")
+               .arg(balance.toTwoDecimals(), uses.toGeneral(), points.toGeneral()) +
+           deleteQuestion(card);
+}
+
 QString lossQuestion(const QString& card) {
     return QStringLiteral("会员卡号【") + card + QStringLiteral("】将被挂失，是否要执行挂失操作？ ");
 }

@@ -41,6 +41,8 @@ QString discountText(const QString& category, core::Money rate);
 QString createdMessage(const QString& card);
 QString editedMessage(const QString& card);
 QString deleteQuestion(const QString& card);
+// The same question for a member whose accounts are not empty: what would be lost comes first.
+QString deleteQuestion(const QString& card, core::Money balance, core::Quantity uses, core::Quantity points);
 QString lossQuestion(const QString& card);
 QString lossDoneMessage(const QString& card);
 QString cancelLossQuestion(const QString& card);

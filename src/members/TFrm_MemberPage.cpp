@@ -4,6 +4,7 @@
 #include "core/TDM.h"
 #include "members/MemberColumns.h"
 #include "members/MemberRules.h"
+#include "members/MemberStore.h"
 #include "members/TFrmAdd_Member.h"
 #include "members/TFrmMemberHK.h"
 #include "ui/ErrorBox.h"
@@ -175,7 +176,11 @@ void TFrm_MemberPage::BtnDel_HyClick() {
         if (!session_.checkPermission(30))
             return;
         const QString card = currentCard();
-        if (!ui::ask(QStringLiteral("询问"), deleteQuestion(card)))
+        // The accounts as stored now, so that the question names what is really lost.
+        const std::optional<Member> member = findMember(db(), card);
+        const QString question = member ? deleteQuestion(card, member->balance, member->uses, member->points)
+                                        : deleteQuestion(card);
+        if (!ui::askDestructive(QStringLiteral("询问"), question))
             return;
         deleteMember(db(), card);
         refreshShown(ui->Dg1->currentIndex().row());

@@ -20,11 +20,11 @@ void install() {
     shell::Subsystems::setAction(shell::Action::BirthdayWindow,
                                  [](core::Session&, shell::Workspace& workspace) {
                                      if (ReminderWindows* windows = ReminderWindows::of(*workspace.widget()))
-                                         ReminderWindows::bringUp(windows->birthdays());
+                                         windows->bringUp(windows->birthdays());
                                  });
     shell::Subsystems::setAction(shell::Action::EventWindow, [](core::Session&, shell::Workspace& workspace) {
         if (ReminderWindows* windows = ReminderWindows::of(*workspace.widget()))
-            ReminderWindows::bringUp(windows->events());
+            windows->bringUp(windows->events());
     });
 }
 

@@ -29,8 +29,15 @@ ReminderWindows* ReminderWindows::of(QObject& window) {
 
 void ReminderWindows::bringUp(QWidget& window) {
     if (!window.isVisible()) {
+        // The other reminder window, when it is up, stays in sight beside this one.
+        QWidget& other = &window == birthdays_.get() ? static_cast<QWidget&>(*events_)
+                                                     : static_cast<QWidget&>(*birthdays_);
+        if (other.isVisible())
+            ui::cascadeFrom(&window, &other);
+        else
+            ui::centreOnScreen(&window);
         window.show();
-        ui::centreOnScreen(&window);
+        ui::keepOnScreen(&window);
     }
     window.showNormal();
     window.raise();

@@ -26,8 +26,9 @@ public:
     TFrm_SRTx& birthdays() { return *birthdays_; }
     TFrm_EventTx& events() { return *events_; }
 
-    // Shows a window not modal, in front.
-    static void bringUp(QWidget& window);
+    // Shows one of the two windows not modal, in front; when the other one is up already, it
+    // opens cascaded from it, so that both can be seen.
+    void bringUp(QWidget& window);
 
     // Today's birthdays open the birthday window, then today's open events the event window,
     // each once in the run; once the birthday window was opened so, nothing more is raised.

@@ -140,7 +140,7 @@ void TFrm_EventTx::Btndel_HyClick() {
         const std::optional<qlonglong> key = currentKey();
         if (!key)
             return;
-        if (!ui::ask(QStringLiteral("询问"), QStringLiteral("确定要删除此事件吗？ ")))
+        if (!ui::askDestructive(QStringLiteral("询问"), QStringLiteral("确定要删除此事件吗？ ")))
             return;
         deleteEvent(session_.db(), *key);
         keptInSight_.removeAll(*key);

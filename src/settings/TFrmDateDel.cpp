@@ -45,12 +45,25 @@ void TFrmDateDel::btn1Click() {
             ui->EdCode->setFocus();
             return;
         }
-        if (!ui::ask(QStringLiteral("询问"), QStringLiteral("本次操作将清除所选表中的所有信息，确定吗？")))
-            return;
         QStringList tables;
-        for (const QString& table : clearableTables())
-            if (findChild<QCheckBox*>(table)->isChecked())
-                tables << table;
+        QStringList captions;
+        for (const QString& table : clearableTables()) {
+            const QCheckBox* box = findChild<QCheckBox*>(table);
+            if (!box->isChecked())
+                continue;
+            tables << table;
+            captions << box->text();
+        }
+        // The hidden box of the sale lines goes with the one of the sales: named beside it.
+        const int sales = captions.indexOf(ui->DealJlb->text());
+        if (sales >= 0 && captions.removeOne(ui->DealMxb->text()))
+            captions[sales] += QStringLiteral("（含") + ui->DealMxb->text() + QStringLiteral("）");
+        const QString chosen = captions.isEmpty()
+                                   ? QStringLiteral("没有选择任何数据表。")
+                                   : QStringLiteral("将清空：") + captions.join(QStringLiteral("、"));
+        if (!ui::askDestructive(QStringLiteral("询问"),
+                                QStringLiteral("本次操作将清除所选表中的所有信息，确定吗？\n") + chosen))
+            return;
         const core::TDM::SoleUse alone(session_.dm());
         clearTables(session_.db(), tables);
         if (!tables.isEmpty())

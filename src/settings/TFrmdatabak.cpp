@@ -35,6 +35,12 @@ void showFailure(const QString& what, const std::exception& e) {
 
 } // namespace
 
+QString TFrmdatabak::restoreQuestion(const QString& source) {
+    return QStringLiteral("恢复将用备份文件\n%"
+                          "1\n替换当前的全部数据，备份之后录入的会员、交易和设置都将丢失。确定要恢复吗？")
+        .arg(QDir::toNativeSeparators(source));
+}
+
 TFrmdatabak::TFrmdatabak(core::Session& session, QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::TFrmdatabak>())
@@ -122,12 +128,15 @@ void TFrmdatabak::runHeld(const std::function<void()>& work) {
 
 void TFrmdatabak::BtnOpenClick() {
     ui::guarded(this, [this] {
-        const QString root = QFileInfo(backupFolder()).isDir() ? backupFolder() : QString();
-        const QString folder = pickFolder(root, QString(), this);
+        const QString start = QFileInfo(backupFolder()).isDir() ? backupFolder() : QString();
+        const QString folder = pickFolder(start, QDir::fromNativeSeparators(ui->SelePath1->text()), this);
         if (!folder.isEmpty())
             ui->SelePath1->setText(QDir::toNativeSeparators(folder));
         if (!ui->SelePath1->text().isEmpty())
             ui->BtnBackUp->setEnabled(true);
+        const QString warning = backupFolderWarning(QDir::fromNativeSeparators(ui->SelePath1->text()));
+        ui->LbBackupWarning->setText(warning);
+        ui->LbBackupWarning->setVisible(!warning.isEmpty());
     });
 }
 
@@ -137,8 +146,8 @@ void TFrmdatabak::BtnBackUpClick() {
             return;
         const QString target = QDir(ui->SelePath1->text()).filePath(backupFileName());
         if (QFileInfo::exists(target) &&
-            ui::message(QStringLiteral("提示"), QStringLiteral("当天的数据备份已存在，是否覆盖？"),
-                        ui::Icon::None, ui::Buttons::OkCancel) != ui::Answer::Ok)
+            !ui::askDestructive(QStringLiteral("提示"), QStringLiteral("当天的数据备份已存在，是否覆盖？"),
+                                ui::Icon::None, ui::Buttons::OkCancel))
             return;
         try {
             runHeld([&] {
@@ -189,6 +198,8 @@ void TFrmdatabak::BtnRestoreClick() {
             information(QStringLiteral("备份数据文件不存在！"));
             return;
         }
+        if (!ui::askDestructive(QStringLiteral("询问"), restoreQuestion(source)))
+            return;
         try {
             runHeld([&] {
                 core::restoreDatabase(session_.dm(), source,

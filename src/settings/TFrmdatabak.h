@@ -22,10 +22,12 @@ public:
     TFrmdatabak(core::Session& session, QWidget* parent);
     ~TFrmdatabak() override;
 
-    // The folder the pickers start in (and, when it exists, the only tree the folder picker shows).
+    // The folder the pickers start in when it exists.
     static QString backupFolder();
     // The name of today's backup: the date in a form every file system accepts.
     static QString backupFileName();
+    // The question before a restore replaces the data with source's.
+    static QString restoreQuestion(const QString& source);
 
     void FormCreate();
     void BtnOpenClick();

@@ -12,6 +12,7 @@
 #include "shell/TFrmuserset.h"
 #include "shell/TitleFontDialog.h"
 #include "ui/ErrorBox.h"
+#include "ui/FieldWidths.h"
 #include "ui/Icons.h"
 #include "ui/Lifecycle.h"
 #include "ui/Messages.h"
@@ -125,6 +126,7 @@ TFrm_Main::TFrm_Main(TDM& dm, QWidget* parent)
     buildToolBar();
     buildMenus();
     buildPages();
+    ui::fitFieldsToText(ui->PgMain);
 
     loggedIn_ = false;
     login();
@@ -528,6 +530,8 @@ void TFrm_Main::Btn_SysLockClick() {
 }
 
 void TFrm_Main::mniCalendarClick() {
+    if (!Frm_Calendar->isVisible())
+        ui::centreOnWindow(Frm_Calendar, this);
     Frm_Calendar->show();
     Frm_Calendar->raise();
 }

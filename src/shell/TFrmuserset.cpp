@@ -207,7 +207,7 @@ void TFrmuserset::BtnDeleteClick() {
         }
         if (!ui::requirePermission(db_, loggedIn_, 46))
             return;
-        if (!ui::ask(QStringLiteral("提醒"), QStringLiteral("你确定要删除当前用户吗？")))
+        if (!ui::askDestructive(QStringLiteral("提醒"), QStringLiteral("你确定要删除当前用户吗？")))
             return;
         deleteOperator(db_, list_->currentKey().toLongLong());
         reload();

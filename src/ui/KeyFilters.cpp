@@ -1,6 +1,7 @@
 #include "ui/KeyFilters.h"
 
 #include "ui/ErrorBox.h"
+#include "ui/FieldWidths.h"
 
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -121,6 +122,7 @@ void installEnterToNext(QWidget* field) {
 }
 
 void installCharFilter(QWidget* field, const QString& allowed) {
+    field->setProperty(kTypedCharsProperty, allowed);
     field->installEventFilter(new CharFilter(field, allowed));
 }
 

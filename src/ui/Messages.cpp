@@ -64,45 +64,68 @@ QWidget* OperationOwner::boxParent() {
     return nullptr;
 }
 
-Answer AppMessages::show(const MessageBox& box) {
-    QMessageBox mb(box.parent);
-    mb.setWindowTitle(box.caption);
+std::unique_ptr<QMessageBox> AppMessages::build(const MessageBox& box) {
+    auto mb = std::make_unique<QMessageBox>(box.parent);
+    mb->setWindowTitle(box.caption);
     // Texts write line breaks as \r or \r\n; the box wants \n.
     QString text = box.text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    mb.setText(text);
+    mb->setText(text);
     switch (box.icon) {
     case Icon::Question:
-        mb.setIcon(QMessageBox::Question);
+        mb->setIcon(QMessageBox::Question);
         break;
     case Icon::Information:
-        mb.setIcon(QMessageBox::Information);
+        mb->setIcon(QMessageBox::Information);
         break;
     case Icon::Warning:
-        mb.setIcon(QMessageBox::Warning);
+        mb->setIcon(QMessageBox::Warning);
         break;
     case Icon::Error:
-        mb.setIcon(QMessageBox::Critical);
+        mb->setIcon(QMessageBox::Critical);
         break;
     case Icon::None:
         break;
     }
-    if (box.buttons == Buttons::YesNo) {
-        QPushButton* yes = mb.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
-        mb.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
-        mb.setDefaultButton(yes);
-        mb.exec();
-        return mb.clickedButton() == static_cast<QAbstractButton*>(yes) ? Answer::Yes : Answer::No;
+    QPushButton* yes = nullptr;
+    QPushButton* no = nullptr;
+    switch (box.buttons) {
+    case Buttons::YesNo:
+        yes = mb->addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
+        no = mb->addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
+        break;
+    case Buttons::OkCancel:
+        yes = mb->addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+        no = mb->addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+        break;
+    case Buttons::Ok:
+        mb->setDefaultButton(mb->addButton(QStringLiteral("确定"), QMessageBox::AcceptRole));
+        return mb;
     }
-    QPushButton* ok = mb.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
-    if (box.buttons == Buttons::OkCancel) {
-        mb.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
-        mb.setDefaultButton(ok);
-        mb.exec();
-        return mb.clickedButton() == static_cast<QAbstractButton*>(ok) ? Answer::Ok : Answer::Cancel;
+    mb->setEscapeButton(no);
+    mb->setDefaultButton(box.destructive ? no : yes);
+    return mb;
+}
+
+Answer AppMessages::answerOf(const QMessageBox& shown) {
+    // A box closed by its window's close button counts as its escape button.
+    const QAbstractButton* pressed = shown.clickedButton() ? shown.clickedButton() : shown.escapeButton();
+    switch (pressed ? shown.buttonRole(const_cast<QAbstractButton*>(pressed)) : QMessageBox::RejectRole) {
+    case QMessageBox::YesRole:
+        return Answer::Yes;
+    case QMessageBox::NoRole:
+        return Answer::No;
+    case QMessageBox::RejectRole:
+        return shown.buttons().size() > 1 ? Answer::Cancel : Answer::Ok;
+    default:
+        return Answer::Ok;
     }
-    mb.exec();
-    return Answer::Ok;
+}
+
+Answer AppMessages::show(const MessageBox& box) {
+    const std::unique_ptr<QMessageBox> mb = build(box);
+    mb->exec();
+    return answerOf(*mb);
 }
 
 void AppMessages::status(const QString& text) {
@@ -115,6 +138,18 @@ void AppMessages::status(const QString& text) {
         }
 }
 
+Answer defaultAnswer(const MessageBox& box) {
+    switch (box.buttons) {
+    case Buttons::YesNo:
+        return box.destructive ? Answer::No : Answer::Yes;
+    case Buttons::OkCancel:
+        return box.destructive ? Answer::Cancel : Answer::Ok;
+    case Buttons::Ok:
+        break;
+    }
+    return Answer::Ok;
+}
+
 Answer ScriptedMessages::show(const MessageBox& box) {
     shown_.append(box);
     if (box.buttons == Buttons::Ok)
@@ -123,7 +158,7 @@ Answer ScriptedMessages::show(const MessageBox& box) {
         ++unexpected_;
         return box.buttons == Buttons::OkCancel ? Answer::Cancel : Answer::No;
     }
-    return answers_.takeFirst();
+    return answers_.takeFirst().value_or(defaultAnswer(box));
 }
 
 QStringList ScriptedMessages::texts() const {
@@ -143,6 +178,13 @@ Answer message(const QString& caption, const QString& text, Icon icon, Buttons b
 
 bool ask(const QString& caption, const QString& text, Icon icon) {
     return message(caption, text, icon, Buttons::YesNo) == Answer::Yes;
+}
+
+bool askDestructive(const QString& caption, const QString& text, Icon icon, Buttons buttons) {
+    MessageBox box{caption, text, icon, buttons, OperationOwner::boxParent()};
+    box.destructive = true;
+    const Answer answer = Messages::current().show(box);
+    return answer == Answer::Yes || answer == Answer::Ok;
 }
 
 void notice(const QString& text) {

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <optional>
+
+class QMessageBox;
 
 namespace ui {
 
@@ -19,7 +22,13 @@ struct MessageBox {
     Icon icon = Icon::None;
     Buttons buttons = Buttons::Ok;
     QWidget* parent = nullptr; // the window the box stands over
+    // A question whose Yes (OK) destroys data: No (Cancel) is the default button, so that an
+    // Enter pressed out of habit leaves the data alone.
+    bool destructive = false;
 };
+
+// The answer Enter gives: the default button's.
+Answer defaultAnswer(const MessageBox& box);
 
 // The window of the operation now running: its message boxes stand over it. Set for the
 // duration of one handler (ui::guarded with an owner); nested operations stack.
@@ -66,16 +75,21 @@ class AppMessages : public Messages {
 public:
     Answer show(const MessageBox& box) override;
     void status(const QString& text) override;
+    // The box as it is shown, not yet run; answerOf reads what was pressed in it.
+    static std::unique_ptr<QMessageBox> build(const MessageBox& box);
+    static Answer answerOf(const QMessageBox& shown);
 };
 
 // Records each box and answers Yes/No and OK/Cancel questions from a queue. A question with no
-// queued answer is recorded as unexpected and answered No (Cancel).
+// queued answer is recorded as unexpected and answered No (Cancel). pressEnter queues the answer
+// of the box's default button, whatever box it turns out to be.
 class ScriptedMessages : public Messages {
 public:
     Answer show(const MessageBox& box) override;
     void status(const QString& text) override { statuses_.append(text); }
     const QStringList& statuses() const { return statuses_; }
     void answer(Answer a) { answers_.append(a); }
+    void pressEnter() { answers_.append(std::nullopt); }
     const QList<MessageBox>& shown() const { return shown_; }
     QStringList texts() const;
     QString lastText() const { return shown_.isEmpty() ? QString() : shown_.last().text; }
@@ -85,7 +99,7 @@ public:
 
 private:
     QList<MessageBox> shown_;
-    QList<Answer> answers_;
+    QList<std::optional<Answer>> answers_;
     QStringList statuses_;
     int unexpected_ = 0;
 };
@@ -96,6 +110,10 @@ QString appTitle();
 Answer message(const QString& caption, const QString& text, Icon icon, Buttons buttons = Buttons::Ok);
 // A Yes/No question; true for Yes.
 bool ask(const QString& caption, const QString& text, Icon icon = Icon::Question);
+// A question before data is destroyed (deleted, emptied, overwritten): Yes/No or OK/Cancel with
+// No (Cancel) as the default button. True for Yes (OK).
+bool askDestructive(const QString& caption, const QString& text, Icon icon = Icon::Question,
+                    Buttons buttons = Buttons::YesNo);
 // "提示" with the question icon and OK: notices, successes and permission refusals.
 void notice(const QString& text);
 // A plain box captioned with the application title, no icon.

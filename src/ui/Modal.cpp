@@ -1,5 +1,6 @@
 #include "ui/Modal.h"
 
+#include "ui/FieldWidths.h"
 #include "ui/Screen.h"
 
 #include <QApplication>
@@ -39,6 +40,7 @@ void giveFocusBack(const QDialog& dialog, const QPointer<QWidget>& before) {
 } // namespace
 
 int execModal(QDialog& dialog) {
+    fitFieldsToText(&dialog);
     keepOnScreen(&dialog);
     const QPointer<QWidget> before = QApplication::focusWidget();
     if (!handler()) {

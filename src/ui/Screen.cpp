@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
+#include <cstdlib>
 
 namespace ui {
 
@@ -25,14 +26,39 @@ void sizeBeforeShow(QWidget* window) {
         window->adjustSize();
 }
 
+// The frame the window manager adds: known once the window is shown, assumed before (a title bar
+// and borders, as window managers draw them).
+QSize frameRoom(const QWidget* window) {
+    return window->isVisible() ? frameExtra(window) : QSize(16, 48);
+}
+
+// Where the frame is, or will be once a window manager has put one around the window.
+QRect frameOf(const QWidget* window) {
+    return window->isVisible() ? window->frameGeometry()
+                               : QRect(window->pos(), window->size() + frameRoom(window));
+}
+
 // Moves the frame inside the area, keeping the top-left corner visible when it cannot fit.
 void moveInside(QWidget* window, const QRect& area) {
-    const QRect frame = window->frameGeometry();
+    const QRect frame = frameOf(window);
     QPoint topLeft = frame.topLeft();
     topLeft.setX(std::max(area.left(), std::min(topLeft.x(), area.right() + 1 - frame.width())));
     topLeft.setY(std::max(area.top(), std::min(topLeft.y(), area.bottom() + 1 - frame.height())));
     if (topLeft != frame.topLeft())
         window->move(topLeft);
+}
+
+// Shrinks the window so that its frame fits the area (as far as its minimum size lets it), then
+// moves it inside.
+void fitInside(QWidget* window, const QRect& area) {
+    const QSize room = area.size() - frameRoom(window);
+    if (window->width() > room.width() || window->height() > room.height())
+        window->resize(window->size().boundedTo(room));
+    moveInside(window, area);
+}
+
+bool isPlacedByItself(const QWidget* window) {
+    return window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized);
 }
 
 const QString kStayOnScreen = QStringLiteral("StayOnScreen");
@@ -44,10 +70,11 @@ public:
         setObjectName(kStayOnScreen);
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Resize || type == QEvent::Show || type == QEvent::WindowStateChange) {
             auto* window = static_cast<QWidget*>(watched);
-            if (window->isVisible())
-                moveInside(window, availableArea(window));
+            if (window->isVisible() && !isPlacedByItself(window))
+                fitInside(window, availableArea(window));
         }
         return false;
     }
@@ -66,14 +93,53 @@ void centreOnScreen(QWidget* window) {
     moveInside(window, area);
 }
 
+void centreOnWindow(QWidget* window, const QWidget* over) {
+    if (!over || !over->isVisible()) {
+        centreOnScreen(window);
+        return;
+    }
+    sizeBeforeShow(window);
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(over->frameGeometry().center());
+    window->move(frame.topLeft());
+    moveInside(window, availableArea(over));
+}
+
+void cascadeFrom(QWidget* window, const QWidget* previous) {
+    if (!previous || !previous->isVisible()) {
+        centreOnScreen(window);
+        return;
+    }
+    sizeBeforeShow(window);
+    // One title bar's height: what the window manager drew over the previous window.
+    const int step = std::max(previous->geometry().top() - previous->frameGeometry().top(), 24);
+    const QPoint from = previous->frameGeometry().topLeft();
+    window->move(from + QPoint(step, step));
+    moveInside(window, availableArea(previous));
+    // Pushed back over the previous one at the edge of the screen: the other way, then.
+    const QPoint moved = frameOf(window).topLeft() - from;
+    if (std::abs(moved.x()) < step || std::abs(moved.y()) < step) {
+        window->move(from - QPoint(step, step));
+        moveInside(window, availableArea(previous));
+    }
+}
+
+void fitToAvailable(QWidget* window) {
+    const QRect area = availableArea(window);
+    if (!area.isEmpty())
+        fitInside(window, area);
+}
+
 void showFitted(QWidget* window) {
     sizeBeforeShow(window);
     const QRect area = availableArea(window);
-    // A title bar and borders, as window managers draw them.
-    const QSize frame = window->isVisible() ? frameExtra(window) : QSize(16, 48);
-    const QSize room = area.size() - frame;
+    const QSize room = area.size() - frameRoom(window);
+    keepOnScreen(window);
     if (window->width() > room.width() || window->height() > room.height()) {
+        // Restored from maximized, it comes back at this size and place: on the screen.
         window->setMinimumSize(window->minimumSize().boundedTo(room));
+        window->resize(window->size().boundedTo(room));
+        centreOnScreen(window);
         window->showMaximized();
         return;
     }

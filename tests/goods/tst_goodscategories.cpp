@@ -144,7 +144,9 @@ void TestGoodsCategories::deleteAnsweredNoKeepsTheCategory() {
     s.showCategories();
     s.f.messages().answer(ui::Answer::No);
     click(s.page(), "Btndel_SPFL");
-    QCOMPARE(s.f.messages().texts(), QStringList{"确实要删除商品分类【饮料】吗？ "});
+    s.f.messages().pressEnter();
+    click(s.page(), "Btndel_SPFL");
+    QCOMPARE(s.f.messages().texts(), QStringList(2, "确实要删除商品分类【饮料】吗？ "));
     QCOMPARE(categories(s.f.db()), (QStringList{"饮料", "Snacks"}));
 }
 

@@ -427,7 +427,11 @@ void TestGoodsPage::deleteAnsweredNoKeepsTheItem() {
     GoodsPage s({}, addShop);
     s.f.messages().answer(ui::Answer::No);
     click(s.page(), "BtnDel_Sp");
-    QCOMPARE(s.f.messages().texts(), QStringList{"确实要删除商品【可口可乐】吗？ "});
+    // Enter, pressed out of habit, is No as well.
+    s.f.messages().pressEnter();
+    click(s.page(), "BtnDel_Sp");
+    QCOMPARE(s.f.messages().texts(), QStringList(2, "确实要删除商品【可口可乐】吗？ "));
+    QVERIFY(s.f.messages().shown().last().destructive);
     QCOMPARE(goodsCount(s.f.db()), 4);
 }
 

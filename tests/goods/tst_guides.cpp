@@ -266,17 +266,21 @@ void TestGuides::rateSteps() {
 void TestGuides::deleteAsks() {
     Guides s;
     s.f.messages().answer(ui::Answer::No);
+    s.f.messages().pressEnter();
     s.f.messages().answer(ui::Answer::Yes);
     s.open([](QDialog& dlg) {
         select(&dlg, "DBGDgList", 0, "002");
         press(dlg, "Btndel_Dg");
         QCOMPARE(shown(&dlg, "DBGDgList", 0), (QStringList{"001", "002"}));
         press(dlg, "Btndel_Dg");
+        QCOMPARE(shown(&dlg, "DBGDgList", 0), (QStringList{"001", "002"}));
+        press(dlg, "Btndel_Dg");
         QCOMPARE(shown(&dlg, "DBGDgList", 0), QStringList{"001"});
     });
-    QCOMPARE(s.f.messages().texts(),
-             (QStringList{"确实要导购【002】吗？ ", "确实要导购【002】吗？ ", "删除成功 ！"}));
-    QCOMPARE(captions(s.f.messages()), (QStringList{"询问", "询问", "提示"}));
+    QCOMPARE(s.f.messages().texts(), (QStringList{"确实要导购【002】吗？ ", "确实要导购【002】吗？ ",
+                                                  "确实要导购【002】吗？ ", "删除成功 ！"}));
+    QCOMPARE(captions(s.f.messages()), (QStringList{"询问", "询问", "询问", "提示"}));
+    QVERIFY(s.f.messages().shown().first().destructive);
     QCOMPARE(s.stored(), QStringList{kStored.first()});
 }
 

@@ -96,6 +96,8 @@ private slots:
     void deleteRemovesTheMemberWithItsHistory();
     void deleteKeepsEverythingWhenAWriteFails();
     void deleteAnsweredNoKeepsEverything();
+    void deleteNamesWhatTheMemberStillHas_data();
+    void deleteNamesWhatTheMemberStillHas();
 };
 
 void TestMemberPage::query_data() {
@@ -357,8 +359,10 @@ void TestMemberPage::deleteRemovesTheMemberWithItsHistory() {
     f.messages().answer(ui::Answer::Yes);
     click(main.get(), "BtnDel_Hy");
 
-    QCOMPARE(f.messages().texts(), (QStringList{"会员卡号【0012】所有的信息将被删除，是否要执行删除操作？ ",
-                                                "会员删除操作成功 ！"}));
+    QCOMPARE(f.messages().texts(),
+             (QStringList{"该会员还有余额 12.50 元，次数 0，积分 0，删除后将一并清除。\n"
+                          "会员卡号【0012】所有的信息将被删除，是否要执行删除操作？ ",
+                          "会员删除操作成功 ！"}));
     QCOMPARE(f.messages().shown().first().caption, QString("询问"));
     QVERIFY(memberRow(f.db(), "0012").isEmpty());
     for (const char* table : {"DealJlb", "ChargeJlb", "BonusDhb"}) {
@@ -404,11 +408,61 @@ void TestMemberPage::deleteAnsweredNoKeepsEverything() {
 
     f.messages().answer(ui::Answer::No);
     click(main.get(), "BtnDel_Hy");
+    // Enter, pressed out of habit, is No as well.
+    f.messages().pressEnter();
+    click(main.get(), "BtnDel_Hy");
 
-    QCOMPARE(f.messages().shown().size(), 1);
+    QCOMPARE(f.messages().shown().size(), 2);
+    QVERIFY(f.messages().shown().last().destructive);
     QCOMPARE(memberRow(f.db(), "0012").rowCount(), 1);
     QCOMPARE(historyRows(f.db(), "DealJlb", "0012"), 1);
     QCOMPARE(shownCards(main.get()).size(), 4);
+}
+
+void TestMemberPage::deleteNamesWhatTheMemberStillHas_data() {
+    QTest::addColumn<QVariant>("balance");
+    QTest::addColumn<QVariant>("uses");
+    QTest::addColumn<QVariant>("points");
+    QTest::addColumn<QString>("first"); // what the question says before it asks; empty: nothing
+    QTest::newRow("nothing") << QVariant(0) << QVariant(0) << QVariant(0) << "";
+    QTest::newRow("all three") << QVariant(12.5) << QVariant(3) << QVariant(80)
+                               << "该会员还有余额 12.50 元，次数 3，积分 80，删除后将一并清除。";
+    // Exact: a stored 0.1 + 0.2 is thirty cents, not 0.30000000000000004.
+    QTest::newRow("cents of a sum") << QVariant(0.1 + 0.2) << QVariant(0) << QVariant(0)
+                                    << "该会员还有余额 0.30 元，次数 0，积分 0，删除后将一并清除。";
+    QTest::newRow("uses only") << QVariant(0) << QVariant(1.5) << QVariant(0)
+                               << "该会员还有余额 0.00 元，次数 1.5，积分 0，删除后将一并清除。";
+    QTest::newRow("points only") << QVariant(0) << QVariant(0) << QVariant(7)
+                                 << "该会员还有余额 0.00 元，次数 0，积分 7，删除后将一并清除。";
+    QTest::newRow("owes money") << QVariant(-20) << QVariant(0) << QVariant(0)
+                                << "该会员还有余额 -20.00 元，次数 0，积分 0，删除后将一并清除。";
+}
+
+void TestMemberPage::deleteNamesWhatTheMemberStillHas() {
+    QFETCH(QVariant, balance);
+    QFETCH(QVariant, uses);
+    QFETCH(QVariant, points);
+    QFETCH(QString, first);
+    Fixture f;
+    MembersInstalled installed;
+    addMember(f.db(),
+              {{"会员卡号", "9001"}, {"姓名", "王五"}, {"余额", balance}, {"次数", uses}, {"积分", points}});
+    auto main = f.loginAs("系统管理员", "888");
+    main->switchToPage(shell::Page::Members, 2);
+    QCOMPARE(currentCard(main.get()), QString("9001"));
+
+    // Enter first: the member stays, after the operator was told what goes with it.
+    f.messages().pressEnter();
+    click(main.get(), "BtnDel_Hy");
+    const QString question = "会员卡号【9001】所有的信息将被删除，是否要执行删除操作？ ";
+    QCOMPARE(f.messages().texts(), QStringList{first.isEmpty() ? question : first + "\n" + question});
+    QCOMPARE(f.messages().shown().first().caption, QString("询问"));
+    QVERIFY(f.messages().shown().first().destructive);
+    QCOMPARE(memberRow(f.db(), "9001").rowCount(), 1);
+
+    f.messages().answer(ui::Answer::Yes);
+    click(main.get(), "BtnDel_Hy");
+    QCOMPARE(memberRow(f.db(), "9001").rowCount(), 0);
 }
 
 QTEST_MAIN(TestMemberPage)

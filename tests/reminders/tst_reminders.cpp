@@ -406,10 +406,13 @@ void TestReminders::deleteEvent() {
     run.f.messages().answer(ui::Answer::No);
     press(w, "Btndel_Hy");
     QCOMPARE(column(w, "Title"), (QStringList{"一", "二"}));
+    run.f.messages().pressEnter();
+    press(w, "Btndel_Hy");
+    QCOMPARE(column(w, "Title"), (QStringList{"一", "二"}));
     run.f.messages().answer(ui::Answer::Yes);
     press(w, "Btndel_Hy");
-    QCOMPARE(run.f.messages().texts(),
-             (QStringList{"确定要删除此事件吗？ ", "确定要删除此事件吗？ ", "事件删除成功 ！"}));
+    QCOMPARE(run.f.messages().texts(), (QStringList{"确定要删除此事件吗？ ", "确定要删除此事件吗？ ",
+                                                    "确定要删除此事件吗？ ", "事件删除成功 ！"}));
     QCOMPARE(column(w, "Title"), QStringList{"一"});
     QCOMPARE(core::Query(run.f.db(), "select Title from EventTxb").open().rowCount(), 1);
 }

@@ -153,6 +153,7 @@ void TestDiskFull::restore() {
         });
         press(dlg, "BtnOpen2");
         FileSizeLimit full(8192);
+        shop.f.messages().answer(ui::Answer::Yes);
         press(dlg, "BtnRestore");
     });
     QVERIFY2(shop.f.messages().lastText().startsWith("数据库恢复失败，原来的数据库没有改动。\n"),

@@ -15,12 +15,15 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
+#include <QTreeView>
 #include <QtTest>
 
 using namespace test;
@@ -65,12 +68,12 @@ void press(QWidget& dlg, const char* name) {
     child<QAbstractButton>(&dlg, name)->click();
 }
 
-// The folder picker's step: chooses folder (below its root).
-std::function<void(QDialog&)> chooseFolder(const QString& folder, QString* root = nullptr) {
-    return [folder, root](QDialog& dlg) {
+// The folder picker's step: chooses folder.
+std::function<void(QDialog&)> chooseFolder(const QString& folder, QString* start = nullptr) {
+    return [folder, start](QDialog& dlg) {
         auto& picker = static_cast<settings::FolderPicker&>(dlg);
-        if (root)
-            *root = picker.rootFolder();
+        if (start)
+            *start = picker.startFolder();
         QVERIFY(picker.selectFolder(folder));
         dlg.accept();
     };
@@ -114,11 +117,18 @@ QString archiveList(const QString& path) {
             QSKIP("a server's backups are pg_dump archives: run with KAVELO_TEST_ENGINE=postgresql");        \
     } while (false)
 
+// Chooses file and restores it, answering Yes to the question before.
 void restoreFrom(Shop& shop, QDialog& dlg, const QString& file) {
     shop.f.modals().then(chooseFile(file));
     press(dlg, "BtnOpen2");
-    if (child<QPushButton>(&dlg, "BtnRestore")->isEnabled())
+    if (child<QPushButton>(&dlg, "BtnRestore")->isEnabled()) {
+        shop.f.messages().answer(ui::Answer::Yes);
         press(dlg, "BtnRestore");
+    }
+}
+
+QString restoreQuestion(const QString& file) {
+    return settings::TFrmdatabak::restoreQuestion(file);
 }
 
 } // namespace
@@ -137,6 +147,8 @@ private slots:
     void compactionKeepsEveryRow();
     void nothingReplacedWhileAnotherProgramHasTheFile();
     void operationsNeedTheirPermissions();
+    void folderPickerOnAnEmptyBackupFolder();
+    void backupToAFolderOnAnotherDisk();
     void serverBackupIsACheckedDump();
     void serverBackupFailureLeavesNoBackup();
     void serverRestoreBringsTheRowsBack();
@@ -180,11 +192,11 @@ void TestMaintenance::backupIsACheckedCompleteCopy() {
     shop.withDialog([&](QDialog& dlg) {
         QVERIFY(child<QLabel>(&dlg, "L1")->text().startsWith("压缩前文件大小："));
         QVERIFY(!child<QPushButton>(&dlg, "BtnBackUp")->isEnabled());
-        QString root;
-        shop.f.modals().then(chooseFolder(shop.databack() + "/month", &root));
+        QString start;
+        shop.f.modals().then(chooseFolder(shop.databack() + "/month", &start));
         press(dlg, "BtnOpen");
-        // Only the backup folder's tree is offered.
-        QCOMPARE(root, shop.databack());
+        // The picker opens on the backup folder.
+        QCOMPARE(start, shop.databack());
         QCOMPARE(child<QLineEdit>(&dlg, "SelePath1")->text(), shop.databack() + "/month");
         QVERIFY(child<QPushButton>(&dlg, "BtnBackUp")->isEnabled());
         press(dlg, "BtnBackUp");
@@ -220,6 +232,11 @@ void TestMaintenance::secondBackupOfTheDay() {
     QCOMPARE(shop.f.messages().texts(), QStringList{"当天的数据备份已存在，是否覆盖？"});
     QCOMPARE(shop.f.messages().shown().first().buttons, ui::Buttons::OkCancel);
     QCOMPARE(shop.f.messages().shown().first().icon, ui::Icon::None);
+    QCOMPARE(sha256(backup), first);
+    // Enter keeps the first backup too.
+    shop.f.messages().pressEnter();
+    shop.withDialog([&](QDialog& dlg) { backUpTo(shop, dlg, shop.databack()); });
+    QVERIFY(shop.f.messages().shown().last().destructive);
     QCOMPARE(sha256(backup), first);
     shop.addMember("B2");
 
@@ -269,11 +286,21 @@ void TestMaintenance::restoreBringsTheDataBack() {
     shop.f.messages().clear();
     shop.withDialog([&](QDialog& dlg) {
         QVERIFY(!child<QPushButton>(&dlg, "BtnRestore")->isEnabled());
+        // Enter on the question first: nothing is replaced.
+        shop.f.modals().then(chooseFile(backup));
+        press(dlg, "BtnOpen2");
+        shop.f.messages().pressEnter();
+        press(dlg, "BtnRestore");
+        QCOMPARE(shop.cards(), (QStringList{"D1", "D2"}));
+        QCOMPARE(replaced.count(), 0);
         restoreFrom(shop, dlg, backup);
         auto* bar = child<QProgressBar>(&dlg, "PBar1");
         QCOMPARE(bar->value(), bar->maximum());
     });
-    QCOMPARE(shop.f.messages().texts(), QStringList{"数据库恢复成功！"});
+    QCOMPARE(shop.f.messages().texts(),
+             (QStringList{restoreQuestion(backup), restoreQuestion(backup), "数据库恢复成功！"}));
+    QCOMPARE(shop.f.messages().shown().first().caption, QString("询问"));
+    QVERIFY(shop.f.messages().shown().first().destructive);
     // The live connection was reopened on the restored file.
     QCOMPARE(shop.cards(), QStringList{"D1"});
     QCOMPARE(core::Query(shop.f.db(), "select 余额 from Member").open().value(0, 0).toDouble(), 0.0);
@@ -353,7 +380,7 @@ void TestMaintenance::restoreInterruptedKeepsTheDatabase() {
     });
     shop.f.messages().clear();
     shop.withDialog([&](QDialog& dlg) { restoreFrom(shop, dlg, shop.databack() + "/2026-12-13.bak"); });
-    QCOMPARE(shop.f.messages().shown().size(), 1);
+    QCOMPARE(shop.f.messages().shown().size(), 2);
     QVERIFY(shop.f.messages().lastText().startsWith("数据库恢复失败，原来的数据库没有改动。"));
     QCOMPARE(shop.cards(), (QStringList{"F1", "F2"}));
     shop.addMember("F3");
@@ -374,7 +401,7 @@ void TestMaintenance::nothingReplacedWhileAnotherProgramHasTheFile() {
         const std::unique_ptr<core::TDM> tillB = anotherTill(shop.f.dm());
         shop.f.messages().clear();
         shop.withDialog([&](QDialog& dlg) { restoreFrom(shop, dlg, backup); });
-        QCOMPARE(shop.f.messages().shown().size(), 1);
+        QCOMPARE(shop.f.messages().shown().size(), 2);
         QVERIFY2(shop.f.messages().lastText().contains(core::TDM::inUseElsewhereText()),
                  qPrintable(shop.f.messages().lastText()));
         // A server frees space in place, under the other tills' feet; a file is rewritten.
@@ -390,7 +417,7 @@ void TestMaintenance::nothingReplacedWhileAnotherProgramHasTheFile() {
     // Once B has closed, the restore goes through.
     shop.f.messages().clear();
     shop.withDialog([&](QDialog& dlg) { restoreFrom(shop, dlg, backup); });
-    QCOMPARE(shop.f.messages().texts(), QStringList{"数据库恢复成功！"});
+    QCOMPARE(shop.f.messages().texts(), (QStringList{restoreQuestion(backup), "数据库恢复成功！"}));
     QCOMPARE(shop.cards(), QStringList{"F1"});
     if (onServer())
         return; // nothing holds a server for itself: a till that connects later finds the new data
@@ -430,6 +457,81 @@ void TestMaintenance::compactionKeepsEveryRow() {
     QVERIFY(core::fileSize(shop.f.dm().path()) < before / 2);
     QCOMPARE(shop.cards(), cards);
     QVERIFY(shop.f.messages().texts().isEmpty());
+}
+
+void TestMaintenance::folderPickerOnAnEmptyBackupFolder() {
+    Shop shop;
+    QVERIFY(QDir(shop.databack() + "/month").removeRecursively());
+    const QString made = shop.databack() + "/2026年12月";
+    shop.withDialog([&](QDialog& dlg) {
+        shop.f.modals().then([&](QDialog& picker) {
+            auto* tree = child<QTreeView>(&picker, "FolderTree");
+            // The folder itself is there to choose, though it holds nothing.
+            QCOMPARE(tree->currentIndex().data().toString(), QString("databack"));
+            QCOMPARE(child<QLineEdit>(&picker, "EdPath")->text(), shop.databack());
+            // Inside the program's folder: said in the picker.
+            QVERIFY(!child<QLabel>(&picker, "LbWarning")->isHidden());
+            QVERIFY(child<QLabel>(&picker, "LbWarning")->text().contains("本程序的文件夹内"));
+            // A name that is no folder name is refused; then a subfolder is made and selected.
+            shop.f.modals().then([](QDialog& ask) {
+                static_cast<QInputDialog&>(ask).setTextValue("a/../../b");
+                ask.accept();
+            });
+            press(picker, "BtnNewFolder");
+            QCOMPARE(shop.f.messages().shown().size(), 1);
+            QCOMPARE(shop.f.messages().shown().first().icon, ui::Icon::Warning);
+            QCOMPARE(QDir(shop.databack()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+            shop.f.modals().then([](QDialog& ask) {
+                static_cast<QInputDialog&>(ask).setTextValue(" 2026年12月 ");
+                ask.accept();
+            });
+            press(picker, "BtnNewFolder");
+            QVERIFY(QFileInfo(made).isDir());
+            QCOMPARE(static_cast<settings::FolderPicker&>(picker).selectedFolder(), made);
+            QCOMPARE(child<QLineEdit>(&picker, "EdPath")->text(), made);
+            picker.accept();
+        });
+        press(dlg, "BtnOpen");
+        QCOMPARE(child<QLineEdit>(&dlg, "SelePath1")->text(), made);
+        // The warning stays in sight beside the chosen folder.
+        auto* warning = child<QLabel>(&dlg, "LbBackupWarning");
+        QVERIFY(!warning->isHidden());
+        QVERIFY(warning->text().contains("删除或重新安装程序时"));
+        press(dlg, "BtnBackUp");
+    });
+    QVERIFY(QFileInfo::exists(made + "/2026-12-13.bak"));
+}
+
+void TestMaintenance::backupToAFolderOnAnotherDisk() {
+    Shop shop;
+    // A stick elsewhere in the file system, its folder named as no shell would take it.
+    QTemporaryDir stick;
+    const QString folder = stick.path() + "/备份; touch pwned $(touch pwned2) -f 'x'";
+    QVERIFY(QDir().mkpath(folder));
+    shop.withDialog([&](QDialog& dlg) {
+        shop.f.modals().then([&](QDialog& picker) {
+            // Typed into the path field and gone to with Enter.
+            auto* path = child<QLineEdit>(&picker, "EdPath");
+            path->setText(stick.path() + "/不存在");
+            QTest::keyClick(path, Qt::Key_Return);
+            QCOMPARE(shop.f.messages().shown().size(), 1);
+            QCOMPARE(static_cast<settings::FolderPicker&>(picker).selectedFolder(), shop.databack());
+            path->setText(folder);
+            QTest::keyClick(path, Qt::Key_Return);
+            QCOMPARE(static_cast<settings::FolderPicker&>(picker).selectedFolder(), folder);
+            QVERIFY(child<QLabel>(&picker, "LbWarning")->isHidden());
+            picker.accept();
+        });
+        press(dlg, "BtnOpen");
+        QCOMPARE(child<QLineEdit>(&dlg, "SelePath1")->text(), folder);
+        QVERIFY(child<QLabel>(&dlg, "LbBackupWarning")->isHidden());
+        press(dlg, "BtnBackUp");
+    });
+    QCOMPARE(shop.f.messages().lastText(), QString("数据库备份成功！"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"2026-12-13.bak"});
+    shop.f.dm().checkCopy(folder + "/2026-12-13.bak");
+    for (const QString& where : {QDir::currentPath(), stick.path(), shop.f.appDir()})
+        QVERIFY(!QFileInfo::exists(where + "/pwned") && !QFileInfo::exists(where + "/pwned2"));
 }
 
 void TestMaintenance::operationsNeedTheirPermissions() {
@@ -531,7 +633,7 @@ void TestMaintenance::serverRestoreBringsTheRowsBack() {
         auto* bar = child<QProgressBar>(&dlg, "PBar1");
         QCOMPARE(bar->value(), bar->maximum());
     });
-    QCOMPARE(shop.f.messages().texts(), QStringList{"数据库恢复成功！"});
+    QCOMPARE(shop.f.messages().texts(), (QStringList{restoreQuestion(backup), "数据库恢复成功！"}));
     QCOMPARE(shop.cards(), QStringList{"D1"});
     QVERIFY(core::Query(shop.f.db(), "select 余额 from Member").open().money(0, "余额").isZero());
     QCOMPARE(replaced.count(), 1);
@@ -614,7 +716,7 @@ void TestMaintenance::serverRestoreFailureChangesNothing() {
         QString("CREATE VIEW public.%1_cards AS SELECT 会员卡号 FROM %1.Member;").arg(schema));
     shop.f.messages().clear();
     shop.withDialog([&](QDialog& dlg) { restoreFrom(shop, dlg, shop.databack() + "/2026-12-13.bak"); });
-    QCOMPARE(shop.f.messages().shown().size(), 1);
+    QCOMPARE(shop.f.messages().shown().size(), 2);
     QVERIFY2(shop.f.messages().lastText().startsWith("数据库恢复失败，原来的数据库没有改动。"),
              qPrintable(shop.f.messages().lastText()));
     shop.f.db().execScript(QString("DROP VIEW public.%1_cards;").arg(schema));

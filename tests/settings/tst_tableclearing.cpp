@@ -62,6 +62,8 @@ struct Shop {
     }
 };
 
+const QString kQuestion = QStringLiteral("本次操作将清除所选表中的所有信息，确定吗？\n");
+
 void tick(QDialog& dlg, const char* table) {
     child<QCheckBox>(&dlg, table)->click();
 }
@@ -78,6 +80,8 @@ class TestTableClearing : public QObject {
 private slots:
     void accessCodeAndConfirmation();
     void transactionsGoWithTheirLines();
+    void questionNamesTheTables_data();
+    void questionNamesTheTables();
     void everythingButOperatorsAndSettings();
     void allOrNothing();
     void refusedWhileAnotherProgramHasTheFile();
@@ -92,8 +96,11 @@ void TestTableClearing::accessCodeAndConfirmation() {
         QCOMPARE(child<QLineEdit>(&dlg, "EdCode")->maxLength(), 20);
         tick(dlg, "Member");
         clear(dlg, "12345678");
-        // Declined.
+        // Declined, and Enter pressed out of habit.
         shop.f.messages().answer(ui::Answer::No);
+        clear(dlg, core::Settings::maintenanceAccessCode());
+        QCOMPARE(shop.rows("Member"), 1);
+        shop.f.messages().pressEnter();
         clear(dlg, core::Settings::maintenanceAccessCode());
         QCOMPARE(shop.rows("Member"), 1);
         // Blanks around the code do not matter.
@@ -103,9 +110,10 @@ void TestTableClearing::accessCodeAndConfirmation() {
     });
     QCOMPARE(
         shop.f.messages().texts(),
-        (QStringList{"输入的登录者密码不对，请核对后重新输入！", "本次操作将清除所选表中的所有信息，确定吗？",
-                     "本次操作将清除所选表中的所有信息，确定吗？", "数据初始化清除成功！"}));
+        (QStringList{"输入的登录者密码不对，请核对后重新输入！", kQuestion + "将清空：会员表",
+                     kQuestion + "将清空：会员表", kQuestion + "将清空：会员表", "数据初始化清除成功！"}));
     QCOMPARE(shop.f.messages().shown().first().icon, ui::Icon::Information);
+    QVERIFY(shop.f.messages().shown().at(1).destructive);
     QCOMPARE(shop.emptied(), QStringList{"Member"});
 
     // The code comes from kavelo.ini when it is set there.
@@ -120,8 +128,8 @@ void TestTableClearing::accessCodeAndConfirmation() {
         clear(dlg, "55556666");
     });
     QCOMPARE(shop.f.messages().texts(),
-             (QStringList{"输入的登录者密码不对，请核对后重新输入！",
-                          "本次操作将清除所选表中的所有信息，确定吗？", "数据初始化清除成功！"}));
+             (QStringList{"输入的登录者密码不对，请核对后重新输入！", kQuestion + "没有选择任何数据表。",
+                          "数据初始化清除成功！"}));
 }
 
 void TestTableClearing::transactionsGoWithTheirLines() {
@@ -137,6 +145,40 @@ void TestTableClearing::transactionsGoWithTheirLines() {
         clear(dlg, core::Settings::maintenanceAccessCode());
     });
     QCOMPARE(shop.emptied(), (QStringList{"DealJlb", "DealMxb"}));
+}
+
+void TestTableClearing::questionNamesTheTables_data() {
+    QTest::addColumn<QStringList>("ticked");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("one") << QStringList{"Spb"} << "商品表";
+    QTest::newRow("sales with their lines") << QStringList{"DealJlb"} << "交易记录表（含交易明细表）";
+    QTest::newRow("several, in the order they are emptied")
+        << QStringList{"Spb", "Member", "DealJlb", "EventTxb"}
+        << "交易记录表（含交易明细表）、会员表、事件提醒表、商品表";
+    QTest::newRow("all")
+        << QStringList{"btn3"}
+        << "交易记录表（含交易明细表）、会员分类表、会员表、导购员表、积分兑换表、商品分类表、"
+           "事件提醒表、充值记录表、商品表";
+}
+
+void TestTableClearing::questionNamesTheTables() {
+    QFETCH(QStringList, ticked);
+    QFETCH(QString, named);
+    Shop shop;
+    shop.withDialog([&](QDialog& dlg) {
+        for (const QString& box : ticked)
+            if (box == "btn3")
+                child<QPushButton>(&dlg, box)->click();
+            else
+                tick(dlg, box.toUtf8().constData());
+        // Enter leaves every table as it is.
+        shop.f.messages().pressEnter();
+        clear(dlg, core::Settings::maintenanceAccessCode());
+    });
+    QCOMPARE(shop.f.messages().texts(), QStringList{kQuestion + "将清空：" + named});
+    QCOMPARE(shop.f.messages().shown().first().caption, QString("询问"));
+    QVERIFY(shop.f.messages().shown().first().destructive);
+    QCOMPARE(shop.emptied(), QStringList());
 }
 
 void TestTableClearing::everythingButOperatorsAndSettings() {

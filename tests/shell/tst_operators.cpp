@@ -252,10 +252,14 @@ void TestOperators::deleteAsksAndNeedsFlag46() {
     f.messages().answer(ui::Answer::No);
     press(&dlg, "BtnDelete");
     QCOMPARE(operatorRow(f.db(), "002").rowCount(), 1);
+    f.messages().pressEnter();
+    press(&dlg, "BtnDelete");
+    QCOMPARE(operatorRow(f.db(), "002").rowCount(), 1);
     f.messages().answer(ui::Answer::Yes);
     press(&dlg, "BtnDelete");
     QCOMPARE(operatorRow(f.db(), "002").rowCount(), 0);
-    QCOMPARE(f.messages().texts(), QStringList(2, "你确定要删除当前用户吗？"));
+    QCOMPARE(f.messages().texts(), QStringList(3, "你确定要删除当前用户吗？"));
+    QVERIFY(f.messages().shown().first().destructive);
     QCOMPARE(child<QStatusBar>(&dlg, "StatusBar")->currentMessage(), QString("列表共有记录数：1"));
 
     f.addOperator("003", "乙", "1");

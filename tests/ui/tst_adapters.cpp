@@ -12,10 +12,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(ui::Buttons)
+Q_DECLARE_METATYPE(ui::Answer)
 
 class TestAdapters : public QObject {
     Q_OBJECT
@@ -30,6 +35,8 @@ private slots:
     void escapePassesTheCharFilter();
     void boxesStandOverTheOperationsWindow();
     void windowsFitTheScreen();
+    void enterOnADestructiveQuestionLeavesTheData_data();
+    void enterOnADestructiveQuestionLeavesTheData();
 };
 
 namespace {
@@ -249,6 +256,48 @@ void TestAdapters::windowsFitTheScreen() {
         QVERIFY(area.contains(dlg.frameGeometry()));
     });
     ui::execModal(dlg);
+}
+
+void TestAdapters::enterOnADestructiveQuestionLeavesTheData_data() {
+    QTest::addColumn<ui::Buttons>("buttons");
+    QTest::addColumn<bool>("destructive");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<ui::Answer>("answer");
+    QTest::newRow("yes/no, Enter") << ui::Buttons::YesNo << false << int(Qt::Key_Return) << ui::Answer::Yes;
+    QTest::newRow("destructive yes/no, Enter")
+        << ui::Buttons::YesNo << true << int(Qt::Key_Return) << ui::Answer::No;
+    QTest::newRow("destructive yes/no, keypad Enter")
+        << ui::Buttons::YesNo << true << int(Qt::Key_Enter) << ui::Answer::No;
+    QTest::newRow("destructive yes/no, Esc")
+        << ui::Buttons::YesNo << true << int(Qt::Key_Escape) << ui::Answer::No;
+    QTest::newRow("ok/cancel, Enter")
+        << ui::Buttons::OkCancel << false << int(Qt::Key_Return) << ui::Answer::Ok;
+    QTest::newRow("destructive ok/cancel, Enter")
+        << ui::Buttons::OkCancel << true << int(Qt::Key_Return) << ui::Answer::Cancel;
+    QTest::newRow("destructive ok/cancel, Esc")
+        << ui::Buttons::OkCancel << true << int(Qt::Key_Escape) << ui::Answer::Cancel;
+}
+
+void TestAdapters::enterOnADestructiveQuestionLeavesTheData() {
+    QFETCH(ui::Buttons, buttons);
+    QFETCH(bool, destructive);
+    QFETCH(int, key);
+    QFETCH(ui::Answer, answer);
+    ui::MessageBox question{"询问", "确实要删除吗？", ui::Icon::Question, buttons};
+    question.destructive = destructive;
+    // The real box, as the program shows it: a key pressed in it answers it.
+    const std::unique_ptr<QMessageBox> box = ui::AppMessages::build(question);
+    box->show();
+    QApplication::setActiveWindow(box.get());
+    // The key goes where the keyboard's keys go: the button that has the focus.
+    QWidget* focused = box->focusWidget();
+    QVERIFY(focused);
+    QTest::keyClick(focused, Qt::Key(key));
+    QVERIFY(!box->isVisible());
+    QCOMPARE(ui::AppMessages::answerOf(*box), answer);
+    // The scripted boxes of the tests answer Enter the same way.
+    if (key != Qt::Key_Escape)
+        QCOMPARE(ui::defaultAnswer(question), answer);
 }
 
 QTEST_MAIN(TestAdapters)
