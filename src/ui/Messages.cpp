@@ -94,6 +94,17 @@ Answer AppMessages::show(const MessageBox& box) {
         mb.exec();
         return mb.clickedButton() == static_cast<QAbstractButton*>(yes) ? Answer::Yes : Answer::No;
     }
+    if (box.buttons == Buttons::SaveDiscardCancel) {
+        // Enter keeps the work open: nothing is lost by a hasty key.
+        QPushButton* save = mb.addButton(QStringLiteral("保存(&S)"), QMessageBox::AcceptRole);
+        QPushButton* discard = mb.addButton(QStringLiteral("不保存(&N)"), QMessageBox::DestructiveRole);
+        QPushButton* cancel = mb.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+        mb.setDefaultButton(cancel);
+        mb.setEscapeButton(cancel);
+        mb.exec();
+        const QAbstractButton* clicked = mb.clickedButton();
+        return clicked == save ? Answer::Yes : clicked == discard ? Answer::No : Answer::Cancel;
+    }
     QPushButton* ok = mb.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
     if (box.buttons == Buttons::OkCancel) {
         mb.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
@@ -121,7 +132,7 @@ Answer ScriptedMessages::show(const MessageBox& box) {
         return Answer::Ok;
     if (answers_.isEmpty()) {
         ++unexpected_;
-        return box.buttons == Buttons::OkCancel ? Answer::Cancel : Answer::No;
+        return box.buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
     }
     return answers_.takeFirst();
 }

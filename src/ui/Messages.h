@@ -10,7 +10,8 @@
 namespace ui {
 
 enum class Icon { None, Question, Information, Warning, Error };
-enum class Buttons { Ok, YesNo, OkCancel };
+// SaveDiscardCancel: 保存 (answered Yes), 不保存 (No), 取消 (Cancel, also the default and Esc).
+enum class Buttons { Ok, YesNo, OkCancel, SaveDiscardCancel };
 enum class Answer { Ok, Yes, No, Cancel };
 
 struct MessageBox {
@@ -68,8 +69,8 @@ public:
     void status(const QString& text) override;
 };
 
-// Records each box and answers Yes/No and OK/Cancel questions from a queue. A question with no
-// queued answer is recorded as unexpected and answered No (Cancel).
+// Records each box and answers its questions from a queue. A question with no queued answer is
+// recorded as unexpected and answered No (Cancel for OK/Cancel and 保存/不保存/取消).
 class ScriptedMessages : public Messages {
 public:
     Answer show(const MessageBox& box) override;
