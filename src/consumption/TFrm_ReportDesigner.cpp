@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QButtonGroup>
+#include <QColor>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -18,12 +19,14 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QSyntaxHighlighter>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -96,6 +99,32 @@ QString markLineRow(QString html, const QVector<TemplateField>& lineFields) {
     }
     return html;
 }
+
+// The variables stand out in the design view (a look of the view only: nothing of it is saved).
+class FieldHighlighter : public QSyntaxHighlighter {
+public:
+    FieldHighlighter(QTextDocument* doc, const QStringList& words)
+        : QSyntaxHighlighter(doc) {
+        QStringList escaped;
+        for (const QString& word : words)
+            escaped << QRegularExpression::escape(bracketed(word));
+        pattern_.setPattern(escaped.join(QLatin1Char('|')));
+        format_.setForeground(QColor(0x1a, 0x4f, 0xa0));
+        format_.setBackground(QColor(0xe4, 0xee, 0xfb));
+    }
+
+protected:
+    void highlightBlock(const QString& text) override {
+        for (auto it = pattern_.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            setFormat(int(m.capturedStart()), int(m.capturedLength()), format_);
+        }
+    }
+
+private:
+    QRegularExpression pattern_;
+    QTextCharFormat format_;
+};
 
 QToolButton* toolButton(QWidget* parent, const QString& text, const char* name, const QString& tip,
                         bool checkable = false) {
@@ -196,7 +225,7 @@ TFrm_ReportDesigner::TFrm_ReportDesigner(core::ReceiptKind kind, QWidget* parent
     insert->setObjectName(QStringLiteral("BtnInsert"));
     insert->setAutoDefault(false);
     auto* hint =
-        new QLabel(QStringLiteral("双击项目或按回车，插入到左边编辑区的光标处；打印时换成实际内容。"), this);
+        new QLabel(QStringLiteral("双击项目或按回车，插入到版面中光标所在处；打印时换成实际内容。"), this);
     hint->setWordWrap(true);
     auto* palette = new QVBoxLayout;
     palette->addWidget(fieldsLabel);
@@ -208,12 +237,32 @@ TFrm_ReportDesigner::TFrm_ReportDesigner(core::ReceiptKind kind, QWidget* parent
     // The receipt as it is edited, and its HTML.
     design_->setObjectName(QStringLiteral("EdtDesign"));
     design_->setAcceptRichText(false); // pasted text comes without another program's formats
+    // Tab moves on to the palette and the buttons, so the keyboard never stays caught in the text.
+    design_->setTabChangesFocus(true);
     design_->document()->setDefaultFont(receiptFont());
     design_->setLineWrapMode(QTextEdit::FixedPixelWidth);
     source_->setObjectName(QStringLiteral("MmoSource"));
     source_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    source_->setTabChangesFocus(true);
     tabs_->setObjectName(QStringLiteral("Tabs"));
-    tabs_->addTab(design_, QStringLiteral("版面设计"));
+    QStringList words;
+    for (const TemplateField& field : templateFields(kind))
+        words << field.title;
+    for (const TemplateField& field : templateLineFields(kind))
+        words << field.name;
+    new FieldHighlighter(design_->document(), words);
+    // The receipt as a strip of paper on a grey desk, as wide as the roll.
+    auto* desk = new QWidget(this);
+    desk->setObjectName(QStringLiteral("Desk"));
+    desk->setAutoFillBackground(true);
+    QPalette grey = desk->palette();
+    grey.setColor(QPalette::Window, QColor(0x9a, 0x9e, 0xa4));
+    desk->setPalette(grey);
+    auto* deskLayout = new QHBoxLayout(desk);
+    deskLayout->addStretch(1);
+    deskLayout->addWidget(design_);
+    deskLayout->addStretch(1);
+    tabs_->addTab(desk, QStringLiteral("版面设计"));
     tabs_->addTab(source_, QStringLiteral("模板源文件（HTML）"));
 
     preview_->setObjectName(QStringLiteral("Preview"));
@@ -271,6 +320,11 @@ TFrm_ReportDesigner::TFrm_ReportDesigner(core::ReceiptKind kind, QWidget* parent
     connect(specimen, &QPushButton::clicked, this, &TFrm_ReportDesigner::BtnSpecimenClick);
     connect(save, &QPushButton::clicked, this, &TFrm_ReportDesigner::BtnSaveClick);
     connect(close, &QPushButton::clicked, this, &TFrm_ReportDesigner::reject);
+    // From the receipt to the palette and the buttons, then the tool row.
+    QWidget* order[] = {design_, fields_, insert, specimen, save, close,  bold_,  fontSize_,
+                        left_,   centre_, right_, line,     logo, paper_, restore};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
     showPaperWidth();
     design_->setFocus();
 }
@@ -388,7 +442,7 @@ void TFrm_ReportDesigner::BtnBoldClick(bool bold) {
     QTextCharFormat format;
     format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
     design_->mergeCurrentCharFormat(format);
-    tabs_->setCurrentWidget(design_);
+    tabs_->setCurrentIndex(0);
     design_->setFocus();
 }
 
@@ -396,13 +450,13 @@ void TFrm_ReportDesigner::CbFontSizeActivated(int index) {
     QTextCharFormat format;
     format.setFontPointSize(fontSize_->itemData(index).toInt());
     design_->mergeCurrentCharFormat(format);
-    tabs_->setCurrentWidget(design_);
+    tabs_->setCurrentIndex(0);
     design_->setFocus();
 }
 
 void TFrm_ReportDesigner::align(Qt::Alignment alignment) {
     design_->setAlignment(alignment);
-    tabs_->setCurrentWidget(design_);
+    tabs_->setCurrentIndex(0);
     design_->setFocus();
     showCursorFormat();
 }
@@ -420,7 +474,7 @@ void TFrm_ReportDesigner::BtnLineClick() {
     cursor.insertBlock(after, cursor.charFormat());
     cursor.endEditBlock();
     design_->setTextCursor(cursor);
-    tabs_->setCurrentWidget(design_);
+    tabs_->setCurrentIndex(0);
     design_->setFocus();
 }
 
@@ -470,7 +524,7 @@ void TFrm_ReportDesigner::BtnLogoClick() {
         cursor.setBlockFormat(own);
         cursor.insertImage(picture);
         cursor.endEditBlock();
-        tabs_->setCurrentWidget(design_);
+        tabs_->setCurrentIndex(0);
         design_->setTextCursor(cursor);
         design_->setFocus();
     });
@@ -487,7 +541,9 @@ void TFrm_ReportDesigner::CbPaperChange() {
 void TFrm_ReportDesigner::showPaperWidth() {
     const int width = printableWidthPx();
     design_->setLineWrapColumnOrWidth(width);
-    design_->setMinimumWidth(qRound((kWidePaperMm - 2 * kReceiptMarginMm) * logicalDpiX() / 25.4) + 40);
+    design_->setFixedWidth(width + 2 * design_->frameWidth() +
+                           2 * qCeil(design_->document()->documentMargin()) +
+                           design_->verticalScrollBar()->sizeHint().width() + 2);
     preview_->setLineWrapColumnOrWidth(width);
     preview_->setFixedWidth(width + 2 * preview_->frameWidth() +
                             2 * qCeil(preview_->document()->documentMargin()) +
