@@ -8,8 +8,8 @@
 namespace consumption {
 
 // The four receipts and their templates (Report/<file> beside the executable). A template is a
-// small HTML page for 58 mm paper: a word in square brackets, [Kid], is replaced by the variable
-// of that name, and the table row marked data-repeat is repeated once per cart line.
+// small HTML page for 58 mm paper (80 mm when it says so): a word in square brackets, [Kid], is replaced by
+// the variable of that name, and the table row marked data-repeat is repeated once per cart line.
 using core::ReceiptKind;
 using core::ReceiptLine;
 using core::ReceiptVariables;

@@ -139,6 +139,8 @@ private slots:
     void leavingWithChangesAsks_data();
     void leavingWithChangesAsks();
     void leavingUnchangedAsksNothing();
+    void paperWidthIsWrittenOnce_data();
+    void paperWidthIsWrittenOnce();
     void paperWidthReachesPreviewAndPrint_data();
     void paperWidthReachesPreviewAndPrint();
     void logoIsPrinted();
@@ -416,6 +418,29 @@ void TestDesigner::leavingUnchangedAsksNothing() {
         QVERIFY(!d.isVisible());
     });
     QVERIFY(f.messages().shown().isEmpty());
+}
+
+void TestDesigner::paperWidthIsWrittenOnce_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<QString>("written");
+    const QString wide = "<meta name=\"receipt-paper\" content=\"80mm\">\n";
+    QTest::newRow("head, to 80") << "<html><head>\n<title>t</title></head><p>[Kid]</p>" << 80
+                                 << "<html><head>\n" + wide + "<title>t</title></head><p>[Kid]</p>";
+    QTest::newRow("no head, to 80") << "<p>[Kid]</p>" << 80 << wide + "<p>[Kid]</p>";
+    QTest::newRow("80 again") << "<head>" + wide + "</head>x" << 80 << "<head>" + wide + "</head>x";
+    QTest::newRow("80 back to 58") << "<head>" + wide + "</head>x" << 58 << "<head></head>x";
+    QTest::newRow("58 stays unwritten") << "<head></head>x" << 58 << "<head></head>x";
+}
+
+// The paper is said once in a template, and a template that does not say is for 58 mm.
+void TestDesigner::paperWidthIsWrittenOnce() {
+    QFETCH(QString, source);
+    QFETCH(int, paper);
+    QFETCH(QString, written);
+    QCOMPARE(withPaperWidth(source, paper), written);
+    QCOMPARE(templatePaperWidth(written), paper);
+    QCOMPARE(templatePaperWidth(source), source.contains("80mm") ? kWidePaperMm : kNarrowPaperMm);
 }
 
 void TestDesigner::paperWidthReachesPreviewAndPrint_data() {
