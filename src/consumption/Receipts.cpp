@@ -26,8 +26,13 @@ namespace consumption {
 
 namespace {
 
-constexpr qreal kPaperMm = 58;
-constexpr qreal kMarginMm = 2;
+// Written in the template's head; QTextDocument ignores an unknown meta element.
+const QRegularExpression& paperMarker() {
+    static const QRegularExpression re(
+        QStringLiteral("<meta\\s+name=\"receipt-paper\"\\s+content=\"(\\d+)mm\"\\s*/?>\\n?"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
 
 struct KindInfo {
     const char* file;
@@ -76,6 +81,137 @@ QString defaultTemplate(ReceiptKind kind) {
     return QString::fromUtf8(f.readAll());
 }
 
+QVector<TemplateField> templateFields(ReceiptKind kind) {
+    const TemplateField header{QStringLiteral("dw"), QStringLiteral("小票标头"),
+                               QStringLiteral("好又多超市")};
+    const TemplateField card{QStringLiteral("Kid"), QStringLiteral("会员卡号"), QStringLiteral("00012")};
+    const TemplateField name{QStringLiteral("name"), QStringLiteral("会员姓名"), QStringLiteral("张三")};
+    const TemplateField deducted{QStringLiteral("KidJe"), QStringLiteral("卡内扣款"), QStringLiteral("50")};
+    const TemplateField left{QStringLiteral("Knye"), QStringLiteral("卡内余额"), QStringLiteral("150.5")};
+    const TemplateField cash{QStringLiteral("ssxj"), QStringLiteral("现金"), QStringLiteral("40")};
+    const TemplateField change{QStringLiteral("zl"), QStringLiteral("找零"), QStringLiteral("2")};
+    const TemplateField points{QStringLiteral("jf"), QStringLiteral("本次积分"), QStringLiteral("8")};
+    const TemplateField op{QStringLiteral("op"), QStringLiteral("操作员"), QStringLiteral("系统管理员")};
+    const TemplateField date{QStringLiteral("date"), QStringLiteral("打印时间"),
+                             QStringLiteral("2026-12-14 09:30:00")};
+    const TemplateField memo{QStringLiteral("bz"), QStringLiteral("备注"), QStringLiteral("生日快乐")};
+    switch (kind) {
+    case ReceiptKind::ByAmount:
+        return {header,
+                card,
+                deducted,
+                left,
+                name,
+                {QStringLiteral("YsJe"), QStringLiteral("应收金额"), QStringLiteral("100")},
+                {QStringLiteral("Ssje"), QStringLiteral("实收金额"), QStringLiteral("88")},
+                {QStringLiteral("Yhje"), QStringLiteral("优惠金额"), QStringLiteral("12")},
+                cash,
+                change,
+                points,
+                op,
+                date,
+                memo};
+    case ReceiptKind::Cart:
+        return {header,
+                {QStringLiteral("sl"), QStringLiteral("商品种数"), QStringLiteral("2")},
+                card,
+                deducted,
+                left,
+                name,
+                {QStringLiteral("Ysje"), QStringLiteral("应收金额"), QStringLiteral("88.00")},
+                cash,
+                change,
+                points,
+                op,
+                date,
+                memo};
+    case ReceiptKind::Uses:
+        return {header,
+                card,
+                name,
+                {QStringLiteral("Cs"), QStringLiteral("本次消费次数"), QStringLiteral("3")},
+                {QStringLiteral("Sycs"), QStringLiteral("剩余次数"), QStringLiteral("7")},
+                points,
+                op,
+                date,
+                memo};
+    case ReceiptKind::Recharge:
+        break;
+    }
+    return {header,
+            card,
+            name,
+            {QStringLiteral("je"), QStringLiteral("充值金额"), QStringLiteral("200")},
+            {QStringLiteral("times"), QStringLiteral("增加次数"), QStringLiteral("10")},
+            {QStringLiteral("Jf"), QStringLiteral("增加积分"), QStringLiteral("20")},
+            op,
+            date};
+}
+
+QVector<TemplateField> templateLineFields(ReceiptKind kind) {
+    if (kind != ReceiptKind::Cart)
+        return {};
+    // The cart's own column names, which are already the staff's words.
+    return {{QStringLiteral("序号"), QStringLiteral("序号"), QStringLiteral("1")},
+            {QStringLiteral("编码"), QStringLiteral("编码"), QStringLiteral("00001")},
+            {QStringLiteral("名称"), QStringLiteral("名称"), QStringLiteral("可口可乐")},
+            {QStringLiteral("单位"), QStringLiteral("单位"), QStringLiteral("瓶")},
+            {QStringLiteral("分类名称"), QStringLiteral("分类名称"), QStringLiteral("饮料")},
+            {QStringLiteral("售价"), QStringLiteral("售价"), QStringLiteral("3.5")},
+            {QStringLiteral("最终价"), QStringLiteral("最终价"), QStringLiteral("3")},
+            {QStringLiteral("数量"), QStringLiteral("数量"), QStringLiteral("2")},
+            {QStringLiteral("金额"), QStringLiteral("金额"), QStringLiteral("6.00")}};
+}
+
+ReceiptVariables sampleVariables(ReceiptKind kind) {
+    ReceiptVariables values;
+    for (const TemplateField& field : templateFields(kind))
+        values.append({field.name, field.sample});
+    return values;
+}
+
+QVector<ReceiptLine> sampleLines(ReceiptKind kind) {
+    QVector<ReceiptLine> lines;
+    const QVector<TemplateField> fields = templateLineFields(kind);
+    if (fields.isEmpty())
+        return lines;
+    ReceiptLine first;
+    for (const TemplateField& field : fields)
+        first.insert(field.name, field.sample);
+    ReceiptLine second = first;
+    second.insert(QStringLiteral("序号"), QStringLiteral("2"));
+    second.insert(QStringLiteral("编码"), QStringLiteral("00002"));
+    second.insert(QStringLiteral("名称"), QStringLiteral("康师傅红烧牛肉面"));
+    second.insert(QStringLiteral("单位"), QStringLiteral("桶"));
+    second.insert(QStringLiteral("分类名称"), QStringLiteral("方便食品"));
+    second.insert(QStringLiteral("售价"), QStringLiteral("4.5"));
+    second.insert(QStringLiteral("最终价"), QStringLiteral("4.5"));
+    second.insert(QStringLiteral("数量"), QStringLiteral("1"));
+    second.insert(QStringLiteral("金额"), QStringLiteral("4.50"));
+    return {first, second};
+}
+
+int templatePaperWidth(const QString& source) {
+    const QRegularExpressionMatch m = paperMarker().match(source);
+    return m.hasMatch() && m.captured(1).toInt() == kWidePaperMm ? kWidePaperMm : kNarrowPaperMm;
+}
+
+QString withPaperWidth(QString source, int paperMm) {
+    source.remove(paperMarker());
+    if (paperMm == kNarrowPaperMm)
+        return source;
+    const QString marker = QStringLiteral("<meta name=\"receipt-paper\" content=\"%1mm\">\n").arg(paperMm);
+    static const QRegularExpression head(QStringLiteral("<head[^>]*>\\n?"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = head.match(source);
+    source.insert(m.hasMatch() ? m.capturedEnd(0) : 0, marker);
+    return source;
+}
+
+QFont receiptFont() {
+    return QFont(QStringLiteral("Noto Sans CJK SC"), 9);
+}
+
 QString fillTemplate(const QString& source, const ReceiptVariables& variables,
                      const QVector<ReceiptLine>& lines) {
     QString html = source;
@@ -97,7 +233,7 @@ QString fillTemplate(const QString& source, const ReceiptVariables& variables,
     return replaceWords(html, variables);
 }
 
-ReceiptOutput outputReceipt(const QString& html, const QString& name) {
+ReceiptOutput outputReceipt(const QString& html, const QString& name, int paperMm) {
     const QString setting = core::Settings::receiptPrinter();
     const bool toPdf = setting.compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0 ||
                        QPrinterInfo::availablePrinterNames().isEmpty();
@@ -127,16 +263,17 @@ ReceiptOutput outputReceipt(const QString& html, const QString& name) {
 
     // Laid out at the paper's width first: a receipt roll is as long as its content.
     QTextDocument doc;
-    doc.setDefaultFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
+    doc.setDefaultFont(receiptFont());
     doc.documentLayout()->setPaintDevice(&printer);
     doc.setDocumentMargin(0);
     doc.setHtml(html);
     const qreal dotsPerMm = printer.resolution() / 25.4;
-    doc.setTextWidth((kPaperMm - 2 * kMarginMm) * dotsPerMm);
-    const qreal heightMm = doc.size().height() / dotsPerMm + 2 * kMarginMm;
-    printer.setPageSize(QPageSize(QSizeF(kPaperMm, heightMm), QPageSize::Millimeter,
-                                  QStringLiteral("receipt"), QPageSize::ExactMatch));
-    printer.setPageMargins(QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
+    doc.setTextWidth((paperMm - 2 * kReceiptMarginMm) * dotsPerMm);
+    const qreal heightMm = doc.size().height() / dotsPerMm + 2 * kReceiptMarginMm;
+    printer.setPageSize(QPageSize(QSizeF(paperMm, heightMm), QPageSize::Millimeter, QStringLiteral("receipt"),
+                                  QPageSize::ExactMatch));
+    printer.setPageMargins(QMarginsF(kReceiptMarginMm, kReceiptMarginMm, kReceiptMarginMm, kReceiptMarginMm),
+                           QPageLayout::Millimeter);
     QPainter painter;
     if (!painter.begin(&printer)) {
         if (toPdf)
@@ -162,8 +299,10 @@ void printReceipt(core::Database& db, ReceiptKind kind, const ReceiptVariables& 
         throw std::runtime_error(QStringLiteral("无法读取打印模板：%1").arg(file.fileName()).toStdString());
     ReceiptVariables all{{QStringLiteral("dw"), receiptHeader(db)}};
     all += variables;
-    const QString html = fillTemplate(QString::fromUtf8(file.readAll()), all, lines);
-    const ReceiptOutput out = outputReceipt(html, QFileInfo(templateFileName(kind)).completeBaseName());
+    const QString source = QString::fromUtf8(file.readAll());
+    const ReceiptOutput out =
+        outputReceipt(fillTemplate(source, all, lines), QFileInfo(templateFileName(kind)).completeBaseName(),
+                      templatePaperWidth(source));
     if (!out.pdfPath.isEmpty())
         ui::repeatedNotice(QStringLiteral("receipt-pdf"),
                            QStringLiteral("没有使用打印机，小票已保存为PDF文件：\r\n") +

@@ -101,6 +101,15 @@ std::unique_ptr<QMessageBox> AppMessages::build(const MessageBox& box) {
     case Buttons::Ok:
         mb->setDefaultButton(mb->addButton(QStringLiteral("确定"), QMessageBox::AcceptRole));
         return mb;
+    case Buttons::SaveDiscardCancel: {
+        // Enter keeps the work open: nothing is lost by a hasty key.
+        mb->addButton(QStringLiteral("保存(&S)"), QMessageBox::AcceptRole);
+        mb->addButton(QStringLiteral("不保存(&N)"), QMessageBox::DestructiveRole);
+        QPushButton* cancel = mb->addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+        mb->setDefaultButton(cancel);
+        mb->setEscapeButton(cancel);
+        return mb;
+    }
     }
     mb->setEscapeButton(no);
     mb->setDefaultButton(box.destructive ? no : yes);
@@ -114,7 +123,11 @@ Answer AppMessages::answerOf(const QMessageBox& shown) {
     case QMessageBox::YesRole:
         return Answer::Yes;
     case QMessageBox::NoRole:
+    case QMessageBox::DestructiveRole: // 不保存
         return Answer::No;
+    case QMessageBox::AcceptRole:
+        // 保存 beside 不保存; otherwise 确定.
+        return shown.buttons().size() > 2 ? Answer::Yes : Answer::Ok;
     case QMessageBox::RejectRole:
         return shown.buttons().size() > 1 ? Answer::Cancel : Answer::Ok;
     default:
@@ -144,6 +157,8 @@ Answer defaultAnswer(const MessageBox& box) {
         return box.destructive ? Answer::No : Answer::Yes;
     case Buttons::OkCancel:
         return box.destructive ? Answer::Cancel : Answer::Ok;
+    case Buttons::SaveDiscardCancel:
+        return Answer::Cancel;
     case Buttons::Ok:
         break;
     }
@@ -156,7 +171,7 @@ Answer ScriptedMessages::show(const MessageBox& box) {
         return Answer::Ok;
     if (answers_.isEmpty()) {
         ++unexpected_;
-        return box.buttons == Buttons::OkCancel ? Answer::Cancel : Answer::No;
+        return box.buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
     }
     return answers_.takeFirst().value_or(defaultAnswer(box));
 }

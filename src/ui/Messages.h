@@ -13,7 +13,8 @@ class QMessageBox;
 namespace ui {
 
 enum class Icon { None, Question, Information, Warning, Error };
-enum class Buttons { Ok, YesNo, OkCancel };
+// SaveDiscardCancel: 保存 (answered Yes), 不保存 (No), 取消 (Cancel, also the default and Esc).
+enum class Buttons { Ok, YesNo, OkCancel, SaveDiscardCancel };
 enum class Answer { Ok, Yes, No, Cancel };
 
 struct MessageBox {
@@ -80,9 +81,9 @@ public:
     static Answer answerOf(const QMessageBox& shown);
 };
 
-// Records each box and answers Yes/No and OK/Cancel questions from a queue. A question with no
-// queued answer is recorded as unexpected and answered No (Cancel). pressEnter queues the answer
-// of the box's default button, whatever box it turns out to be.
+// Records each box and answers its questions from a queue. A question with no queued answer is
+// recorded as unexpected and answered No (Cancel for OK/Cancel and 保存/不保存/取消). pressEnter
+// queues the answer of the box's default button, whatever box it turns out to be.
 class ScriptedMessages : public Messages {
 public:
     Answer show(const MessageBox& box) override;
