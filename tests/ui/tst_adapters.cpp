@@ -301,45 +301,47 @@ void TestAdapters::enterOnADestructiveQuestionLeavesTheData() {
     // The scripted boxes of the tests answer Enter the same way.
     if (key != Qt::Key_Escape)
         QCOMPARE(ui::defaultAnswer(question), answer);
-    void TestAdapters::saveQuestionKeepsWorkOnEnter_data() {
-        QTest::addColumn<QString>("press"); // a button's text, or a key
-        QTest::addColumn<int>("answer");
-        QTest::newRow("Enter") << "Enter" << int(ui::Answer::Cancel);
-        QTest::newRow("Esc") << "Esc" << int(ui::Answer::Cancel);
-        QTest::newRow("保存") << "保存(&S)" << int(ui::Answer::Yes);
-        QTest::newRow("不保存") << "不保存(&N)" << int(ui::Answer::No);
-        QTest::newRow("取消") << "取消" << int(ui::Answer::Cancel);
-    }
+}
 
-    // The real box of a question before unsaved work is left: Enter and Esc keep the work.
-    void TestAdapters::saveQuestionKeepsWorkOnEnter() {
-        QFETCH(QString, press);
-        QFETCH(int, answer);
-        QStringList buttons;
-        QString defaultButton;
-        QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            QVERIFY(box);
+void TestAdapters::saveQuestionKeepsWorkOnEnter_data() {
+    QTest::addColumn<QString>("press"); // a button's text, or a key
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Enter") << "Enter" << int(ui::Answer::Cancel);
+    QTest::newRow("Esc") << "Esc" << int(ui::Answer::Cancel);
+    QTest::newRow("保存") << "保存(&S)" << int(ui::Answer::Yes);
+    QTest::newRow("不保存") << "不保存(&N)" << int(ui::Answer::No);
+    QTest::newRow("取消") << "取消" << int(ui::Answer::Cancel);
+}
+
+// The real box of a question before unsaved work is left: Enter and Esc keep the work.
+void TestAdapters::saveQuestionKeepsWorkOnEnter() {
+    QFETCH(QString, press);
+    QFETCH(int, answer);
+    QStringList buttons;
+    QString defaultButton;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        for (QAbstractButton* b : box->buttons())
+            buttons << b->text();
+        defaultButton = box->defaultButton()->text();
+        if (press == "Enter")
+            QTest::keyClick(box, Qt::Key_Return);
+        else if (press == "Esc")
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
             for (QAbstractButton* b : box->buttons())
-                buttons << b->text();
-            defaultButton = box->defaultButton()->text();
-            if (press == "Enter")
-                QTest::keyClick(box, Qt::Key_Return);
-            else if (press == "Esc")
-                QTest::keyClick(box, Qt::Key_Escape);
-            else
-                for (QAbstractButton* b : box->buttons())
-                    if (b->text() == press)
-                        b->click();
-        });
-        ui::AppMessages messages;
-        const ui::Answer got = messages.show({"询问", "打印模板已修改，是否保存？", ui::Icon::Question,
-                                              ui::Buttons::SaveDiscardCancel, nullptr});
-        QCOMPARE(int(got), answer);
-        QCOMPARE(buttons.size(), 3);
-        QVERIFY(buttons.contains("保存(&S)") && buttons.contains("不保存(&N)") && buttons.contains("取消"));
-        QCOMPARE(defaultButton, QString("取消"));
-    }
+                if (b->text() == press)
+                    b->click();
+    });
+    ui::AppMessages messages;
+    const ui::Answer got = messages.show(
+        {"询问", "打印模板已修改，是否保存？", ui::Icon::Question, ui::Buttons::SaveDiscardCancel, nullptr});
+    QCOMPARE(int(got), answer);
+    QCOMPARE(buttons.size(), 3);
+    QVERIFY(buttons.contains("保存(&S)") && buttons.contains("不保存(&N)") && buttons.contains("取消"));
+    QCOMPARE(defaultButton, QString("取消"));
+}
 
-    QTEST_MAIN(TestAdapters)
+QTEST_MAIN(TestAdapters)
 #include "tst_adapters.moc"
