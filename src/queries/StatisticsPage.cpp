@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Numbers.h"
 #include "shell/Subsystems.h"
+#include "ui/FieldWidths.h"
 #include "ui/KeyFilters.h"
 #include "ui/Messages.h"
 #include "ui/RecordModel.h"
@@ -42,6 +43,7 @@ void setUpTotalField(QLineEdit* field) {
     field->setReadOnly(true);
     // Out of the Tab order: the keyboard goes from the conditions to the list.
     field->setFocusPolicy(Qt::ClickFocus);
+    ui::showsNumbers(field);
 }
 
 void fillChoices(QComboBox* list, const QStringList& names) {

@@ -4,6 +4,7 @@
 #include "core/TDM.h"
 #include "queries/QueryColumns.h"
 #include "ui/ErrorBox.h"
+#include "ui/FieldWidths.h"
 #include "ui/KeyFilters.h"
 #include "ui/Messages.h"
 #include "ui/RecordModel.h"
@@ -83,6 +84,7 @@ void TFrm_RecordPage::buildTotals() {
         field->setReadOnly(true);
         field->setFocusPolicy(Qt::ClickFocus);
         field->setFixedWidth(120);
+        ui::showsNumbers(field);
         label->setBuddy(field);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         ui->layoutTotals->addWidget(label, i / kTotalsPerLine, 2 * (i % kTotalsPerLine));

@@ -2,6 +2,7 @@
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -46,6 +47,10 @@ int overhead(const QLineEdit* field) {
 
 } // namespace
 
+void showsNumbers(QLineEdit* field) {
+    field->setProperty(kTypedCharsProperty, QStringLiteral("0123456789.-"));
+}
+
 int textWidthToShow(const QLineEdit* field) {
     const int length = std::min(field->maxLength(), kShownCharacters);
     QString sample = widestCharacter(field).repeated(length);
@@ -65,6 +70,13 @@ void fitFieldsToText(QWidget* window) {
             continue;
         field->ensurePolished();
         field->setMinimumWidth(std::max(field->minimumWidth(), textWidthToShow(field) + overhead(field)));
+    }
+    // A dialog of fixed size grows with its fields, or they would be cut off at its edge.
+    if (window->isWindow() && window->minimumSize() == window->maximumSize() && window->layout()) {
+        window->layout()->invalidate();
+        const QSize need = window->layout()->totalMinimumSize().expandedTo(window->size());
+        if (need != window->size())
+            window->setFixedSize(need);
     }
 }
 

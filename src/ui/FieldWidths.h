@@ -16,6 +16,10 @@ constexpr int kShownCharacters = 16;
 // this property name.
 inline constexpr char kTypedCharsProperty[] = "typedChars";
 
+// Marks a field that shows only a sum or a count (no char filter of its own): as wide as its
+// digits need, not as a name would.
+void showsNumbers(QLineEdit* field);
+
 // The text width a field must show, at its font, and the room it has for text now.
 int textWidthToShow(const QLineEdit* field);
 int textRoom(const QLineEdit* field);

@@ -61,6 +61,14 @@ struct Walk {
                                 .arg(field->maxLength())
                                 .arg(room)
                                 .arg(need);
+            // A wide field is no use cut off by a window that did not grow with it.
+            const QRect inWindow(field->mapTo(window, QPoint(0, 0)), field->size());
+            if (!window->rect().contains(inWindow))
+                problems << QStringLiteral("%1.%2: cut off by the window's edge (%3 px wide at x %4 of %5)")
+                                .arg(name, field->objectName())
+                                .arg(inWindow.width())
+                                .arg(inWindow.x())
+                                .arg(window->width());
         }
     }
 
