@@ -3,6 +3,7 @@
 #include "consumption/Receipts.h"
 #include "core/Settings.h"
 #include "ui/ErrorBox.h"
+#include "ui/FileDialog.h"
 #include "ui/Messages.h"
 #include "ui/Modal.h"
 
@@ -481,7 +482,7 @@ void TFrm_ReportDesigner::BtnLineClick() {
 void TFrm_ReportDesigner::BtnLogoClick() {
     ui::guarded(this, [this] {
         QFileDialog dlg(this, QStringLiteral("选择标志图片"));
-        dlg.setOption(QFileDialog::DontUseNativeDialog);
+        ui::prepareFileDialog(dlg);
         dlg.setFileMode(QFileDialog::ExistingFile);
         dlg.setNameFilters({QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.gif)")});
         dlg.setDirectory(QDir::homePath());

@@ -6,6 +6,7 @@
 #include "core/TDM.h"
 #include "shell/Subsystems.h"
 #include "ui/ErrorBox.h"
+#include "ui/FileDialog.h"
 #include "ui/Messages.h"
 #include "ui/Modal.h"
 #include "ui_TFrm_BJSet.h"
@@ -81,7 +82,7 @@ void TFrm_BJSet::resizeEvent(QResizeEvent* e) {
 void TFrm_BJSet::OpenPicDClick() {
     ui::guarded(this, [this] {
         QFileDialog dlg(this, QStringLiteral("选择背景图片"));
-        dlg.setOption(QFileDialog::DontUseNativeDialog);
+        ui::prepareFileDialog(dlg);
         dlg.setFileMode(QFileDialog::ExistingFile);
         dlg.setNameFilters({QStringLiteral("所有图片 (*.jpg *.jpeg *.bmp)"),
                             QStringLiteral("JPEG 图片 (*.jpg)"), QStringLiteral("JPEG 图片 (*.jpeg)"),

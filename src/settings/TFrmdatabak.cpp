@@ -7,6 +7,7 @@
 #include "core/TDM.h"
 #include "settings/FolderPicker.h"
 #include "ui/ErrorBox.h"
+#include "ui/FileDialog.h"
 #include "ui/Messages.h"
 #include "ui/Modal.h"
 #include "ui_TFrmdatabak.h"
@@ -165,7 +166,7 @@ void TFrmdatabak::BtnBackUpClick() {
 void TFrmdatabak::BtnOpen2Click() {
     ui::guarded(this, [this] {
         QFileDialog dlg(this, QStringLiteral("打开"));
-        dlg.setOption(QFileDialog::DontUseNativeDialog);
+        ui::prepareFileDialog(dlg);
         dlg.setFileMode(QFileDialog::ExistingFile);
         dlg.setDirectory(backupFolder());
         if (ui::execModal(dlg) == QDialog::Accepted && !dlg.selectedFiles().isEmpty())

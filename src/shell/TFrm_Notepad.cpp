@@ -1,5 +1,6 @@
 #include "shell/TFrm_Notepad.h"
 
+#include "ui/FileDialog.h"
 #include "ui/Messages.h"
 #include "ui/Modal.h"
 
@@ -64,7 +65,7 @@ QString TFrm_Notepad::chooseFile(bool saving) {
                                : QFileInfo(file_).absolutePath();
     QFileDialog dlg(this, saving ? QStringLiteral("保存文本文件") : QStringLiteral("打开文本文件"), folder,
                     QStringLiteral("文本文件 (*.txt);;所有文件 (*)"));
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    ui::prepareFileDialog(dlg);
     dlg.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dlg.setDefaultSuffix(QStringLiteral("txt"));

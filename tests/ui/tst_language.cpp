@@ -3,6 +3,7 @@
 #include "shell/Subsystems.h"
 #include "shell/TFrm_Main.h"
 #include "support/Fixture.h"
+#include "ui/FileDialog.h"
 #include "ui/Language.h"
 
 #include <QAbstractFileIconProvider>
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTreeView>
 #include <QtTest>
 
 using test::child;
@@ -88,8 +90,14 @@ void TestLanguage::qtOwnTextsAreChinese() {
 
 void TestLanguage::fileDialogIsChinese() {
     QTemporaryDir dir;
+    {
+        QFile picture(dir.filePath(QStringLiteral("标志.png")));
+        QVERIFY(picture.open(QIODevice::WriteOnly));
+        QVERIFY(picture.setFileTime(QDateTime(QDate(2026, 12, 13), QTime(9, 5)),
+                                    QFileDevice::FileModificationTime));
+    }
     QFileDialog dlg(nullptr, QStringLiteral("选择图片"), dir.path(), QStringLiteral("图片 (*.png *.jpg)"));
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    ui::prepareFileDialog(dlg);
     dlg.show();
     const QStringList texts = shownTexts(&dlg);
     const QString all = texts.join(QLatin1Char('|'));
@@ -100,6 +108,12 @@ void TestLanguage::fileDialogIsChinese() {
     QVERIFY2(all.contains(QStringLiteral("文件名")), qPrintable(all));
     QVERIFY2(all.contains(QStringLiteral("打开")), qPrintable(all));
     QVERIFY2(all.contains(QStringLiteral("取消")), qPrintable(all));
+    // The modified time as the program writes dates, not in the system locale's words (the
+    // tests run without a Chinese system locale).
+    auto* list = child<QTreeView>(&dlg, QStringLiteral("treeView"));
+    QModelIndex shown;
+    QTRY_VERIFY((shown = list->model()->index(0, 3, list->rootIndex())).isValid());
+    QTRY_COMPARE(shown.data().toString(), QStringLiteral("2026-12-13 09:05"));
     dlg.reject();
     // The type column of the file list: Qt's catalogue lacks it, the program supplies it.
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("备份")));
