@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
@@ -73,11 +74,27 @@ public:
         const QEvent::Type type = event->type();
         if (type == QEvent::Resize || type == QEvent::Show || type == QEvent::WindowStateChange) {
             auto* window = static_cast<QWidget*>(watched);
-            if (window->isVisible() && !isPlacedByItself(window))
+            if (window->isVisible() && !isPlacedByItself(window)) {
                 fitInside(window, availableArea(window));
+                if (type == QEvent::WindowStateChange && !shownNormal_)
+                    centreOnceRestored(window);
+                shownNormal_ = true;
+            }
         }
         return false;
     }
+
+private:
+    // A window first shown maximized has never had a place of its own: window managers restore it
+    // to the screen's top-left corner. It is centred instead, once the manager has restored it.
+    void centreOnceRestored(QWidget* window) {
+        QTimer::singleShot(kRestoreSettles, window, [window] {
+            if (!isPlacedByItself(window))
+                centreOnScreen(window);
+        });
+    }
+    static constexpr int kRestoreSettles = 50; // ms for the manager's own move to arrive first
+    bool shownNormal_ = false;
 };
 
 } // namespace
