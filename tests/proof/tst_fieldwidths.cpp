@@ -5,6 +5,7 @@
 #include "app/InstallSubsystems.h"
 #include "consumption/TFrmSpList.h"
 #include "consumption/TFrm_SpMxList.h"
+#include "consumption/TFrm_Xf3SK.h"
 #include "members/TFrmMemberHK.h"
 #include "members/TFrm_MemberList.h"
 #include "shell/Subsystems.h"
@@ -141,11 +142,23 @@ void TestFieldWidths::everyFieldShowsWhatItHolds() {
         members::TFrmMemberHK replace(f.db(), "0001", main.get());
         ui::execModal(replace);
     }
+    // The cart's payment window asks before it is left, so it is closed without the question.
+    ui::setModalHandler([&walk](QDialog& dlg) {
+        walk.check(&dlg);
+        dlg.done(QDialog::Rejected);
+    });
+    {
+        const consumption::TFrm_Xf3SK::Charge charge{core::Money::parse("123456.78"), true,
+                                                     core::Money::parse("99999.99"), QString()};
+        consumption::TFrm_Xf3SK pay(
+            charge, [](const consumption::TFrm_Xf3SK::Payment&) { return true; }, [] {}, main.get());
+        ui::execModal(pay);
+    }
     ui::setModalHandler({});
 
     for (const char* window : {"TFrmAdd_Member", "TFrm_UserInfo", "TFrmuserset", "TFrm_Dgy", "TFrmDateDel",
                                "TFrmdatabak", "TFrmLock", "TFrm_HyXF1", "TFrm_HyXF2", "TFrm_HYXf3",
-                               "TFrm_MemberList", "TFrmSpList", "TFrmMemberHK", "TFrm_Main"})
+                               "TFrm_MemberList", "TFrmSpList", "TFrmMemberHK", "TFrm_Xf3SK", "TFrm_Main"})
         QVERIFY2(walk.windows.contains(window), window);
     QVERIFY(walk.fields > 100);
     walk.problems.removeDuplicates();
