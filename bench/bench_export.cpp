@@ -1,13 +1,16 @@
-// The spreadsheet export of the member list on a generated shop (100,000 members unless
-// KAVELO_BENCH_MEMBERS says otherwise): the first n members, or all, written through the progress
-// window's exporter as the member page's button writes them, beside the same rows read and their
-// cells written by bare libxlsxwriter calls (the baseline), and beside reading the rows alone.
+// The spreadsheet export on a generated shop (100,000 members unless KAVELO_BENCH_MEMBERS says
+// otherwise): the first n members, or all, and the sales record page's first 50,022 sales, written
+// through the progress window's exporter as the pages' buttons write them, beside the same rows
+// read and their cells written by bare libxlsxwriter calls (the baseline), and beside reading the
+// rows alone.
 #include "BenchSupport.h"
 #include "core/Money.h"
 #include "core/Settings.h"
 #include "core/TDM.h"
 #include "members/MemberColumns.h"
 #include "members/MemberStore.h"
+#include "queries/QueryColumns.h"
+#include "queries/RecordStore.h"
 #include "queries/TDBGridToExcel.h"
 #include "queries/TFrm_Gauge.h"
 #include "ui/RecordModel.h"
@@ -16,6 +19,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <functional>
 #include <xlsxwriter.h>
 
 namespace {
@@ -52,11 +56,11 @@ int rowsOf(const benchmark::State& state) {
 
 // The export, progress window and all; MB_added is the resident memory the export added at its
 // highest (sampled every 1,000 rows), which stays the same whatever the number of rows.
-void BM_ExportMembers(benchmark::State& state) {
-    shop();
+void exportThroughExporter(benchmark::State& state, const QVector<ui::Column>& columns,
+                           const std::function<std::unique_ptr<core::ListSource>()>& rowsOf) {
     QTemporaryDir folder;
     core::Settings::overrideAppDir(folder.path());
-    ui::RecordModel shown(members::memberPageColumns());
+    ui::RecordModel shown(columns);
     queries::TFrm_Gauge gauge;
     queries::TDBGridToExcel& exporter = gauge.Grdtxcl1();
     const double before = bench::residentBytes();
@@ -67,10 +71,7 @@ void BM_ExportMembers(benchmark::State& state) {
     });
     qint64 bytes = 0;
     for (auto _ : state) {
-        auto rows = members(rowsOf(state));
-        if (state.range(1))
-            rows->sortBy(QStringLiteral("姓名"), false);
-        benchmark::DoNotOptimize(exporter.ExportGrid(shown, std::move(rows)));
+        benchmark::DoNotOptimize(exporter.ExportGrid(shown, rowsOf()));
         state.PauseTiming();
         bytes = QFile(exporter.writtenFile()).size();
         QFile::remove(exporter.writtenFile());
@@ -80,26 +81,16 @@ void BM_ExportMembers(benchmark::State& state) {
     state.counters["rows"] = exporter.written();
     state.counters["MB_added"] = (peak - before) / 1e6;
     state.counters["MB_file"] = bytes / 1e6;
-    state.SetLabel(state.range(1) ? "ordered by 姓名" : "table order");
 }
-BENCHMARK(BM_ExportMembers)
-    ->Args({10000, 0})
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Iterations(2)
-    ->Unit(benchmark::kMillisecond);
 
 // Baseline: the same rows read page by page in blocks of the exporter's size and the same cells
 // written straight through libxlsxwriter (constant memory, the exporter's fonts, borders, number
 // formats and column widths), with nothing around them: no progress, no events, no totals.
-void BM_ExportMembers_baseline(benchmark::State& state) {
-    shop();
+void exportBare(benchmark::State& state, const QVector<ui::Column>& columns,
+                const std::function<std::unique_ptr<core::ListSource>()>& rowsOf) {
     QTemporaryDir folder;
-    const QVector<ui::Column> columns = members::memberPageColumns();
     for (auto _ : state) {
-        auto rows = members(rowsOf(state));
-        if (state.range(1))
-            rows->sortBy(QStringLiteral("姓名"), false);
+        auto rows = rowsOf();
         const QByteArray path = QFile::encodeName(folder.filePath(QStringLiteral("bare.xlsx")));
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
@@ -130,7 +121,7 @@ void BM_ExportMembers_baseline(benchmark::State& state) {
             source << int(page.columns().indexOf(columns.at(c).field));
             bool isText = true;
             for (int r = 0; r < page.rowCount(); ++r)
-                if (!page.row(r).at(source.last()).isNull()) {
+                if (source.last() >= 0 && !page.row(r).at(source.last()).isNull()) {
                     isText = page.row(r).at(source.last()).typeId() == QMetaType::QString;
                     break;
                 }
@@ -142,7 +133,7 @@ void BM_ExportMembers_baseline(benchmark::State& state) {
         for (; !page.isEmpty(); page = rows->next(1000)) {
             for (int r = 0; r < page.rowCount(); ++r, ++row) {
                 for (int c = 0; c < source.size(); ++c) {
-                    const QVariant& v = page.row(r).at(source.at(c));
+                    const QVariant v = source.at(c) >= 0 ? page.row(r).at(source.at(c)) : QVariant();
                     if (v.isNull())
                         worksheet_write_blank(sheet, row, c, formats.at(c));
                     else if (v.typeId() == QMetaType::QString)
@@ -162,11 +153,65 @@ void BM_ExportMembers_baseline(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
+
+// The member page's rows: the first n, or all, in table order or ordered by 姓名.
+std::function<std::unique_ptr<core::ListSource>()> memberRows(const benchmark::State& state) {
+    const int count = rowsOf(state);
+    const bool ordered = state.range(1) != 0;
+    return [count, ordered] {
+        auto rows = members(count);
+        if (ordered)
+            rows->sortBy(QStringLiteral("姓名"), false);
+        return rows;
+    };
+}
+
+void BM_ExportMembers(benchmark::State& state) {
+    shop();
+    exportThroughExporter(state, members::memberPageColumns(), memberRows(state));
+    state.SetLabel(state.range(1) ? "ordered by 姓名" : "table order");
+}
+BENCHMARK(BM_ExportMembers)
+    ->Args({10000, 0})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ExportMembers_baseline(benchmark::State& state) {
+    shop();
+    exportBare(state, members::memberPageColumns(), memberRows(state));
+}
 BENCHMARK(BM_ExportMembers_baseline)
     ->Name("BM_ExportMembers/baseline")
     ->Args({10000, 0})
     ->Args({0, 0})
     ->Args({0, 1})
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+
+// The sales record page's list of every sale, its first n rows: what 导出 writes after the page's
+// search with nothing typed.
+std::function<std::unique_ptr<core::ListSource>()> saleRows(const benchmark::State& state) {
+    const int count = int(state.range(0));
+    return [count] {
+        return std::make_unique<FirstRows>(queries::recordList(shop(), queries::RecordSearch{}), count);
+    };
+}
+
+void BM_ExportSales(benchmark::State& state) {
+    shop();
+    exportThroughExporter(state, queries::salesRecordColumns(), saleRows(state));
+}
+BENCHMARK(BM_ExportSales)->Arg(50022)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+void BM_ExportSales_baseline(benchmark::State& state) {
+    shop();
+    exportBare(state, queries::salesRecordColumns(), saleRows(state));
+}
+BENCHMARK(BM_ExportSales_baseline)
+    ->Name("BM_ExportSales/baseline")
+    ->Arg(50022)
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
 
