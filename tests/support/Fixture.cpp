@@ -216,14 +216,16 @@ bool plannable(const QString& statement) {
            head == QLatin1String("with");
 }
 
-// The server's plan, with sequential scans made as dear as it can: a table that is still read
-// whole has no index that could serve the statement (with a few rows in a table the server
-// would otherwise rather read it whole).
+// The server's plan, with sequential scans and hash and merge joins made as dear as it can: a
+// table that is still read whole has no index that could serve the statement. With the few rows
+// of a test the server would otherwise rather read a table whole, or hash all of one side of a
+// join than look its rows up one by one through the index a shop's thousands of rows need.
 QJsonObject serverPlan(core::Database& db, const QString& statement) {
-    db.execScript(QStringLiteral("SET enable_seqscan = off;"));
+    db.execScript(
+        QStringLiteral("SET enable_seqscan = off; SET enable_hashjoin = off; SET enable_mergejoin = off;"));
     const QString json =
         core::Query(db, QStringLiteral("EXPLAIN (FORMAT JSON) ") + statement).open().value(0, 0).toString();
-    db.execScript(QStringLiteral("RESET enable_seqscan;"));
+    db.execScript(QStringLiteral("RESET enable_seqscan; RESET enable_hashjoin; RESET enable_mergejoin;"));
     return QJsonDocument::fromJson(json.toUtf8())
         .array()
         .first()
