@@ -5,14 +5,15 @@
 namespace core {
 
 struct Filter::Node {
-    enum Kind { Compare, OneOf, TextEquals, TextStartsWith, InSelection, MatchedIn, And, Or };
+    enum Kind { Compare, OneOf, TextEquals, TextStartsWith, InSelection, InAnySelection, MatchedIn, And, Or };
     Kind kind = Compare;
     QString column;
     QString op;    // Compare: "=", ">=", "<="
     QString table; // InSelection, MatchedIn
     QString other; // InSelection: the selected column; MatchedIn: the row's own column
     QVector<QVariant> values;
-    Filter left, right; // InSelection: left is the inner filter; And, Or: both sides
+    Filter left, right;           // InSelection: left is the inner filter; And, Or: both sides
+    QVector<Filter> alternatives; // InAnySelection: the inner filters
 };
 
 namespace {
@@ -92,6 +93,17 @@ Filter Filter::inSelection(const QString& column, const QString& table, const QS
     return Filter(n);
 }
 
+Filter Filter::inAnySelection(const QString& column, const QString& table, const QString& valueColumn,
+                              const QVector<Filter>& inners) {
+    if (inners.size() == 1)
+        return inSelection(column, table, valueColumn, inners.first());
+    auto n = node(Node::InAnySelection, column);
+    n->table = table;
+    n->other = valueColumn;
+    n->alternatives = inners;
+    return Filter(n);
+}
+
 Filter Filter::matchedIn(const QString& table, const QString& column, const QString& otherColumn) {
     auto n = node(Node::MatchedIn, column);
     n->table = table;
@@ -141,6 +153,18 @@ QString Filter::sql(const Engine& engine, ColumnValues& parameters) const {
         const QString inner = n.left.sql(engine, parameters);
         return QStringLiteral("(%1 in (select %2 from %3%4))")
             .arg(n.column, n.other, n.table, inner.isEmpty() ? QString() : QStringLiteral(" where ") + inner);
+    }
+    case Node::InAnySelection: {
+        if (n.alternatives.isEmpty())
+            return QStringLiteral("(1=0)");
+        QStringList selects;
+        for (const Filter& inner : n.alternatives) {
+            const QString where = inner.sql(engine, parameters);
+            selects << QStringLiteral("select %1 from %2%3")
+                           .arg(n.other, n.table,
+                                where.isEmpty() ? QString() : QStringLiteral(" where ") + where);
+        }
+        return QStringLiteral("(%1 in (%2))").arg(n.column, selects.join(QStringLiteral(" union ")));
     }
     case Node::MatchedIn:
         return QStringLiteral("(exists (select 1 from %1 where %2=%3))").arg(n.table, n.other, n.column);

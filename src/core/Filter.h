@@ -35,6 +35,11 @@ public:
     // table holds, found through that table's own index.
     static Filter inSelection(const QString& column, const QString& table, const QString& valueColumn,
                               const Filter& inner);
+    // column in (select valueColumn from table where inners[0] union select … where inners[1] …):
+    // where an "or" of the inner filters would have the engine read the table whole, each is
+    // looked up through its own index.
+    static Filter inAnySelection(const QString& column, const QString& table, const QString& valueColumn,
+                                 const QVector<Filter>& inners);
     // Rows that some row of table matches on column = otherColumn (the row's own column, named
     // with its table).
     static Filter matchedIn(const QString& table, const QString& column, const QString& otherColumn);

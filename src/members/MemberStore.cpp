@@ -5,6 +5,7 @@
 #include "core/Filter.h"
 #include "core/Password.h"
 #include "core/RowWriter.h"
+#include "core/Surnames.h"
 #include "members/MemberRules.h"
 
 #include <QHash>
@@ -84,7 +85,18 @@ std::unique_ptr<core::ListSource> memberSearch(core::Database& db, int column, M
     const bool prefix = match == Match::Prefix;
     core::ListQuery q = memberQuery();
     const QString field = QStringLiteral("Member.") + name;
-    q.filter = prefix ? core::Filter::textStartsWith(field, text) : core::Filter::textEquals(field, text);
+    if (name == QStringLiteral("拼音")) {
+        // Each reading of a surname is looked up by its own index and the members found are
+        // read by their keys: an "or" of several text ranges in one condition would have the
+        // engines read every member in key order instead, the order the list pages in.
+        const QVector<core::Filter> readings =
+            core::initialsAlternatives(field, QStringLiteral("Member.姓名"), text, prefix);
+        q.filter = readings.size() == 1
+                       ? readings.first()
+                       : core::Filter::inAnySelection(QStringLiteral("Member.ID"), QStringLiteral("Member"),
+                                                      QStringLiteral("ID"), readings);
+    } else
+        q.filter = prefix ? core::Filter::textStartsWith(field, text) : core::Filter::textEquals(field, text);
     return core::pagedList(db, q);
 }
 
@@ -97,7 +109,12 @@ void forEachMemberSearchText(core::Database& db,
     // In no particular order: the engine reads them from the index that holds just these.
     core::Query(db, QStringLiteral("select ID, 会员卡号, 拼音, 姓名 from Member"))
         .forEachRow([&visit](const QVector<QVariant>& row) {
-            visit(row.at(0).toLongLong(), row.at(1).toString() + row.at(2).toString() + row.at(3).toString());
+            QString text = row.at(1).toString() + row.at(2).toString() + row.at(3).toString();
+            // The initials of the surname's other readings, after a mark no key types.
+            for (const QString& other :
+                 core::otherSurnameInitials(row.at(3).toString(), row.at(2).toString()))
+                text += QChar(0x1f) + other;
+            visit(row.at(0).toLongLong(), text);
         });
 }
 

@@ -1,6 +1,7 @@
 #include "queries/RecordStore.h"
 
 #include "core/Filter.h"
+#include "core/Surnames.h"
 
 #include <stdexcept>
 
@@ -78,17 +79,20 @@ core::Filter filter(const QString& table, const RecordSearch& search) {
         throw std::out_of_range("record query column");
     const QString card = table + QStringLiteral(".会员卡号");
     const QString members = QStringLiteral("Member w");
-    if (search.match == Match::Prefix) {
-        // Every value of these columns (none is null) starts with nothing: every record that has
-        // a member, read in table order so that the first page stops early.
-        if (search.text.isEmpty())
-            return core::Filter::matchedIn(members, card, QStringLiteral("w.会员卡号"));
-        return core::Filter::inSelection(
+    const bool prefix = search.match == Match::Prefix;
+    // Every value of these columns (none is null) starts with nothing: every record that has a
+    // member, read in table order so that the first page stops early.
+    if (prefix && search.text.isEmpty())
+        return core::Filter::matchedIn(members, card, QStringLiteral("w.会员卡号"));
+    const QString field = QStringLiteral("w.") + column;
+    // Initials: each reading of a surname looked up by its own index (see members::memberSearch).
+    if (column == QStringLiteral("拼音"))
+        return core::Filter::inAnySelection(
             card, members, QStringLiteral("w.会员卡号"),
-            core::Filter::textStartsWith(QStringLiteral("w.") + column, search.text));
-    }
-    return core::Filter::inSelection(card, members, QStringLiteral("w.会员卡号"),
-                                     core::Filter::textEquals(QStringLiteral("w.") + column, search.text));
+            core::initialsAlternatives(field, QStringLiteral("w.姓名"), search.text, prefix));
+    const core::Filter inner = prefix ? core::Filter::textStartsWith(field, search.text)
+                                      : core::Filter::textEquals(field, search.text);
+    return core::Filter::inSelection(card, members, QStringLiteral("w.会员卡号"), inner);
 }
 
 } // namespace

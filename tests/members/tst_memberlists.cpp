@@ -202,9 +202,12 @@ void TestMemberLists::searchesUseAnIndex() {
     for (int column = 0; column < members::queryColumns().size(); ++column)
         for (const members::Match match : {members::Match::Prefix, members::Match::Exact}) {
             ui::RecordModel model(gridColumns());
-            model.setSource(members::memberSearch(f.db(), column, match, "1"));
-            model.totalRows();
-            model.fetchMore({});
+            // "s" also looks for the surnames read with an s (单, 沈 …) under their other initials.
+            for (const char* text : {"1", "s"}) {
+                model.setSource(members::memberSearch(f.db(), column, match, text));
+                model.totalRows();
+                model.fetchMore({});
+            }
         }
     members::findMember(f.db(), "10000");
     members::setCardState(f.db(), "10000", "L");

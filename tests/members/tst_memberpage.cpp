@@ -83,6 +83,8 @@ class TestMemberPage : public QObject {
 private slots:
     void query_data();
     void query();
+    void initialsFindEveryReadingOfASurname_data();
+    void initialsFindEveryReadingOfASurname();
     void gridShowsStatusAndMoney();
     void menuEntryResetsAndListsAll();
     void resetEmptiesTheListAndDisablesRowButtons();
@@ -147,6 +149,39 @@ void TestMemberPage::query() {
     QCOMPARE(child<QLabel>(main.get(), "ListAllHY")->text(), QString("共有会员记录：%1").arg(cards.size()));
     QCOMPARE(child<QPushButton>(main.get(), "BtnEdit_Hy")->isEnabled(), !cards.isEmpty());
     QVERIFY(f.messages().shown().isEmpty());
+}
+
+void TestMemberPage::initialsFindEveryReadingOfASurname_data() {
+    QTest::addColumn<bool>("exact");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("cards");
+    QTest::newRow("stored reading") << false << "dtf" << QStringList{"0201"};
+    QTest::newRow("surname's other reading") << false << "stf" << QStringList{"0201"};
+    QTest::newRow("other reading, other case") << false << "STF" << QStringList{"0201"};
+    QTest::newRow("one letter, both kinds") << false << "s" << QStringList{"0201", "0203", "0204"};
+    QTest::newRow("stored under the surname's reading") << false << "ct" << QStringList{"0203"};
+    QTest::newRow("exact, other reading") << true << "czw" << QStringList{"0202"};
+    QTest::newRow("exact needs all of it") << true << "cz" << QStringList{};
+    QTest::newRow("no reading of that surname") << false << "xtf" << QStringList{};
+    QTest::newRow("单 not first: its stored initials only") << false << "sd" << QStringList{"0204"};
+    QTest::newRow("no other reading of 孙") << false << "dt" << QStringList{"0201"};
+}
+
+void TestMemberPage::initialsFindEveryReadingOfASurname() {
+    QFETCH(bool, exact);
+    QFETCH(QString, text);
+    QFETCH(QStringList, cards);
+    Fixture f;
+    MembersInstalled installed;
+    addMember(f.db(), "0201", "单田芳", "dtf");
+    addMember(f.db(), "0202", "曾志伟", "zzw");
+    addMember(f.db(), "0203", "沈腾", "st"); // 沈 stored as shen, also read chen
+    addMember(f.db(), "0204", "孙单", "sd"); // 单 read otherwise only as a surname
+    auto main = f.loginAs("系统管理员", "888");
+    main->switchToPage(shell::Page::Members, 2);
+    runQuery(main.get(), 1, exact, text);
+    QCOMPARE(shownCards(main.get()), cards);
+    QCOMPARE(child<QLabel>(main.get(), "ListAllHY")->text(), QString("共有会员记录：%1").arg(cards.size()));
 }
 
 void TestMemberPage::gridShowsStatusAndMoney() {

@@ -39,6 +39,7 @@ private slots:
     void doubleClickChooses();
     void closingChoosesNothing();
     void limitedToTheMatchesOfAName();
+    void findsEveryReadingOfASurname();
     void downArrowNeedsRows();
     void placedBesideTheCaller();
 };
@@ -148,6 +149,24 @@ void TestMemberPicker::limitedToTheMatchesOfAName() {
         QTest::keyClick(search, Qt::Key_Return);
     });
     QCOMPARE(members::pickMember(f.db(), nullptr, {key("0012"), key("0013")}), QString("0013"));
+    QVERIFY(f.modals().finished());
+}
+
+void TestMemberPicker::findsEveryReadingOfASurname() {
+    Fixture f;
+    addMembers(f.db());
+    addMember(f.db(), "0201", "单田芳", "dtf");
+    addMember(f.db(), "0202", "曾志伟", "zzw");
+    f.modals().then([&](QDialog& dlg) {
+        const std::pair<const char*, QStringList> searches[] = {
+            {"stf", {"0201"}}, {"dtf", {"0201"}}, {"cZw", {"0202"}}, {"tf", {"0201"}}, {"xtf", {}}};
+        for (const auto& [typed, cards] : searches) {
+            child<QLineEdit>(&dlg, "EdtSearch")->clear();
+            typeInto(&dlg, "EdtSearch", QString::fromLatin1(typed));
+            QCOMPARE(listedCards(dlg), cards);
+        }
+    });
+    members::pickMember(f.db(), nullptr);
     QVERIFY(f.modals().finished());
 }
 

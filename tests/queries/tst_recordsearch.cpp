@@ -94,6 +94,7 @@ private slots:
     void sameRecordsAndSumsAsTheJoin_data();
     void sameRecordsAndSumsAsTheJoin();
     void searchesThroughThePagesUseIndexes();
+    void initialsFindEveryReadingOfASurname();
     void fileOfTheVersionBeforeGetsTheIndexes();
 
 private:
@@ -249,10 +250,42 @@ void TestRecordSearch::searchesThroughThePagesUseIndexes() {
     const QStringList tables{"DealJlb", "ChargeJlb", "BonusDhb", "DealMxb", "Member"};
     const QStringList scans = fullScans(f.db(), statements.mid(0, checked), tables);
     QVERIFY2(scans.isEmpty(), qPrintable(scans.join('\n')));
+    // Every record of each table (the first page and the totals) is read whole from the file. The
+    // server may instead go through the members and their records' card number index.
     const QStringList everything = fullScans(f.db(), statements.mid(checked), tables);
-    QCOMPARE(everything.size(), 6);
+    if (onServer())
+        QVERIFY(everything.size() <= 6);
+    else
+        QCOMPARE(everything.size(), 6);
     for (const QString& scan : everything)
         QVERIFY2(scan.contains("exists (select 1 from Member w where w.会员卡号="), qPrintable(scan));
+}
+
+// A member whose surname has another reading is found under it too, in every record table.
+void TestRecordSearch::initialsFindEveryReadingOfASurname() {
+    searched_.reset();
+    Fixture f;
+    addMember(f.db(), "0201", "单田芳", "dtf");
+    addMember(f.db(), "0202", "孙单", "sd");
+    for (const char* card : {"0201", "0202"}) {
+        addRow(f.db(), "DealJlb", {{"交易ID", QString("S") + card}, {"会员卡号", card}});
+        addRow(f.db(), "ChargeJlb", {{"会员卡号", card}, {"充值金额", 5}});
+        addRow(f.db(), "BonusDhb", {{"会员卡号", card}, {"积分", 2}});
+    }
+    for (const RecordKind kind : kKinds)
+        for (const auto& [match, text, cards] : {std::tuple{Match::Prefix, "st", QStringList{"0201"}},
+                                                 {Match::Prefix, "d", QStringList{"0201"}},
+                                                 {Match::Exact, "STF", QStringList{"0201"}},
+                                                 {Match::Prefix, "sd", QStringList{"0202"}},
+                                                 {Match::Prefix, "dd", QStringList{}}}) {
+            auto rows = queries::recordList(f.db(), {kind, 1, match, QString::fromLatin1(text)});
+            QStringList found;
+            for (const QStringList& row : everyRow(*rows))
+                found << row.at(0);
+            QCOMPARE(found, cards);
+            QCOMPARE(queries::recordTotals(f.db(), {kind, 1, match, QString::fromLatin1(text)}).isEmpty(),
+                     false);
+        }
 }
 
 void TestRecordSearch::fileOfTheVersionBeforeGetsTheIndexes() {
