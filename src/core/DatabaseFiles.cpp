@@ -1,13 +1,16 @@
 #include "core/DatabaseFiles.h"
 
+#include "core/Clock.h"
 #include "core/Database.h"
 #include "core/DatabaseSetup.h"
 #include "core/Engine.h"
 #include "core/Files.h"
 #include "core/PgConnection.h"
 #include "core/ServerAddress.h"
+#include "core/Settings.h"
 #include "core/TDM.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -477,6 +480,41 @@ void backupDatabase(TDM& dm, const QString& target, const CopyProgress& progress
         QFile::remove(part);
         throw;
     }
+}
+
+QString newKeyProblem(const QString& newKey) {
+    if (newKey.isEmpty())
+        return QStringLiteral("新密码不能为空。");
+    if (newKey.trimmed() != newKey)
+        return QStringLiteral("新密码的开头和结尾不能是空格。");
+    for (const QChar c : newKey)
+        if (c.category() == QChar::Other_Control)
+            return QStringLiteral("新密码不能含有控制字符。");
+    return QString();
+}
+
+QString changeDatabaseKey(TDM& dm, const QString& oldKey, const QString& newKey, const QString& backupFolder,
+                          const CopyProgress& progress) {
+    if (!dm.opensWith(oldKey))
+        throw std::runtime_error(dm.onServer() ? "服务器上的数据库没有数据库密码，它由服务器的登录保护。"
+                                               : "原密码不正确。");
+    if (const QString problem = newKeyProblem(newKey); !problem.isEmpty())
+        throw std::runtime_error(problem.toStdString());
+    if (!QDir().mkpath(backupFolder))
+        throw std::runtime_error(QStringLiteral("无法建立备份文件夹 %1").arg(backupFolder).toStdString());
+    const QString backup = QDir(backupFolder)
+                               .filePath(Clock::now().toString(QStringLiteral("yyyy-MM-dd-HHmmss")) +
+                                         QStringLiteral("-修改密码前.bak"));
+    backupDatabase(dm, backup, progress);
+    dm.changeKey(newKey);
+    try {
+        Settings::setDatabasePassword(newKey);
+    } catch (...) {
+        // The file must open with the key kavelo.ini still names.
+        dm.changeKey(oldKey);
+        throw;
+    }
+    return backup;
 }
 
 QString safetyCopyPath(const QString& databasePath) {

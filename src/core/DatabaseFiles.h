@@ -63,6 +63,19 @@ QString safetyCopyPath(const QString& databasePath);
 // On a server the engine's compaction, which the other tills may go on working through.
 void compactDatabase(TDM& dm);
 
+// Why newKey cannot be the database's key, or an empty text: it must not be empty, begin or
+// end with a blank (kavelo.ini does not keep those) or hold a control character.
+QString newKeyProblem(const QString& newKey);
+
+// Changes the key of the shop's encrypted file from oldKey (refused when the file does not open
+// with it) to newKey. First a backup of it, checked whole, under
+// backupFolder (its path is returned); then the file is re-encrypted in place and read whole
+// with the new key (TDM::changeKey), and the new key is written to kavelo.ini. When kavelo.ini
+// cannot be written the file gets its old key back. Throws DbError or std::runtime_error; the
+// file then opens with the key kavelo.ini names.
+QString changeDatabaseKey(TDM& dm, const QString& oldKey, const QString& newKey, const QString& backupFolder,
+                          const CopyProgress& progress = {});
+
 // Tests replace the rename that puts a restored file in place, to fail it on purpose; nullptr
 // returns to the system's rename.
 void setRenameForTests(std::function<bool(const QString& from, const QString& to)> rename);

@@ -84,6 +84,9 @@ public:
     virtual void foldLog(Database& db) const = 0;
     // Rewrites the database without its free space.
     virtual void compact(Database& db) const = 0;
+    // Re-encrypts the whole database with another key, in place, the connection holding it alone;
+    // the server's database has no key of its own and refuses. Throws DbError.
+    virtual void changeKey(Database& db, const QString& newKey) const = 0;
     // How many other programs (other tills) have this database open as this one has, as far as
     // the engine can tell; the file engine leaves that to TDM's lock on the file.
     virtual qlonglong otherTills(Database& db) const = 0;

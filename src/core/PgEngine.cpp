@@ -11,6 +11,7 @@ namespace core {
 namespace {
 
 constexpr int kConstraint = 19;
+constexpr int kMisuse = 21;
 
 PgConnection& serverOf(Database& db) {
     auto* c = dynamic_cast<PgConnection*>(db.connection());
@@ -232,6 +233,10 @@ public:
 
     void foldLog(Database&) const override {}
 
+    void changeKey(Database&, const QString&) const override {
+        throw DbError(QStringLiteral("服务器上的数据库没有数据库密码，它由服务器的登录保护。"), kMisuse);
+    }
+
     // Outside any transaction (the server refuses it inside one); it frees what deleted rows held
     // for reuse while the other tills go on working, and gives back what lies at a table's end.
     void compact(Database& db) const override { db.execScript(QStringLiteral("VACUUM (ANALYZE);")); }
@@ -251,16 +256,19 @@ public:
         // The identity column's sequence goes on after the highest key copied (from 1 in an
         // empty table).
         const QString name = quoteIdentifier(table);
-        db.execScript(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', 'id'), coalesce(max(id), 0) + 1, false) "
-                                     "FROM %1;")
-                          .arg(name));
+        db.execScript(
+            QStringLiteral(
+                "SELECT setval(pg_get_serial_sequence('%1', 'id'), coalesce(max(id), 0) + 1, false) "
+                "FROM %1;")
+                .arg(name));
     }
 
     // Every till of this data connects under one name (PgConnection::tillName).
     qlonglong otherTills(Database& db) const override {
-        return Query(db, QStringLiteral("select count(*) from pg_stat_activity where datname = current_database() "
-                                        "and application_name = current_setting('application_name') "
-                                        "and pid <> pg_backend_pid()"))
+        return Query(db, QStringLiteral(
+                             "select count(*) from pg_stat_activity where datname = current_database() "
+                             "and application_name = current_setting('application_name') "
+                             "and pid <> pg_backend_pid()"))
             .open()
             .value(0, 0)
             .toLongLong();

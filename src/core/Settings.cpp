@@ -5,7 +5,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QStandardPaths>
+#include <stdexcept>
 
 namespace core {
 
@@ -71,6 +73,67 @@ QString Settings::value(const char* key, const QString& fallback) {
 
 QString Settings::databasePassword() {
     return value("Database/Password", QStringLiteral("QmzrTd"));
+}
+
+void Settings::setDatabasePassword(const QString& key) {
+    setValue("Database/Password", key);
+}
+
+void Settings::setValue(const char* key, const QString& value) {
+    const QString wanted = QString::fromLatin1(key);
+    const int slash = wanted.indexOf(QLatin1Char('/'));
+    const QString section = wanted.left(slash);
+    const QString name = wanted.mid(slash + 1);
+    QStringList lines;
+    QString lineEnd = QStringLiteral("\n");
+    if (QFile file(iniPath()); file.exists()) {
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error(
+                QStringLiteral("无法读取设置文件 %1：%2").arg(iniPath(), file.errorString()).toStdString());
+        const QString text = QString::fromUtf8(file.readAll());
+        if (text.contains(QStringLiteral("\r\n")))
+            lineEnd = QStringLiteral("\r\n");
+        lines = text.split(lineEnd);
+        if (!lines.isEmpty() && lines.constLast().isEmpty())
+            lines.removeLast();
+    }
+    // The line that value() would read, replaced; else one added at the end of the section (or of
+    // a new section).
+    QString current;
+    int sectionEnd = -1;
+    bool written = false;
+    for (int i = 0; i < lines.size() && !written; ++i) {
+        QString line = lines.at(i).trimmed();
+        if (line.startsWith(QChar(0xFEFF)))
+            line = line.mid(1).trimmed();
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            current = line.mid(1, line.size() - 2).trimmed();
+            continue;
+        }
+        if (current.compare(section, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!line.isEmpty() && !line.startsWith(QLatin1Char(';')) && !line.startsWith(QLatin1Char('#')))
+            sectionEnd = i + 1;
+        const int equals = line.indexOf(QLatin1Char('='));
+        if (equals > 0 && line.left(equals).trimmed().compare(name, Qt::CaseInsensitive) == 0) {
+            lines[i] = name + QLatin1Char('=') + value;
+            written = true;
+        }
+    }
+    if (!written) {
+        if (sectionEnd < 0) {
+            lines << QLatin1Char('[') + section + QLatin1Char(']');
+            sectionEnd = int(lines.size());
+        }
+        lines.insert(sectionEnd, name + QLatin1Char('=') + value);
+    }
+    QSaveFile file(iniPath());
+    // The file holds secrets: owner-only from its first byte.
+    if (!file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        file.write((lines.join(lineEnd) + lineEnd).toUtf8()) < 0 || !file.commit())
+        throw std::runtime_error(
+            QStringLiteral("无法写入设置文件 %1：%2").arg(iniPath(), file.errorString()).toStdString());
 }
 
 bool Settings::onServer() {

@@ -18,6 +18,9 @@ public:
     // The database key; may be empty when the file says so, which callers must refuse. On a
     // server, the login's password (empty: PGPASSFILE or ~/.pgpass).
     static QString databasePassword();
+    // Writes a new database key into kavelo.ini, every other line as it was, the file owner-only
+    // and replaced in one rename: a failure leaves the old file. Throws std::runtime_error.
+    static void setDatabasePassword(const QString& key);
     // [Database] Engine=postgresql: the shop's database is on a server several tills share;
     // anything else (by default sqlcipher) the encrypted file.
     static bool onServer();
@@ -33,6 +36,7 @@ public:
 
 private:
     static QString value(const char* key, const QString& fallback);
+    static void setValue(const char* key, const QString& value);
 };
 
 } // namespace core

@@ -152,6 +152,23 @@ public:
         foldLog(db);
     }
 
+    void changeKey(Database& db, const QString& newKey) const override {
+        auto* c = dynamic_cast<SqlCipherConnection*>(db.connection());
+        if (!c)
+            throw DbError(QStringLiteral("数据库没有打开"), SQLITE_MISUSE);
+        // The rewrite goes through a rollback journal: this version of the cipher cannot rewrite
+        // a file whose pages partly live in a write-ahead log. The key is handed over as bytes,
+        // never as SQL text.
+        foldLog(db);
+        db.execScript(QStringLiteral("PRAGMA journal_mode=DELETE;"));
+        const QByteArray key = newKey.toUtf8();
+        const int rc = sqlite3_rekey(c->handle(), key.constData(), key.size());
+        db.execScript(QStringLiteral("PRAGMA journal_mode=WAL;"));
+        if (rc != SQLITE_OK)
+            throw DbError(QStringLiteral("数据库密码没有改成：%1").arg(QString::fromUtf8(sqlite3_errstr(rc))),
+                          rc);
+    }
+
     qint64 storedSize(Database& db) const override {
         return Query(db, QStringLiteral("PRAGMA page_count")).open().value(0, 0).toLongLong() *
                Query(db, QStringLiteral("PRAGMA page_size")).open().value(0, 0).toLongLong();

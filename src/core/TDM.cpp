@@ -254,6 +254,36 @@ void TDM::reopen() {
     openChecked();
 }
 
+void TDM::changeKey(const QString& newKey) {
+    if (server_) {
+        db_.engine().changeKey(db_, newKey); // refuses
+        return;
+    }
+    SoleUse sole(*this);
+    const QString oldKey = key_;
+    db_.engine().changeKey(db_, newKey);
+    try {
+        db_.close();
+        checkDatabaseFile(path_, newKey);
+        key_ = newKey;
+        openChecked();
+    } catch (...) {
+        // kavelo.ini still names the old key: the file must open with it.
+        try {
+            if (db_.isOpen())
+                db_.close();
+            db_.open(path_, newKey);
+            db_.engine().changeKey(db_, oldKey);
+        } catch (...) {
+        }
+        key_ = oldKey;
+        if (db_.isOpen())
+            db_.close();
+        openChecked();
+        throw;
+    }
+}
+
 void TDM::checkCopy(const QString& path) const {
     if (server_)
         checkServerDump(path, *server_);

@@ -33,6 +33,13 @@ public:
     void close();
     // Opens the file at path() again with the same checks as at start-up. Throws DbError.
     void reopen();
+    // Whether key is the key the file is open with.
+    bool opensWith(const QString& key) const { return !server_ && key == key_; }
+    // Re-encrypts the file with newKey in place, holding it alone (SoleUse), then reads it whole
+    // with the new key and opens it again with the start-up checks. On a failure after the
+    // rewrite the file is given its old key back and opened with it. Throws DbError (on a
+    // server: there is no key to change).
+    void changeKey(const QString& newKey);
     // Checks another file (a backup, a restore candidate) whole, with this database's key,
     // writing nothing to it. Throws DbError. On a server: a backup archive of its database.
     void checkCopy(const QString& path) const;

@@ -3,6 +3,7 @@
 #include "core/Session.h"
 #include "core/TDM.h"
 #include "settings/TFrmDateDel.h"
+#include "settings/TFrm_DatabaseKey.h"
 #include "settings/TFrm_BJSet.h"
 #include "settings/TFrm_UserInfo.h"
 #include "settings/TFrmdatabak.h"
@@ -28,6 +29,12 @@ void install() {
     shell::Subsystems::setAction(shell::Action::Backup,
                                  [](core::Session& session, shell::Workspace& workspace) {
                                      TFrmdatabak dlg(session, workspace.widget());
+                                     ui::execModal(dlg);
+                                 });
+    // The main window has asked permission 1.
+    shell::Subsystems::setAction(shell::Action::DatabaseKey,
+                                 [](core::Session& session, shell::Workspace& workspace) {
+                                     TFrm_DatabaseKey dlg(session, workspace.widget());
                                      ui::execModal(dlg);
                                  });
     // The main window has asked permission 6.

@@ -52,6 +52,7 @@ enum class Action {
     HomePicture,
     Backup,
     ClearTables,
+    DatabaseKey,
     BirthdayWindow,
     EventWindow
 };

@@ -81,6 +81,7 @@ QIcon iconOf(const QString& name) {
         {"mniUserSet", "operators"},
         {"mniBJTpSet", "home-picture"},
         {"mniBackup", "backup"},
+        {"mniDbKey", "database-key"},
         {"mniDataDel", "clear-tables"},
         {"mniSRTx", "birthday"},
         {"mniEventTx", "events"},
@@ -296,6 +297,7 @@ void TFrm_Main::buildMenus() {
               }},
              {"mniBJTpSet", "首页背景图片设置(&P)", action(Action::HomePicture, 0, "首页背景图片设置")},
              {"mniBackup", "数据库备份/恢复/压缩(&B)", action(Action::Backup, 0, "数据库备份/恢复/压缩")},
+             {"mniDbKey", "修改数据库密码(&K)", action(Action::DatabaseKey, 1, "修改数据库密码")},
              {nullptr, nullptr, {}},
              {"mniDataDel", "数据表初始化(&C)", action(Action::ClearTables, 6, "数据表初始化")}});
     addMenu("mniTools", "实用工具(&T) ",
@@ -311,6 +313,8 @@ void TFrm_Main::buildMenus() {
                            {nullptr, nullptr, {}},
                            {"mniReLogin", "重新登录(&R)", [this] { Btn_ReLoginClick(); }},
                            {"mniExit", "退出系统(&X)", [this] { close(); }}});
+    // A server's database has no file key: the server's login protects it.
+    bar->findChild<QAction*>(QStringLiteral("mniDbKey"))->setVisible(!dm_.onServer());
     // The help file is not shipped, so its entries stay hidden.
     help->findChild<QAction*>(QStringLiteral("mniSoftHelp"))->setVisible(false);
     help->findChild<QAction*>(QStringLiteral("mniAbout"))->setVisible(false);
