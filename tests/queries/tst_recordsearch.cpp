@@ -250,7 +250,9 @@ void TestRecordSearch::searchesThroughThePagesUseIndexes() {
     const QStringList scans = fullScans(f.db(), statements.mid(0, checked), tables);
     QVERIFY2(scans.isEmpty(), qPrintable(scans.join('\n')));
     const QStringList everything = fullScans(f.db(), statements.mid(checked), tables);
-    QCOMPARE(everything.size(), 6);
+    // The server reads the sums of sales and recharges from their sums index with the void mark
+    // as its condition (every entry still), which does not count here as reading it whole.
+    QCOMPARE(everything.size(), onServer() ? 4 : 6);
     for (const QString& scan : everything)
         QVERIFY2(scan.contains("exists (select 1 from Member w where w.会员卡号="), qPrintable(scan));
 }
