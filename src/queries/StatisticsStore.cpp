@@ -130,7 +130,7 @@ std::unique_ptr<core::ListSource> goodsSales(core::Database& db, const DateRange
     core::KeysetStatement s;
     s.select =
         QStringLiteral("t.交易ID,t.商品编码,t.商品名称,t.分类名称,t.单位,y.条码,t.操作员,t.导购员,t.售价,"
-                       "t.优惠价,t.数量,t.金额,w.交易时间,y.拼音");
+                       "t.优惠价,t.数量,t.金额,w.交易时间,y.拼音,w.作废");
     s.from = kGoodsSalesFrom;
     s.filter = goodsSalesFilter(range, column, text);
     // The order in which the period's sales are walked, each sale's lines in the order written.

@@ -710,6 +710,7 @@ struct CrashResult {
     int finished = 0;    // workers that did all their work
     QStringList details; // the first few broken invariants
     QString work;        // what the workers got done, in rows
+    qint64 voids = 0;    // records voided
 };
 
 // The rows that show the workers' progress: sales, lines, recharges, conversions, members and
@@ -719,20 +720,21 @@ QVector<qint64> progress(core::Database& db) {
     for (const char* sql :
          {"select count(*) from DealJlb", "select count(*) from DealMxb", "select count(*) from ChargeJlb",
           "select count(*) from BonusDhb", "select count(*) from Member",
-          "select count(*) from Member where 会员卡号 like 'R%'"})
+          "select count(*) from Member where 会员卡号 like 'R%'", "select count(*) from VoidJlb"})
         counts << Query(db, QString::fromUtf8(sql)).open().value(0, 0).toLongLong();
     return counts;
 }
 
 QString progressText(const QVector<qint64>& before, const QVector<qint64>& after) {
     return QStringLiteral("net rows added: %1 sales, %2 sale lines, %3 recharges, %4 conversions; %5 members "
-                          "deleted, %6 cards replaced")
+                          "deleted, %6 cards replaced, %7 records voided")
         .arg(after[0] - before[0])
         .arg(after[1] - before[1])
         .arg(after[2] - before[2])
         .arg(after[3] - before[3])
         .arg(before[4] - after[4])
-        .arg(after[5] - before[5]);
+        .arg(after[5] - before[5])
+        .arg(after[6] - before[6]);
 }
 
 int journalLines(const QByteArray& journal, const QByteArray& line) {
@@ -770,7 +772,9 @@ bool checkRound(const Opening& o, const QString& when, CrashResult& result) {
     try {
         const std::unique_ptr<core::TDM> dm = openShop(o.shop.where());
         broken = o.ledger.check(dm->db(), lines);
-        result.work = progressText(o.start, progress(dm->db()));
+        const QVector<qint64> done = progress(dm->db());
+        result.work = progressText(o.start, done);
+        result.voids = done[6] - o.start[6];
     } catch (const std::exception& e) {
         broken << QStringLiteral("the database does not open: %1").arg(QString::fromUtf8(e.what()));
         opened = false;
@@ -900,6 +904,7 @@ void TestCrash::tillsLoseNothing() {
     QCOMPARE(r.finished, 2);
     QCOMPARE(r.broken, 0);
     QVERIFY(r.refusals > 0);
+    QVERIFY(r.voids > 0);
 }
 
 // One hand-made damage per invariant; the checker must name each.
