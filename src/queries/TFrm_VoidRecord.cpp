@@ -46,7 +46,7 @@ TFrm_VoidRecord::TFrm_VoidRecord(const VoidCandidate& record, QWidget* parent)
     details_->setObjectName(QStringLiteral("MemoVoidRecord"));
     details_->setReadOnly(true);
     details_->setFocusPolicy(Qt::ClickFocus);
-    details_->setMinimumSize(420, 260);
+    details_->setMinimumSize(460, 340);
     layout->addWidget(details_);
     auto* label = new QLabel(QStringLiteral("撤销原因(&R)："), this);
     reason_ = new QLineEdit(this);

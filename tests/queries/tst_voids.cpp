@@ -9,6 +9,7 @@
 #include "queries/StatisticsStore.h"
 #include "queries/TFrm_VoidRecord.h"
 #include "queries/VoidStore.h"
+#include "settings/TableClearing.h"
 #include "shell/TFrm_Main.h"
 #include "support/Receipts.h"
 
@@ -169,6 +170,7 @@ private slots:
     void rightRefusedOnEveryPage();
     void totalsLeaveVoidedOut();
     void statisticsLeaveVoidedOut();
+    void clearingTakesTheVoidsAlong();
 };
 
 void TestVoids::voidGivesBack_data() {
@@ -390,6 +392,23 @@ void TestVoids::statisticsLeaveVoidedOut() {
     QCOMPARE(
         queries::recordTotals(s.f.db(), {RecordKind::Sales, 0, queries::Match::Prefix, ""}).money(0, "Xfje"),
         core::Money::parse("50.5"));
+}
+
+// Clearing the sales takes their voids along; the voids of recharges stay with the recharges.
+void TestVoids::clearingTakesTheVoidsAlong() {
+    Shop s;
+    for (const char* table : {"DealJlb", "ChargeJlb"}) {
+        const qlonglong key =
+            values(s.f.db(), QString("select min(ID) from %1 where 会员卡号='8001'").arg(table))
+                .value(0)
+                .toLongLong();
+        const queries::VoidResult r = queries::voidRecord(
+            s.f.db(), QString(table) == "DealJlb" ? RecordKind::Sales : RecordKind::Recharges, key, "试",
+            "系统管理员");
+        QCOMPARE(int(r.outcome), int(queries::VoidOutcome::Voided));
+    }
+    settings::clearTables(s.f.db(), {"DealJlb", "DealMxb"});
+    QCOMPARE(values(s.f.db(), "select 记录类型 from VoidJlb"), QStringList{"ChargeJlb"});
 }
 
 QTEST_MAIN(TestVoids)
