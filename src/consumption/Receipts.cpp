@@ -140,7 +140,7 @@ QVector<TemplateField> templateFields(ReceiptKind kind) {
     case ReceiptKind::Void:
         return {header,
                 {QStringLiteral("lx"), QStringLiteral("撤销的记录"), QStringLiteral("消费 手工结算")},
-                {QStringLiteral("jyid"), QStringLiteral("交易ID"), QStringLiteral("2026121409300012345")},
+                {QStringLiteral("jyid"), QStringLiteral("交易编号"), QStringLiteral("2026121409300012345")},
                 {QStringLiteral("yssj"), QStringLiteral("原记录时间"), QStringLiteral("2026-12-14 09:30:00")},
                 card,
                 name,
