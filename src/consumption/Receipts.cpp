@@ -47,6 +47,8 @@ KindInfo info(ReceiptKind kind) {
         return {"DealReport2.rmf", "消费方式2打印模板文件<DealReport2.rmf>不存在，请联系软件作者！"};
     case ReceiptKind::Uses:
         return {"DealReport3.rmf", "消费方式3打印模板文件<DealReport3.rmf>不存在，请联系软件作者！"};
+    case ReceiptKind::Void:
+        return {"VoidReport.rmf", "撤销记录打印模板文件<VoidReport.rmf>不存在，请联系软件作者！"};
     case ReceiptKind::Recharge:
         break;
     }
@@ -135,6 +137,20 @@ QVector<TemplateField> templateFields(ReceiptKind kind) {
                 op,
                 date,
                 memo};
+    case ReceiptKind::Void:
+        return {header,
+                {QStringLiteral("lx"), QStringLiteral("撤销的记录"), QStringLiteral("消费 手工结算")},
+                {QStringLiteral("jyid"), QStringLiteral("交易编号"), QStringLiteral("2026121409300012345")},
+                {QStringLiteral("yssj"), QStringLiteral("原记录时间"), QStringLiteral("2026-12-14 09:30:00")},
+                card,
+                name,
+                {QStringLiteral("ye"), QStringLiteral("退回余额"), QStringLiteral("+50")},
+                {QStringLiteral("cs"), QStringLiteral("退回次数"), QStringLiteral("+0")},
+                {QStringLiteral("jf"), QStringLiteral("积分变动"), QStringLiteral("-8")},
+                {QStringLiteral("xj"), QStringLiteral("退还现金"), QStringLiteral("40")},
+                {QStringLiteral("yy"), QStringLiteral("撤销原因"), QStringLiteral("收银员输错金额")},
+                op,
+                date};
     case ReceiptKind::Recharge:
         break;
     }
@@ -149,6 +165,11 @@ QVector<TemplateField> templateFields(ReceiptKind kind) {
 }
 
 QVector<TemplateField> templateLineFields(ReceiptKind kind) {
+    if (kind == ReceiptKind::Void) // the goods a voided cart sale gives back to stock
+        return {{QStringLiteral("编码"), QStringLiteral("编码"), QStringLiteral("00001")},
+                {QStringLiteral("名称"), QStringLiteral("名称"), QStringLiteral("可口可乐")},
+                {QStringLiteral("数量"), QStringLiteral("数量"), QStringLiteral("2")},
+                {QStringLiteral("金额"), QStringLiteral("金额"), QStringLiteral("6")}};
     if (kind != ReceiptKind::Cart)
         return {};
     // The cart's own column names, which are already the staff's words.

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <stdexcept>
@@ -36,20 +37,31 @@ QString indexesSql() {
     return resourceText(QStringLiteral("indexes.sql"));
 }
 
-const ProgramSchema& programSchema() {
-    static const ProgramSchema schema = [] {
-        Database memory;
-        memory.openMemory();
-        memory.execScript(schemaSql());
-        memory.execScript(indexesSql());
-        ProgramSchema s;
-        s.objects = memory.engine().schemaObjects(memory);
-        for (const SchemaObject& o : s.objects)
-            if (o.type == QLatin1String("table") && !o.name.startsWith(QLatin1String("sqlite_")))
-                s.tables.append({o.name, memory.engine().tableColumns(memory, o.name)});
-        return s;
-    }();
-    return schema;
+QString schema7Sql() {
+    return resourceText(QStringLiteral("schema7.sql"));
+}
+
+namespace {
+ProgramSchema readProgramSchema(bool withVersion7) {
+    Database memory;
+    memory.openMemory();
+    memory.execScript(schemaSql());
+    memory.execScript(indexesSql());
+    if (withVersion7)
+        memory.execScript(schema7Sql());
+    ProgramSchema s;
+    s.objects = memory.engine().schemaObjects(memory);
+    for (const SchemaObject& o : s.objects)
+        if (o.type == QLatin1String("table") && !o.name.startsWith(QLatin1String("sqlite_")))
+            s.tables.append({o.name, memory.engine().tableColumns(memory, o.name)});
+    return s;
+}
+} // namespace
+
+const ProgramSchema& programSchema(int version) {
+    static const ProgramSchema current = readProgramSchema(true);
+    static const ProgramSchema version6 = readProgramSchema(false);
+    return version < kVoidSchemaVersion ? version6 : current;
 }
 
 namespace {
@@ -77,7 +89,7 @@ namespace {
 // file), every row is copied with its engine row key as its ID, and the old table goes with its indexes,
 // which are then made again. Rows keep their keys: whatever held a row key still finds its row.
 void addKeyColumns(Database& db) {
-    const ProgramSchema& own = programSchema();
+    const ProgramSchema& own = programSchema(kKeyedSchemaVersion);
     for (const SchemaTable& table : own.tables) {
         const auto made =
             std::find_if(own.objects.cbegin(), own.objects.cend(), [&table](const SchemaObject& o) {
@@ -101,14 +113,32 @@ void addKeyColumns(Database& db) {
     }
 }
 
+// What the program makes and the database lacks (the indexes added since its version; on a
+// server, the search indexes of the tables added).
+void createMissingObjects(Database& db) {
+    QSet<QString> present;
+    for (const SchemaObject& o : db.engine().schemaObjects(db))
+        present << o.name.toLower();
+    for (const SchemaObject& o : db.engine().ownObjects(programSchema().objects))
+        if (!o.sql.isEmpty() && !o.name.startsWith(QLatin1String("sqlite_")) &&
+            !present.contains(o.name.toLower()))
+            db.execScript(o.sql + QLatin1Char(';'));
+}
+
 } // namespace
 
 bool upgradeSchema(Database& db) {
     try {
         Transaction t(db);
-        if (db.engine().schemaVersion(db) < kKeyedSchemaVersion)
+        const int version = db.engine().schemaVersion(db);
+        if (version < kKeyedSchemaVersion)
             addKeyColumns(db);
-        db.execScript(indexesSql());
+        if (version < kVoidSchemaVersion) {
+            // The indexes of version 6 first: version 7 redefines some of them.
+            db.execScript(indexesSql());
+            db.execScript(db.engine().ownStatements(schema7Sql()));
+        }
+        createMissingObjects(db);
         db.engine().setSchemaVersion(db, kSchemaVersion);
         t.commit();
         return true;

@@ -58,6 +58,9 @@ public:
     // What this engine makes of the program's own objects (as the embedded engine's catalogue
     // holds them), in the order they are made: its own statements and names.
     virtual QVector<SchemaObject> ownObjects(const QVector<SchemaObject>& program) const = 0;
+    // A script of the program's own statements (as the embedded engine takes them: a table, a
+    // column added on a line of its own) in this engine's column types.
+    virtual QString ownStatements(const QString& script) const = 0;
     // Whether schemaObjects gives definitions comparable to ownObjects' (else only the names are).
     virtual bool comparesDefinitions() const = 0;
     // Makes the program's tables and indexes in an empty database, inside the caller's transaction.

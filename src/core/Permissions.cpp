@@ -76,6 +76,11 @@ const QVector<PermissionInfo>& permissionTable() {
             {"59事件提醒/新建", true, 3},
             {"60事件提醒/修改", true, 3},
             {"61事件提醒/删除", true, 3},
+            // Off for a new operator: they move money back or show every operator's doings.
+            {"62撤销交易", false, 4},
+            {"63交班结算", false, 4},
+            {"64会员对账单", false, 4},
+            {"65查看操作日志", false, 4},
         };
         QVector<PermissionInfo> t;
         for (int i = 0; i < kPermissionCount; ++i)
@@ -104,6 +109,8 @@ QString permissionPageTitle(int page) {
         return QStringLiteral("基本权限(浏览表)");
     case 2:
         return QStringLiteral("扩展权限1");
+    case 4:
+        return QStringLiteral("扩展功能");
     default:
         return QStringLiteral("扩展权限2");
     }

@@ -24,14 +24,17 @@ PgConnection& serverOf(Database& db) {
 // into this server's: texts that compare without letter case (citext, ordered byte by byte as the
 // embedded engine's NOCASE texts are), money and rates as exact decimals of four places, yes/no
 // and counts as integers, and the row key an identity column.
+// A column stands at the start of a line or after a comma: a column added to a table later is
+// written after the last one on the same line.
 QString tableForServer(const QString& createTable) {
-    static const QRegularExpression column(QStringLiteral("^(\\s*\\S+\\s+)(INTEGER|TEXT|REAL)\\b(.*)$"),
-                                           QRegularExpression::MultilineOption);
+    static const QRegularExpression column(
+        QStringLiteral("(?:^|,)(\\s*\\S+\\s+)(INTEGER|TEXT|REAL)\\b([^,\\n]*)"),
+        QRegularExpression::MultilineOption);
     QString out;
     int at = 0;
     for (auto it = column.globalMatch(createTable); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        out += createTable.mid(at, m.capturedStart() - at);
+        out += createTable.mid(at, m.capturedStart(1) - at);
         QString type = m.captured(2);
         QString rest = m.captured(3);
         if (type == QLatin1String("INTEGER") && rest.contains(QLatin1String("PRIMARY KEY"))) {
@@ -181,6 +184,8 @@ public:
         }
         return own;
     }
+
+    QString ownStatements(const QString& script) const override { return tableForServer(script); }
 
     bool comparesDefinitions() const override { return false; }
 

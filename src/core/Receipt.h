@@ -10,9 +10,10 @@ namespace core {
 
 class Database;
 
-// The four receipts of the counter. The consumption subsystem prints them; other subsystems (the
-// recharge page) reach it through shell::Subsystems::receiptPrinter().
-enum class ReceiptKind { ByAmount, Cart, Uses, Recharge };
+// The receipts of the counter, and that of a void. The consumption subsystem prints them; other
+// subsystems (the recharge page, the record pages) reach it through
+// shell::Subsystems::receiptPrinter().
+enum class ReceiptKind { ByAmount, Cart, Uses, Recharge, Void };
 
 // Variables in the order the receipt lists them; values are plain text.
 using ReceiptVariables = QVector<QPair<QString, QString>>;

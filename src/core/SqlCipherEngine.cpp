@@ -65,6 +65,8 @@ public:
 
     QVector<SchemaObject> ownObjects(const QVector<SchemaObject>& program) const override { return program; }
 
+    QString ownStatements(const QString& script) const override { return script; }
+
     bool comparesDefinitions() const override { return true; }
 
     void createSchema(Database& db, const QVector<SchemaObject>& program) const override {

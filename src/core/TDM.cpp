@@ -46,7 +46,7 @@ QVector<SchemaObject> readSchema(Database& db) {
 // them.
 QVector<SchemaObject> expectedSchema(const Engine& engine, int version) {
     QVector<SchemaObject> schema;
-    for (SchemaObject o : engine.ownObjects(programSchema().objects)) {
+    for (SchemaObject o : engine.ownObjects(programSchema(version).objects)) {
         if (version < kKeyedSchemaVersion && o.type == QLatin1String("table") && keyAddedWithVersion6(o.sql))
             o.sql = tableBeforeVersion6(o.sql);
         o.sql = normalisedSql(o.sql);
@@ -97,8 +97,8 @@ QString schemaDifference(const Engine& engine, const QVector<SchemaObject>& file
 
 // Where the engine's definitions cannot be compared with the program's text, each table's columns
 // are compared instead: names and kinds (text, number, integer), in order.
-QString columnDifference(Database& db) {
-    for (const SchemaTable& own : programSchema().tables) {
+QString columnDifference(Database& db, int version) {
+    for (const SchemaTable& own : programSchema(version).tables) {
         const QVector<SchemaColumn> found = db.engine().tableColumns(db, own.name);
         if (found.size() != own.columns.size())
             return QStringLiteral("表 %1 的列数不符").arg(own.name);
@@ -222,8 +222,13 @@ void TDM::openChecked() {
     if (server_) {
         db_.openServer(*server_);
         try {
-            if (verify(db_) != kSchemaVersion)
+            // A server database starts at version 6; the tills of one shop are all updated
+            // together, and the first to connect brings it up to date.
+            const int version = verify(db_);
+            if (version < kKeyedSchemaVersion)
                 notOurs(QStringLiteral("服务器上的数据库版本与本程序的不同"));
+            if (version < kSchemaVersion && !upgradeSchema(db_))
+                throw DbError(upgradeRefusedText(db_), kUpgradeRefused);
         } catch (...) {
             db_.close();
             throw;
@@ -318,7 +323,7 @@ int TDM::verify(Database& db) {
     QString difference =
         schemaDifference(db.engine(), readOrCorrupt([&] { return readSchema(db); }), version);
     if (difference.isEmpty() && !db.engine().comparesDefinitions())
-        difference = readOrCorrupt([&] { return columnDifference(db); });
+        difference = readOrCorrupt([&] { return columnDifference(db, version); });
     if (!difference.isEmpty())
         notOurs(QStringLiteral("数据库结构与本程序的不同：%1").arg(difference));
     // No whole-file check here: it would read every page at every start, and the engine checks

@@ -214,7 +214,8 @@ core::SaveResult replaceCard(core::Database& db, const QString& oldCard, const Q
             return core::SaveResult::Gone;
         for (const char* sql : {"Update BonusDhb Set 会员卡号=:Kh2 where 会员卡号=:kh1",
                                 "Update ChargeJlb Set 会员卡号=:Kh2 where 会员卡号=:kh1",
-                                "Update DealJlb Set 会员卡号=:Kh2 where 会员卡号=:kh1"})
+                                "Update DealJlb Set 会员卡号=:Kh2 where 会员卡号=:kh1",
+                                "Update VoidJlb Set 会员卡号=:Kh2 where 会员卡号=:kh1"})
             core::Query(db, QString::fromUtf8(sql))
                 .bind(QStringLiteral(":Kh2"), newCard)
                 .bind(QStringLiteral(":kh1"), oldCard)

@@ -19,6 +19,9 @@ inline const QString kPayment = QStringLiteral("交易类型");
 // A day of the sales summary and what was sold on it.
 inline const QString kSaleDay = QStringLiteral("交易日期");
 inline const QString kDaySales = QStringLiteral("Xsje");
+// A record's key, and its mark of a void (not 0: voided, shown struck out).
+inline const QString kRecordKey = QStringLiteral("ID");
+inline const QString kVoided = QStringLiteral("作废");
 } // namespace columns
 
 // The record pages' lists, which their exports write as shown.

@@ -20,6 +20,8 @@ RecordPageSetup salesPage() {
     s.exportButton = QStringLiteral("Btn_XfJLcxDc");
     s.initButton = QStringLiteral("btnXfListCsh");
     s.grid = QStringLiteral("DBg_XfJLcx");
+    s.voidButton = QStringLiteral("BtnVoidSale");
+    s.voidCaption = QStringLiteral("撤销交易");
     s.exportPermission = 51;
     s.noRowsClears = true;
     s.showsSaleLines = true;
@@ -47,6 +49,8 @@ RecordPageSetup rechargePage() {
     s.exportButton = QStringLiteral("Btn_CzJLcxDc");
     s.initButton = QStringLiteral("Btn_CzJLcxCSh");
     s.grid = QStringLiteral("Dbg_CzJLcx");
+    s.voidButton = QStringLiteral("BtnVoidCharge");
+    s.voidCaption = QStringLiteral("撤销充值");
     s.exportPermission = 52;
     s.fitColumns = true;
     s.resetsMatch = true;
@@ -73,6 +77,8 @@ RecordPageSetup conversionPage() {
     s.exportButton = QStringLiteral("Btn_JFDhCxDc");
     s.initButton = QStringLiteral("Btn_JFDhCxCsh");
     s.grid = QStringLiteral("DBG_JFDhCx");
+    s.voidButton = QStringLiteral("BtnVoidBonus");
+    s.voidCaption = QStringLiteral("撤销兑换");
     s.exportPermission = 53;
     s.fitColumns = true;
     s.columns = conversionRecordColumns();

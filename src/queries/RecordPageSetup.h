@@ -27,6 +27,7 @@ struct RecordPageSetup {
     QString exportName; // the exported workbook's name, before its date
     // Object names of the shared controls.
     QString columnList, matchLabel, searchText, queryButton, matchGroup, exportButton, initButton, grid;
+    QString voidButton, voidCaption; // the void of the current record (right 62)
     int exportPermission = 0;
     QVector<ui::Column> columns;
     bool fitColumns = false;     // the columns share the grid's width

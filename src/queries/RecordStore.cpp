@@ -39,7 +39,7 @@ const RecordTable& recordTable(RecordKind kind) {
     static const RecordTable recharges{
         QStringLiteral("ChargeJlb"),
         QStringLiteral("ChargeJlb.ID,ChargeJlb.会员卡号,ChargeJlb.充值金额,ChargeJlb.充值时间,ChargeJlb.积分,"
-                       "ChargeJlb.次数,ChargeJlb.实收金额,ChargeJlb.操作员,") +
+                       "ChargeJlb.次数,ChargeJlb.实收金额,ChargeJlb.操作员,ChargeJlb.作废,") +
             memberColumns(QStringLiteral("ChargeJlb"), {"拼音", "姓名"}),
         QStringLiteral("sum(充值金额) as Czje,sum(积分) as Jf,sum(次数) as cs,sum(实收金额) as ssje"),
         {"会员卡号", "充值时间", "充值金额", "积分", "次数", "实收金额", "操作员"}};
@@ -115,8 +115,10 @@ std::unique_ptr<core::ListSource> recordList(core::Database& db, const RecordSea
 
 core::RecordSet recordTotals(core::Database& db, const RecordSearch& search) {
     const RecordTable& t = recordTable(search.kind);
+    // The list shows voided records (greyed); the sums leave them out.
     return core::filteredQuery(db, QStringLiteral("select %1 from %2").arg(t.sums, t.table),
-                               filter(t.table, search))
+                               filter(t.table, search) &&
+                                   core::Filter::equals(t.table + QStringLiteral(".作废"), 0))
         .open();
 }
 

@@ -32,9 +32,8 @@ struct RecordSearch {
 // the listed ones) and the member's 姓名 and 拼音.
 std::unique_ptr<core::ListSource> recordList(core::Database& db, const RecordSearch& search);
 
-// One row of the sums over the same records, named ysje, Xfje, ssxj, yhje, KKje, HDJF, KKCS
-// (sales), Czje, Jf, cs, ssje (recharges) or ZJf, zje (conversions); null where no value was
-// summed.
+// One row of the sums over the same records but the voided ones, named ysje, Xfje, ssxj, yhje, KKje, HDJF,
+// KKCS (sales), Czje, Jf, cs, ssje (recharges) or ZJf, zje (conversions); null where no value was summed.
 core::RecordSet recordTotals(core::Database& db, const RecordSearch& search);
 
 } // namespace queries

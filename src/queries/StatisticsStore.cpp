@@ -27,6 +27,11 @@ QVector<ChartBar> barsOf(core::Query q) {
     return bars;
 }
 
+// The sums leave voided sales out; the lists of sales show them.
+core::Filter notVoided(const QString& column = QStringLiteral("作废")) {
+    return core::Filter::equals(column, 0);
+}
+
 // --- Guide sales ---
 
 core::Filter guideFilter(const DateRange& range, const QString& guide) {
@@ -93,14 +98,15 @@ GuideTotals guideTotals(core::Database& db, const DateRange& range, const QStrin
     const core::RecordSet rs =
         core::filteredQuery(
             db, QStringLiteral("select Sum(实收金额) as SsJe,Sum(扣卡次数) as Kidcs from DealJlb"),
-            guideFilter(range, guide))
+            guideFilter(range, guide) && notVoided())
             .open();
     return {rs.money(0, QStringLiteral("SsJe")), countSum(rs.value(0, QStringLiteral("Kidcs")))};
 }
 
 QVector<ChartBar> guideChart(core::Database& db, const DateRange& range) {
     return barsOf(core::filteredQuery(db, QStringLiteral("select 导购员,Sum(实收金额) as SsJe from DealJlb"),
-                                      inRange(range), QStringLiteral("group by 导购员 order by 导购员")));
+                                      inRange(range) && notVoided(),
+                                      QStringLiteral("group by 导购员 order by 导购员")));
 }
 
 const QStringList& goodsSalesCaptions() {
@@ -124,7 +130,7 @@ std::unique_ptr<core::ListSource> goodsSales(core::Database& db, const DateRange
     core::KeysetStatement s;
     s.select =
         QStringLiteral("t.交易ID,t.商品编码,t.商品名称,t.分类名称,t.单位,y.条码,t.操作员,t.导购员,t.售价,"
-                       "t.优惠价,t.数量,t.金额,w.交易时间,y.拼音");
+                       "t.优惠价,t.数量,t.金额,w.交易时间,y.拼音,w.作废");
     s.from = kGoodsSalesFrom;
     s.filter = goodsSalesFilter(range, column, text);
     // The order in which the period's sales are walked, each sale's lines in the order written.
@@ -137,7 +143,7 @@ GoodsSalesTotals goodsSalesTotals(core::Database& db, const DateRange& range, in
     const core::RecordSet rs =
         core::filteredQuery(
             db, QStringLiteral("select sum(t.数量) as ZSl,sum(t.金额) as zje from ") + kGoodsSalesFrom,
-            goodsSalesFilter(range, column, text))
+            goodsSalesFilter(range, column, text) && notVoided(QStringLiteral("w.作废")))
             .open();
     return {countSum(rs.value(0, QStringLiteral("ZSl"))), rs.money(0, QStringLiteral("zje"))};
 }
@@ -184,7 +190,7 @@ std::unique_ptr<core::ListSource> salesSummary(core::Database& db, const DateRan
     s.select = QStringLiteral(
         "交易日期,Sum(应收金额) as xsje,Sum(实收现金) as ssxj,Sum(扣卡金额) as Kidje,Sum(扣卡次数) as Kidcs");
     s.from = QStringLiteral("DealJlb");
-    s.filter = summaryFilter(range, op);
+    s.filter = summaryFilter(range, op) && notVoided();
     s.groupBy = QStringLiteral("交易日期");
     s.keys = {QStringLiteral("交易日期")};
     return core::keysetList(db, s);
@@ -196,7 +202,7 @@ SalesSummaryTotals salesSummaryTotals(core::Database& db, const DateRange& range
             db,
             QStringLiteral("select Sum(应收金额) as xsje1,Sum(实收现金) as ssxj1,Sum(扣卡金额) as "
                            "Kidje1,Sum(扣卡次数) as Kidcs1 from DealJlb"),
-            summaryFilter(range, op))
+            summaryFilter(range, op) && notVoided())
             .open();
     return {rs.money(0, QStringLiteral("xsje1")), rs.money(0, QStringLiteral("ssxj1")),
             rs.money(0, QStringLiteral("Kidje1")), countSum(rs.value(0, QStringLiteral("Kidcs1")))};

@@ -18,6 +18,7 @@ TFrm_GoodsStatsPage::TFrm_GoodsStatsPage(core::Session& session, QWidget* parent
     , model_(new ui::RecordModel(goodsSalesGridColumns(), this)) {
     ui->setupUi(this);
     model_->setObjectName(QStringLiteral("商品销售统计")); // the name of its exported workbook
+    model_->setMutedByField(columns::kVoided);             // voided sales: listed, struck out, not summed
     ui::bindGrid(ui->Dbg_SpXS, model_);
 
     setUpPeriodPicker(ui->SpXS_Dt1);

@@ -25,6 +25,7 @@ TFrm_GuideStatsPage::TFrm_GuideStatsPage(core::Session& session, QWidget* parent
     , model_(new ui::RecordModel(guideSalesColumns(), this)) {
     ui->setupUi(this);
     model_->setObjectName(QStringLiteral("导购销售统计")); // the name of its exported workbook
+    model_->setMutedByField(columns::kVoided);             // voided sales: listed, struck out, not summed
     ui::bindGrid(ui->Dbg_DgXsTJ, model_);
     keepColumnsInView(ui->Dbg_DgXsTJ, *model_);
     ui->ChtDgXsTj->setDirection(StatisticsChart::Direction::Rows);

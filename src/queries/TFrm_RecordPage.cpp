@@ -1,12 +1,17 @@
 #include "queries/TFrm_RecordPage.h"
 
+#include "core/Permissions.h"
 #include "core/Session.h"
 #include "core/TDM.h"
 #include "queries/QueryColumns.h"
+#include "queries/TFrm_VoidRecord.h"
+#include "queries/VoidReceipt.h"
+#include "queries/VoidStore.h"
 #include "ui/ErrorBox.h"
 #include "ui/FieldWidths.h"
 #include "ui/KeyFilters.h"
 #include "ui/Messages.h"
+#include "ui/Modal.h"
 #include "ui/RecordModel.h"
 #include "ui_TFrm_RecordPage.h"
 
@@ -31,10 +36,12 @@ TFrm_RecordPage::TFrm_RecordPage(core::Session& session, RecordKind kind, QWidge
     , model_(new ui::RecordModel(setup_.columns, this)) {
     ui->setupUi(this);
     model_->setObjectName(setup_.exportName); // the name of its exported workbook
+    model_->setMutedByField(columns::kVoided);
     nameControls();
     ui->GbQuery->setTitle(setup_.groupTitle);
     ui->CbList->addItems(searchColumnCaptions());
     ui->BtnSaleLines->setVisible(setup_.showsSaleLines);
+    ui->BtnVoid->setText(setup_.voidCaption);
     ui::bindGrid(ui->Grid, model_, setup_.fitColumns ? ui::LastColumn::Stretch : ui::LastColumn::Fixed);
     if (setup_.fitColumns)
         ui->Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -47,6 +54,7 @@ TFrm_RecordPage::TFrm_RecordPage(core::Session& session, RecordKind kind, QWidge
     connect(ui->RbExact, &QRadioButton::toggled, this, &TFrm_RecordPage::matchModeClick);
     connect(ui->BtnExport, &QPushButton::clicked, this, &TFrm_RecordPage::exportClick);
     connect(ui->BtnInit, &QPushButton::clicked, this, &TFrm_RecordPage::initialiseClick);
+    connect(ui->BtnVoid, &QPushButton::clicked, this, &TFrm_RecordPage::voidClick);
     if (setup_.showsSaleLines) {
         connect(ui->BtnSaleLines, &QPushButton::clicked, this, &TFrm_RecordPage::btnFindSpmxClick);
         connect(ui->Grid, &QTableView::doubleClicked, this, &TFrm_RecordPage::btnFindSpmxClick);
@@ -71,6 +79,7 @@ void TFrm_RecordPage::nameControls() {
     ui->BtnExport->setObjectName(setup_.exportButton);
     ui->BtnInit->setObjectName(setup_.initButton);
     ui->Grid->setObjectName(setup_.grid);
+    ui->BtnVoid->setObjectName(setup_.voidButton);
     if (setup_.showsSaleLines)
         ui->BtnSaleLines->setObjectName(QStringLiteral("btnFindSpmx"));
 }
@@ -138,13 +147,17 @@ void TFrm_RecordPage::queryClick() {
             return;
         }
         ui->Grid->setCurrentIndex(model_->index(0, 0));
-        const core::RecordSet sums = recordTotals(db(), search);
-        for (int i = 0; i < setup_.totals.size(); ++i) {
-            const TotalField& t = setup_.totals.at(i);
-            const QVariant sum = sums.value(0, t.sum);
-            totals_.at(i)->setText(t.money ? moneyTotal(sum) : countTotal(sum));
-        }
+        showTotals();
     });
+}
+
+void TFrm_RecordPage::showTotals() {
+    const core::RecordSet sums = recordTotals(db(), shown_);
+    for (int i = 0; i < setup_.totals.size(); ++i) {
+        const TotalField& t = setup_.totals.at(i);
+        const QVariant sum = sums.value(0, t.sum);
+        totals_.at(i)->setText(t.money ? moneyTotal(sum) : countTotal(sum));
+    }
 }
 
 // The records shown, read again from their first, in the order the grid shows them.
@@ -197,6 +210,53 @@ void TFrm_RecordPage::btnFindSpmxClick() {
         viewer(db(), model_->fieldValue(row, columns::kSaleId).toString(),
                model_->fieldValue(row, columns::kSaleTime).toString(), this);
     });
+}
+
+void TFrm_RecordPage::voidClick() {
+    ui::guarded(this, [this] {
+        if (!session_.checkPermission(core::kRightVoid))
+            return;
+        const int row = ui->Grid->currentIndex().row();
+        if (!model_->isOpen() || row < 0) {
+            ui::notice(QStringLiteral("请先查询并选中要撤销的记录。"));
+            return;
+        }
+        const qlonglong key = model_->fieldValue(row, columns::kRecordKey).toLongLong();
+        const std::optional<VoidCandidate> record = voidCandidate(db(), setup_.kind, key);
+        if (!record || record->voided) {
+            VoidResult refused;
+            refused.outcome = record ? VoidOutcome::AlreadyVoided : VoidOutcome::Gone;
+            ui::notice(voidRefusalText(refused));
+            return;
+        }
+        TFrm_VoidRecord dialog(*record, this);
+        if (ui::execModal(dialog) != QDialog::Accepted)
+            return;
+        // The right is asked again: it may have been taken away while the dialog was open.
+        if (!session_.checkPermission(core::kRightVoid))
+            return;
+        const VoidResult result = voidRecord(db(), setup_.kind, key, dialog.reason(), session_.op());
+        if (result.outcome != VoidOutcome::Voided) {
+            ui::notice(voidRefusalText(result));
+            return;
+        }
+        // The list shows the record struck out, the totals without it.
+        const int shownRow = row;
+        model_->setSource(recordList(db(), shown_));
+        if (model_->ensureRow(shownRow))
+            ui->Grid->setCurrentIndex(model_->index(shownRow, 0));
+        showTotals();
+        ui::notice(QStringLiteral("撤销成功。"));
+        printVoid(result, dialog.reason());
+    });
+}
+
+void TFrm_RecordPage::printVoid(const VoidResult& result, const QString& reason) {
+    const core::ReceiptPrinter& print = shell::Subsystems::receiptPrinter();
+    if (!print || !result.record)
+        return;
+    const VoidReceipt receipt = voidReceipt(result, setup_.voidCaption.mid(2), reason, session_.op());
+    print(db(), core::ReceiptKind::Void, receipt.variables, receipt.lines);
 }
 
 } // namespace queries

@@ -24,6 +24,8 @@ class Database;
 
 namespace queries {
 
+struct VoidResult;
+
 // A record query page of the main window (sales, recharges or points conversions): the search
 // above, the records found in the middle, their totals below. The three pages differ only in
 // their setup; the handlers below serve all three (the sales page's names first).
@@ -44,11 +46,14 @@ private slots:
     void exportClick();     // Btn_XfJLcxDcClick, Btn_CzJLcxDcClick, Btn_JFDhCxDcClick
     void initialiseClick(); // btnXfListCshClick, Btn_CzJLcxCShClick, Btn_JFDhCxCshClick
     void btnFindSpmxClick();
+    void voidClick(); // BtnVoidSale, BtnVoidCharge, BtnVoidBonus
 
 private:
     void nameControls();
     void buildTotals();
     void clearTotals();
+    void showTotals();
+    void printVoid(const VoidResult& result, const QString& reason);
     std::unique_ptr<core::ListSource> shownRowsAfresh();
     core::Database& db();
 

@@ -42,6 +42,7 @@ TFrm_UserInfo::TFrm_UserInfo(core::Database& db, QWidget* parent)
             [this] { design(core::ReceiptKind::ByAmount); });
     connect(ui->Btn_XFfs2ReportSet, &QPushButton::clicked, this, [this] { design(core::ReceiptKind::Cart); });
     connect(ui->Btn_XFfs3ReportSet, &QPushButton::clicked, this, [this] { design(core::ReceiptKind::Uses); });
+    connect(ui->Btn_VoidReportSet, &QPushButton::clicked, this, [this] { design(core::ReceiptKind::Void); });
     ui->UseName->setFocus();
 }
 

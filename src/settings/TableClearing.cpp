@@ -19,8 +19,13 @@ void clearTables(core::Database& db, const QStringList& tables) {
             throw core::DbError(QStringLiteral("表 %1 不能清空。").arg(t), 1);
     core::Transaction transaction(db);
     for (const QString& t : clearableTables())
-        if (tables.contains(t))
+        if (tables.contains(t)) {
             core::Query(db, QStringLiteral("delete from %1").arg(core::quoteIdentifier(t))).exec();
+            // The voids of the records cleared go with them.
+            core::Query(db, QStringLiteral("delete from VoidJlb where 记录类型=:t"))
+                .bind(QStringLiteral(":t"), t)
+                .exec();
+        }
     transaction.commit();
 }
 

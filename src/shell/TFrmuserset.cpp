@@ -80,7 +80,7 @@ bool TFrmuserset::load() {
 
 void TFrmuserset::buildPermissionBox() {
     rights_.resize(kPermissionCount);
-    for (int page = 1; page <= 3; ++page) {
+    for (int page = 1; page <= kPermissionPages; ++page) {
         auto* tab = new QWidget(ui->PgRights);
         tab->setObjectName(QStringLiteral("PgRights%1").arg(page));
         auto* grid = new QGridLayout(tab);

@@ -3,6 +3,8 @@
 #include "core/Numbers.h"
 #include "ui/ErrorBox.h"
 
+#include <QBrush>
+#include <QFont>
 #include <QHeaderView>
 #include <QSignalBlocker>
 #include <QTableView>
@@ -179,6 +181,15 @@ QVariant RecordModel::fieldValue(int row, const QString& field) const {
     throw core::DbError(QStringLiteral("没有名为 %1 的列").arg(field), 1);
 }
 
+bool RecordModel::isMuted(int row) const {
+    if (mutedField_.isEmpty() || row < 0 || row >= rows_.size())
+        return false;
+    for (int i = 0; i < names_.size(); ++i)
+        if (names_.at(i).compare(mutedField_, Qt::CaseInsensitive) == 0)
+            return rows_.at(row).at(i).toLongLong() != 0;
+    return false;
+}
+
 int RecordModel::findRow(const QString& field, const QVariant& value) {
     int col = names_.indexOf(field); // exact names first, then ignoring case
     for (int i = 0; col < 0 && i < names_.size(); ++i)
@@ -218,6 +229,13 @@ QVariant RecordModel::data(const QModelIndex& index, int role) const {
         return {};
     if (role == Qt::DisplayRole)
         return displayText(index.row(), index.column());
+    if (role == Qt::ForegroundRole && isMuted(index.row()))
+        return QBrush(Qt::gray);
+    if (role == Qt::FontRole && isMuted(index.row())) {
+        QFont font;
+        font.setStrikeOut(true);
+        return font;
+    }
     if (role == Qt::TextAlignmentRole) {
         const int src = sourceColumn_.value(index.column(), -1);
         const QVariant v = src < 0 ? QVariant() : rows_.at(index.row()).at(src);

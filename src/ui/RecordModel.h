@@ -39,6 +39,10 @@ public:
     void close(); // the list is closed: no rows
     bool isOpen() const { return open_; }
     const QVector<Column>& columnList() const { return columns_; }
+    // Rows whose field holds a value other than 0 are shown grey and struck out (records that
+    // stay in the list but no longer count, such as voided ones). Empty: none.
+    void setMutedByField(const QString& field) { mutedField_ = field; }
+    bool isMuted(int row) const;
 
     // How many rows the whole list has (not only those read so far).
     qlonglong totalRows() const;
@@ -81,6 +85,7 @@ private:
     mutable qlonglong total_ = -1;
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+    QString mutedField_;
 };
 
 enum class LastColumn { Stretch, Fixed };

@@ -82,6 +82,14 @@ void TestReceipts::printsEachKindToPdf_data() {
                               << QStringList{"Kid", "0012",  "name", "张三", "je",
                                              "-50", "times", "10",   "Jf",   "5"}
                               << QStringList{"会员充值小票", "充值金额-50", "增加次数10", "增加积分5"};
+    QTest::newRow("void") << int(ReceiptKind::Void)
+                          << QStringList{"lx",  "交易 商品结算", "jyid", "2026121409300012345",
+                                         "Kid", "0012",          "ye",   "+50.5",
+                                         "jf",  "-50",           "xj",   "0",
+                                         "yy",  "输错"}
+                          << QStringList{"撤销交易小票",  "交易商品结算", "2026121409300012345",
+                                         "退回余额+50.5", "积分变动-50",  "撤销原因",
+                                         "输错"};
 }
 
 void TestReceipts::printsEachKindToPdf() {

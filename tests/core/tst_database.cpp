@@ -5,6 +5,7 @@
 #include "core/ListSource.h"
 #include "core/Numbers.h"
 #include "core/Password.h"
+#include "core/Permissions.h"
 #include "core/Settings.h"
 #include "core/TDM.h"
 #include "shell/Startup.h"
@@ -52,6 +53,7 @@ private slots:
     void listTellsWhereARowIs();
     void conflictsAreTriedAgain();
     void serverDeadlockIsAConflict();
+    void version6GetsTheVoids();
 };
 
 void TestDatabase::nextNumber_data() {
@@ -87,8 +89,9 @@ void TestDatabase::deliveredRows() {
     QCOMPARE(op.rowCount(), 1);
     QCOMPARE(op.text(0, "编号"), QString("001"));
     QVERIFY(op.text(0, "密码").startsWith("$argon2id$"));
-    for (int id = 1; id <= 61; ++id)
+    for (int id = 1; id <= kPermissionCount; ++id)
         QCOMPARE(op.value(0, QString("qx%1").arg(id)).toInt(), 1);
+    QCOMPARE(kPermissionCount, 65);
     const RecordSet cat = Query(f.db(), "select * from MemberFlb").open();
     QCOMPARE(cat.text(0, "分类名称"), QString("普通会员"));
     QCOMPARE(cat.value(0, "折扣率").toDouble(), 1.0);
@@ -440,7 +443,7 @@ void TestDatabase::failedUpgradeLeavesTheFile() {
 void TestDatabase::everyTableHasItsKey() {
     test::Fixture f;
     QStringList tables = f.db().engine().tableNames(f.db()).filter(QRegularExpression("^(?!sqlite)"));
-    QCOMPARE(tables.size(), 14);
+    QCOMPARE(tables.size(), 15); // the void table with version 7
     for (const QString& table : tables) {
         QStringList keys;
         const QVector<core::SchemaColumn> columns = f.db().engine().tableColumns(f.db(), table);
@@ -707,4 +710,49 @@ void TestDatabase::serverDeadlockIsAConflict() {
     const DbError& e = firstError ? *firstError : *secondError;
     QVERIFY2(e.retryable(), e.what());
     QVERIFY(e.text().contains(QStringLiteral("本次操作没有保存")));
+}
+
+// A shop of version 6 (a file, or a database on the server) opened by this version: the void
+// marks, the void table, rights 62 to 65 (held by the initial administrator only) and the sums
+// indexes with the mark, every row kept; then exactly the schema of a new database.
+void TestDatabase::version6GetsTheVoids() {
+    test::Fixture f;
+    Query(f.db(), "insert into Member (会员卡号, 余额) values ('A', 10)").exec();
+    Query(f.db(), "insert into DealJlb (交易ID, 会员卡号, 扣卡金额) values ('T1', 'A', 5)").exec();
+    f.addOperator("002", "店员", "1", 1);
+    std::unique_ptr<TDM> dm;
+    if (test::onServer()) {
+        // What version 6 made: the columns and the table dropped take the indexes on them along.
+        f.db().execScript("DROP TABLE VoidJlb; ALTER TABLE manager DROP COLUMN qx62, DROP COLUMN qx63, "
+                          "DROP COLUMN qx64, DROP COLUMN qx65; ALTER TABLE DealJlb DROP COLUMN 作废; "
+                          "ALTER TABLE ChargeJlb DROP COLUMN 作废; ALTER TABLE BonusDhb DROP COLUMN 作废;");
+        f.db().execScript(indexesSql());
+        f.db().engine().setSchemaVersion(f.db(), 6);
+        dm = std::make_unique<TDM>(f.dm().server().value());
+    } else {
+        const QString path = f.dm().path();
+        f.dm().close();
+        test::makeOlderVersion(path, 6);
+        dm = std::make_unique<TDM>(path, test::Fixture::kKey);
+    }
+    Database& db = dm->db();
+    QCOMPARE(db.engine().schemaVersion(db), kSchemaVersion);
+    QCOMPARE(Query(db, "select 会员卡号, 扣卡金额, 作废 from DealJlb").open().row(0),
+             (QVector<QVariant>{"A", 5.0, 0LL}));
+    QCOMPARE(Query(db, "select 编号, qx62, qx63, qx64, qx65 from manager order by 编号").open().rowCount(),
+             2);
+    const RecordSet rights = Query(db, "select qx62+qx63+qx64+qx65 from manager order by 编号").open();
+    QCOMPARE(rights.value(0, 0).toInt(), 4);
+    QCOMPARE(rights.value(1, 0).toInt(), 0);
+    QCOMPARE(Query(db, "select count(*) from VoidJlb").open().value(0, 0).toInt(), 0);
+    QStringList names, own;
+    for (const SchemaObject& o : db.engine().schemaObjects(db))
+        names << o.name.toLower();
+    for (const SchemaObject& o : db.engine().ownObjects(programSchema().objects))
+        if (!o.sql.isEmpty() && !o.name.startsWith("sqlite_"))
+            own << o.name.toLower();
+    for (const QString& name : own)
+        QVERIFY2(names.contains(name), qPrintable(name));
+    // And it opens again as a database of this version.
+    dm.reset();
 }

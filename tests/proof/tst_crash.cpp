@@ -22,6 +22,7 @@
 #include "core/TDM.h"
 #include "gen/ShopGenerator.h"
 #include "members/MemberStore.h"
+#include "queries/VoidStore.h"
 #include "storedvalue/AccountStore.h"
 #include "support/Fixture.h"
 
@@ -158,12 +159,14 @@ public:
             usesSale(false);
         else if (r < 58)
             usesSale(true);
-        else if (r < 78)
+        else if (r < 74)
             rechargeCard();
-        else if (r < 88)
+        else if (r < 84)
             convert();
-        else if (r < 98)
+        else if (r < 92)
             replace();
+        else if (r < 98)
+            voidRecord();
         else
             remove();
     }
@@ -326,6 +329,22 @@ private:
         consumption::SaleMember m;
         if (pickMember(m))
             storedvalue::convertPoints(db_, m.card, rate_, kOperator);
+    }
+
+    // A void of one of the latest records of a kind not voided yet (another till may void it
+    // first); refused when the card no longer holds what it takes back.
+    void voidRecord() {
+        static const queries::RecordKind kinds[] = {
+            queries::RecordKind::Sales, queries::RecordKind::Recharges, queries::RecordKind::Conversions};
+        static const char* const tables[] = {"DealJlb", "ChargeJlb", "BonusDhb"};
+        const int k = below(3);
+        QVector<qlonglong> keys;
+        Query(db_, QStringLiteral("select ID from %1 where 作废=0 order by ID desc limit 20")
+                       .arg(QLatin1String(tables[k])))
+            .forEachRow([&keys](const QVector<QVariant>& row) { keys << row.at(0).toLongLong(); });
+        if (!keys.isEmpty())
+            queries::voidRecord(db_, kinds[k], keys.at(below(int(keys.size()))), QStringLiteral("试验"),
+                                kOperator);
     }
 
     void replace() {
@@ -530,6 +549,35 @@ public:
                 broken << QStringLiteral("transaction id %1 %2 times")
                               .arg(row.at(0).toString(), row.at(1).toString());
             });
+        // A record is voided once, and marked exactly when its void was written.
+        Query(db, QStringLiteral("select 记录类型, 记录ID, count(*) from VoidJlb group by 记录类型, 记录ID "
+                                 "having count(*)>1"))
+            .forEachRow([&broken](const QVector<QVariant>& row) {
+                broken << QStringLiteral("%1 %2 voided %3 times")
+                              .arg(row.at(0).toString(), row.at(1).toString(), row.at(2).toString());
+            });
+        for (const char* table : {"DealJlb", "ChargeJlb", "BonusDhb"}) {
+            const QString t = QLatin1String(table);
+            const qlonglong unmarked =
+                Query(db, QStringLiteral("select count(*) from VoidJlb v join %1 r on r.ID=v.记录ID where "
+                                         "v.记录类型='%1' and r.作废=0")
+                              .arg(t))
+                    .open()
+                    .value(0, 0)
+                    .toLongLong();
+            const qlonglong unrecorded =
+                Query(db, QStringLiteral("select count(*) from %1 r where r.作废<>0 and not exists (select 1 "
+                                         "from VoidJlb v where v.记录类型='%1' and v.记录ID=r.ID)")
+                              .arg(t))
+                    .open()
+                    .value(0, 0)
+                    .toLongLong();
+            if (unmarked + unrecorded > 0)
+                broken << QStringLiteral("%1: %2 voids of unmarked records, %3 marked records without a void")
+                              .arg(t)
+                              .arg(unmarked)
+                              .arg(unrecorded);
+        }
         for (const QString& id : orphanLines(db))
             if (!orphansAtStart_.contains(id) && !deletedWithMember(id))
                 broken << QStringLiteral("goods lines of %1 without their sale").arg(id);
@@ -587,6 +635,15 @@ private:
                 s.uses -= Money::fromStored(r.at(2));
                 s.points += Money::fromStored(r.at(3));
             });
+        // A void leaves its record and gives back what the record did, as its own row says.
+        Query(db, QStringLiteral("select 会员卡号, sum(余额变动), sum(次数变动), sum(积分变动) from VoidJlb "
+                                 "group by 会员卡号"))
+            .forEachRow([&sums](const QVector<QVariant>& r) {
+                Sums& s = sums[r.at(0).toString()];
+                s.balance += Money::fromStored(r.at(1));
+                s.uses += Money::fromStored(r.at(2));
+                s.points += Money::fromStored(r.at(3));
+            });
         QHash<qlonglong, Account> offsets = accounts(db);
         for (Account& a : offsets) {
             const Sums s = sums.value(a.card);
@@ -613,7 +670,21 @@ private:
                 if (it != offsets.end())
                     *it += Money::fromStored(r.at(1));
             });
+        lessVoided(db, offsets);
         return offsets;
+    }
+
+    // ... and less what the voids gave back: the lines of the sales voided (the void's row stays
+    // when a member's sales are deleted, as their lines do).
+    static void lessVoided(core::Database& db, QHash<QString, Quantity>& offsets) {
+        Query(db, QStringLiteral(
+                      "select m.商品编码, sum(m.数量) from VoidJlb v join DealMxb m on m.交易ID=v.交易ID "
+                      "where v.记录类型='DealJlb' group by m.商品编码"))
+            .forEachRow([&offsets](const QVector<QVariant>& r) {
+                const auto it = offsets.find(r.at(0).toString());
+                if (it != offsets.end())
+                    *it -= Money::fromStored(r.at(1));
+            });
     }
 
     static QSet<QString> orphanLines(core::Database& db) {
@@ -639,6 +710,7 @@ struct CrashResult {
     int finished = 0;    // workers that did all their work
     QStringList details; // the first few broken invariants
     QString work;        // what the workers got done, in rows
+    qint64 voids = 0;    // records voided
 };
 
 // The rows that show the workers' progress: sales, lines, recharges, conversions, members and
@@ -648,20 +720,21 @@ QVector<qint64> progress(core::Database& db) {
     for (const char* sql :
          {"select count(*) from DealJlb", "select count(*) from DealMxb", "select count(*) from ChargeJlb",
           "select count(*) from BonusDhb", "select count(*) from Member",
-          "select count(*) from Member where 会员卡号 like 'R%'"})
+          "select count(*) from Member where 会员卡号 like 'R%'", "select count(*) from VoidJlb"})
         counts << Query(db, QString::fromUtf8(sql)).open().value(0, 0).toLongLong();
     return counts;
 }
 
 QString progressText(const QVector<qint64>& before, const QVector<qint64>& after) {
     return QStringLiteral("net rows added: %1 sales, %2 sale lines, %3 recharges, %4 conversions; %5 members "
-                          "deleted, %6 cards replaced")
+                          "deleted, %6 cards replaced, %7 records voided")
         .arg(after[0] - before[0])
         .arg(after[1] - before[1])
         .arg(after[2] - before[2])
         .arg(after[3] - before[3])
         .arg(before[4] - after[4])
-        .arg(after[5] - before[5]);
+        .arg(after[5] - before[5])
+        .arg(after[6] - before[6]);
 }
 
 int journalLines(const QByteArray& journal, const QByteArray& line) {
@@ -699,7 +772,9 @@ bool checkRound(const Opening& o, const QString& when, CrashResult& result) {
     try {
         const std::unique_ptr<core::TDM> dm = openShop(o.shop.where());
         broken = o.ledger.check(dm->db(), lines);
-        result.work = progressText(o.start, progress(dm->db()));
+        const QVector<qint64> done = progress(dm->db());
+        result.work = progressText(o.start, done);
+        result.voids = done[6] - o.start[6];
     } catch (const std::exception& e) {
         broken << QStringLiteral("the database does not open: %1").arg(QString::fromUtf8(e.what()));
         opened = false;
@@ -829,6 +904,7 @@ void TestCrash::tillsLoseNothing() {
     QCOMPARE(r.finished, 2);
     QCOMPARE(r.broken, 0);
     QVERIFY(r.refusals > 0);
+    QVERIFY(r.voids > 0);
 }
 
 // One hand-made damage per invariant; the checker must name each.
@@ -876,6 +952,22 @@ void TestCrash::checkerFindsEveryDamage_data() {
     QTest::newRow("records of a card that does not exist")
         << QStringLiteral("insert into ChargeJlb(会员卡号) values ('NOCARD')")
         << QStringLiteral("for card NOCARD, which does not exist");
+    QTest::newRow("a sale marked voided without its void")
+        << QStringLiteral("update DealJlb set 作废=1 where ID=(select min(ID) from DealJlb)")
+        << QStringLiteral("1 marked records without a void");
+    QTest::newRow("a void that gave nothing back")
+        << QStringLiteral(
+               "update ChargeJlb set 作废=1 where ID=(select min(ID) from ChargeJlb); "
+               "insert into VoidJlb(记录类型, 记录ID, 会员卡号, 余额变动) select 'ChargeJlb', ID, 会员卡号, "
+               "-充值金额-1 from ChargeJlb where ID=(select min(ID) from ChargeJlb)")
+        << QStringLiteral("off the records");
+    QTest::newRow("a record voided twice")
+        << QStringLiteral(
+               "drop index VoidJlb_记录; update BonusDhb set 作废=1 where ID=(select min(ID) from BonusDhb); "
+               "insert into VoidJlb(记录类型, 记录ID) select 'BonusDhb', ID from BonusDhb where "
+               "ID=(select min(ID) from BonusDhb); insert into VoidJlb(记录类型, 记录ID) select "
+               "'BonusDhb', ID from BonusDhb where ID=(select min(ID) from BonusDhb)")
+        << QStringLiteral("voided 2 times");
     QTest::newRow("a member gone without a delete")
         << QStringLiteral("delete from Member where ID=%1").arg(first) << QStringLiteral("vanished");
     // Pointing an index at another column leaves its entries describing the old one.

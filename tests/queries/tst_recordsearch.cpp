@@ -251,7 +251,8 @@ void TestRecordSearch::searchesThroughThePagesUseIndexes() {
     const QStringList scans = fullScans(f.db(), statements.mid(0, checked), tables);
     QVERIFY2(scans.isEmpty(), qPrintable(scans.join('\n')));
     // Every record of each table (the first page and the totals) is read whole from the file. The
-    // server may instead go through the members and their records' card number index.
+    // server may instead go through the members and their records' card number index, and reads
+    // the sums of sales and recharges from their sums index with the void mark as its condition.
     const QStringList everything = fullScans(f.db(), statements.mid(checked), tables);
     if (onServer())
         QVERIFY(everything.size() <= 6);

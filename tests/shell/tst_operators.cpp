@@ -76,10 +76,11 @@ void TestOperators::permissionBoxPagesAndDefaults() {
     TFrmuserset dlg(f.db(), f.operatorKey("001"));
     QVERIFY(dlg.load());
     auto* pages = child<QTabWidget>(&dlg, "PgRights");
-    QCOMPARE(pages->count(), 3);
+    QCOMPARE(pages->count(), 4);
     QCOMPARE(pages->tabText(0), QString("基本权限(浏览表)"));
     QCOMPARE(pages->tabText(1), QString("扩展权限1"));
     QCOMPARE(pages->tabText(2), QString("扩展权限2"));
+    QCOMPARE(pages->tabText(3), QString("扩展功能"));
     auto order = [&](int page) {
         QStringList captions;
         for (QCheckBox* box : pages->widget(page)->findChildren<QCheckBox*>())
@@ -91,6 +92,12 @@ void TestOperators::permissionBoxPagesAndDefaults() {
     QVERIFY(order(0).join(',').contains("17,19,18,20"));
     QCOMPARE(order(0).size(), 25);
     QCOMPARE(order(2).size(), 16);
+    QCOMPARE(order(3).join(','), QString("62,63,64,65"));
+    QCOMPARE(dlg.permissionBox(62)->text(), QString("62撤销交易"));
+    QCOMPARE(dlg.permissionBox(65)->text(), QString("65查看操作日志"));
+    // What moves money back or shows everyone's doings is off until an administrator gives it.
+    for (int id : {62, 63, 64, 65})
+        QVERIFY2(!dlg.permissionBox(id)->isChecked(), qPrintable(QString::number(id)));
     QVERIFY(dlg.permissionBox(26)->isHidden() && dlg.permissionBox(27)->isHidden());
     QCOMPARE(dlg.permissionBox(54)->text(), QString("54会导购销售统计/数据导出"));
     for (int id : {6, 8, 9, 10, 11, 13, 15, 34, 35})
@@ -127,6 +134,7 @@ void TestOperators::addStoresHashAndFlags() {
     QCOMPARE(row.value(0, "qx30").toInt(), 0);
     QCOMPARE(row.value(0, "qx6").toInt(), 1);
     QCOMPARE(row.value(0, "qx8").toInt(), 0);
+    QCOMPARE(row.value(0, "qx62").toInt(), 0);
     QVERIFY(HasPermission(f.db(), f.operatorKey("002"), 28));
     QVERIFY(!HasPermission(f.db(), f.operatorKey("002"), 30));
 }

@@ -13,22 +13,39 @@ namespace {
 
 const QString kAddedKey = QStringLiteral("    ID INTEGER PRIMARY KEY,\n");
 
-// Each CREATE TABLE statement of the program's schema file that has the added key line, as it
-// was before: the same text without that line. Read from the file itself, not through the code
-// under test.
-QStringList tablesBeforeKeys() {
-    QFile file(QStringLiteral(KAVELO_SCHEMA_FILE));
+QString fileText(const QString& path) {
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", KAVELO_SCHEMA_FILE);
+        qFatal("cannot read %s", qPrintable(path));
+    return QString::fromUtf8(file.readAll());
+}
+
+// The CREATE TABLE statements of the program's schema file as a version left them: version 6
+// made them as the file writes them (version 7 added columns and a table with statements of its
+// own); before 6, those with the added key line lacked it. Read from the files themselves, not
+// through the code under test.
+QStringList tablesOfVersion(int version) {
     static const QRegularExpression createTable(QStringLiteral("CREATE TABLE \\w+ \\(\n.*?\n\\)"),
                                                 QRegularExpression::DotMatchesEverythingOption);
-    QStringList before;
-    for (auto it = createTable.globalMatch(QString::fromUtf8(file.readAll())); it.hasNext();) {
-        const QString statement = it.next().captured();
-        if (statement.contains(kAddedKey))
-            before << QString(statement).remove(kAddedKey);
+    QStringList tables;
+    for (auto it = createTable.globalMatch(fileText(QStringLiteral(KAVELO_SCHEMA_FILE))); it.hasNext();) {
+        QString statement = it.next().captured();
+        if (version < 6)
+            statement.remove(kAddedKey);
+        tables << statement;
     }
-    return before;
+    return tables;
+}
+
+// The indexes of version 6: those of the schema file and all of indexes.sql beside it.
+QString indexesOfVersion6() {
+    QStringList statements;
+    for (const QString& line : fileText(QStringLiteral(KAVELO_SCHEMA_FILE)).split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("CREATE INDEX")))
+            statements << line;
+    QString indexes = QStringLiteral(KAVELO_SCHEMA_FILE);
+    indexes.replace(QStringLiteral("schema.sql"), QStringLiteral("indexes.sql"));
+    return statements.join(QLatin1Char('\n')) + QLatin1Char('\n') + fileText(indexes);
 }
 
 // The values of one column of a result.
@@ -45,21 +62,23 @@ void makeOlderVersion(const QString& path, int version, const QString& script) {
     core::Database db;
     db.open(path, Fixture::kKey);
     db.execScript(QStringLiteral("PRAGMA journal_mode=DELETE; BEGIN;"));
-    for (const QString& create : tablesBeforeKeys()) {
+    // Every table made again as that version made it, with the columns it had then; each row
+    // keeps its key (as its rowid where the table had no key column yet).
+    for (const QString& create : tablesOfVersion(version)) {
         const QString table = create.section(QLatin1Char(' '), 2, 2);
-        const QStringList indexes =
-            column(db, QStringLiteral("select sql from sqlite_master where type='index' and sql is not null "
-                                      "and tbl_name='%1'")
-                           .arg(table));
-        QStringList columns = column(db, QStringLiteral("PRAGMA table_info(%1)").arg(table), 1);
-        columns.removeAll(QStringLiteral("ID"));
+        const QStringList had = column(db, QStringLiteral("PRAGMA table_info(%1)").arg(table), 1);
+        db.execScript(QStringLiteral("ALTER TABLE \"%1\" RENAME TO old_%1; %2;").arg(table, create));
+        QStringList columns;
+        for (const QString& c : column(db, QStringLiteral("PRAGMA table_info(%1)").arg(table), 1))
+            if (c != QLatin1String("ID") && had.contains(c))
+                columns << c;
         const QString list = columns.join(QLatin1Char(','));
-        db.execScript(QStringLiteral("ALTER TABLE \"%1\" RENAME TO old_%1; %2; INSERT INTO \"%1\" (rowid,%3) "
-                                     "SELECT ID,%3 FROM old_%1; DROP TABLE old_%1;")
-                          .arg(table, create, list));
-        for (const QString& index : indexes)
-            db.execScript(index + QLatin1Char(';'));
+        db.execScript(
+            QStringLiteral("INSERT INTO \"%1\" (rowid,%2) SELECT ID,%2 FROM old_%1; DROP TABLE old_%1;")
+                .arg(table, list));
     }
+    db.execScript(QStringLiteral("DROP TABLE VoidJlb;"));
+    db.execScript(indexesOfVersion6());
     db.execScript(QStringLiteral("COMMIT;"));
     if (!script.isEmpty())
         db.execScript(script);

@@ -15,8 +15,9 @@ namespace test {
 // files (there is no printer here anyway).
 inline void deliverReceipts(const Fixture& f) {
     QDir(f.appDir()).mkpath(QStringLiteral("Report"));
-    for (core::ReceiptKind kind : {core::ReceiptKind::ByAmount, core::ReceiptKind::Cart,
-                                   core::ReceiptKind::Uses, core::ReceiptKind::Recharge}) {
+    for (core::ReceiptKind kind :
+         {core::ReceiptKind::ByAmount, core::ReceiptKind::Cart, core::ReceiptKind::Uses,
+          core::ReceiptKind::Recharge, core::ReceiptKind::Void}) {
         QFile file(consumption::templatePath(kind));
         if (!file.open(QIODevice::WriteOnly))
             qFatal("cannot write %s", qPrintable(file.fileName()));
