@@ -1,5 +1,6 @@
 #include "members/TFrm_MemberPage.h"
 
+#include "core/Permissions.h"
 #include "core/Session.h"
 #include "core/TDM.h"
 #include "members/MemberColumns.h"
@@ -42,6 +43,7 @@ TFrm_MemberPage::TFrm_MemberPage(core::Session& session, shell::Workspace& works
     connect(ui->BtnHyID_GS, &QPushButton::clicked, this, &TFrm_MemberPage::BtnHyID_GSClick);
     connect(ui->BtnHyID_QxGS, &QPushButton::clicked, this, &TFrm_MemberPage::BtnHyID_QxGSClick);
     connect(ui->BtnHyID_HK, &QPushButton::clicked, this, &TFrm_MemberPage::BtnHyID_HKClick);
+    connect(ui->BtnStatement, &QPushButton::clicked, this, &TFrm_MemberPage::BtnStatementClick);
     listChanged();
 }
 
@@ -94,7 +96,7 @@ void TFrm_MemberPage::refreshShown(int row) {
 
 void TFrm_MemberPage::listChanged() {
     const bool rows = model_->isOpen() && model_->rowCount() > 0;
-    for (QPushButton* b : {ui->BtnEdit_Hy, ui->BtnDel_Hy, ui->BtnHyID_GS, ui->BtnHyID_HK})
+    for (QPushButton* b : {ui->BtnEdit_Hy, ui->BtnDel_Hy, ui->BtnHyID_GS, ui->BtnHyID_HK, ui->BtnStatement})
         b->setEnabled(rows);
     ui->ListAllHY->setText(QStringLiteral("共有会员记录：%1").arg(model_->totalRows()));
 }
@@ -166,6 +168,17 @@ void TFrm_MemberPage::BtnEdit_HyClick() {
         connect(&dlg, &TFrmAdd_Member::memberSaved, this, [this](const QString& saved) { listAll(saved); });
         if (dlg.load())
             ui::execModal(dlg);
+    });
+}
+
+void TFrm_MemberPage::BtnStatementClick() {
+    ui::guarded(this, [this] {
+        if (model_->rowCount() == 0)
+            return;
+        if (!session_.checkPermission(core::kRightStatement))
+            return;
+        if (const shell::MemberStatementViewer& viewer = shell::Subsystems::memberStatement())
+            viewer(session_, currentCard(), window());
     });
 }
 

@@ -50,6 +50,7 @@ private slots:
     void BtnHyID_GSClick();
     void BtnHyID_QxGSClick();
     void BtnHyID_HKClick();
+    void BtnStatementClick(); // 对账单
 
 private:
     // The last list shown, so that a deletion can show the same list without the deleted member.

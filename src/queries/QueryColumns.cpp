@@ -1,5 +1,7 @@
 #include "queries/QueryColumns.h"
 
+#include "queries/StatementStore.h"
+
 namespace queries {
 
 using ui::DisplayFormat;
@@ -99,6 +101,37 @@ QVector<ui::Column> stockGridColumns() {
         {QStringLiteral("条码"), QStringLiteral("商品条码"), DisplayFormat::Plain, false, 120},
         {QStringLiteral("备注"), QStringLiteral("备注说明"), DisplayFormat::Plain, false, 150},
     };
+}
+
+QVector<ui::Column> statementColumns() {
+    return {plain(QStringLiteral("时间"), "时间", 140),
+            plain(QStringLiteral("类别"), "类别", 70),
+            plain(QStringLiteral("单号"), "单号", 170),
+            money(QStringLiteral("金额"), "金额", 80),
+            money(QStringLiteral("余额变动"), "余额变动", 80),
+            {QStringLiteral("次数变动"), QStringLiteral("次数变动"), DisplayFormat::General, false, 70},
+            {QStringLiteral("积分变动"), QStringLiteral("积分变动"), DisplayFormat::General, false, 70},
+            // The figures after each line are no amounts to add up: a workbook's totals leave them out.
+            {QStringLiteral("余额"), QStringLiteral("余额"), DisplayFormat::General, false, 90},
+            {QStringLiteral("次数"), QStringLiteral("次数"), DisplayFormat::General, false, 60},
+            {QStringLiteral("积分"), QStringLiteral("积分"), DisplayFormat::General, false, 60},
+            plain(QStringLiteral("操作员"), "操作员", 90)};
+}
+
+core::RecordSet statementRows(const Statement& statement) {
+    QStringList names;
+    for (const ui::Column& c : statementColumns())
+        names << c.field;
+    names << columns::kVoided;
+    QVector<QVector<QVariant>> rows;
+    rows.reserve(statement.lines.size());
+    for (const StatementLine& l : statement.lines)
+        rows.push_back({l.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                        l.voided ? l.kind + QStringLiteral("（已撤销）") : l.kind, l.reference,
+                        l.amount.toVariant(), l.balanceChange.toVariant(), l.usesChange.toVariant(),
+                        l.pointsChange.toVariant(), l.balance.toVariant(), l.uses.toVariant(),
+                        l.points.toVariant(), l.operatorName, l.voided ? 1 : 0});
+    return core::RecordSet(names, rows);
 }
 
 } // namespace queries

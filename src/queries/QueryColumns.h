@@ -35,4 +35,10 @@ QVector<ui::Column> guideSalesColumns();
 QVector<ui::Column> salesSummaryColumns();
 QVector<ui::Column> stockGridColumns();
 
+// A member's statement: its lines as the grid and the workbook show them, and as rows of those
+// fields (and kVoided, not shown: the operations taken back are greyed).
+struct Statement;
+QVector<ui::Column> statementColumns();
+core::RecordSet statementRows(const Statement& statement);
+
 } // namespace queries

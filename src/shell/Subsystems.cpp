@@ -31,6 +31,10 @@ SaleLinesViewer& linesViewer() {
     static SaleLinesViewer v;
     return v;
 }
+MemberStatementViewer& statementViewer() {
+    static MemberStatementViewer v;
+    return v;
+}
 TemplateDesigner& designer() {
     static TemplateDesigner d;
     return d;
@@ -85,6 +89,14 @@ const SaleLinesViewer& Subsystems::saleLinesViewer() {
     return linesViewer();
 }
 
+void Subsystems::setMemberStatement(MemberStatementViewer v) {
+    statementViewer() = std::move(v);
+}
+
+const MemberStatementViewer& Subsystems::memberStatement() {
+    return statementViewer();
+}
+
 void Subsystems::setTemplateDesigner(TemplateDesigner d) {
     designer() = std::move(d);
 }
@@ -124,6 +136,7 @@ void Subsystems::clear() {
     designer() = nullptr;
     picker() = nullptr;
     linesViewer() = nullptr;
+    statementViewer() = nullptr;
     exporter() = nullptr;
     afterLoginHook() = nullptr;
     onShownHook() = nullptr;

@@ -84,6 +84,8 @@ using ListExporter = std::function<void(const ui::RecordModel& shown, std::uniqu
 // Shows the goods lines of a recorded cart sale (transaction id and time), over parent.
 using SaleLinesViewer =
     std::function<void(core::Database&, const QString& id, const QString& time, QWidget* parent)>;
+// Shows the statement of the member with this card, over parent.
+using MemberStatementViewer = std::function<void(core::Session&, const QString& card, QWidget* parent)>;
 // Opens the designer on a receipt's template, over parent.
 using TemplateDesigner = std::function<void(core::ReceiptKind, QWidget* parent)>;
 
@@ -110,6 +112,9 @@ public:
     // The consumption subsystem's window of a cart sale's lines, for the sales records.
     static void setSaleLinesViewer(SaleLinesViewer viewer);
     static const SaleLinesViewer& saleLinesViewer();
+    // The queries subsystem's member statement, for the member page.
+    static void setMemberStatement(MemberStatementViewer viewer);
+    static const MemberStatementViewer& memberStatement();
     // The spreadsheet exporter of the queries subsystem, for every page with an export button.
     static void setListExporter(ListExporter exporter);
     static const ListExporter& listExporter();

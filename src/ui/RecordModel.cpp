@@ -156,11 +156,13 @@ QString RecordModel::displayText(int row, int column) const {
     const Column& c = columns_.at(column);
     const bool isReal = v.typeId() == QMetaType::Double;
     const bool isInteger = v.typeId() == QMetaType::LongLong;
-    if (!isReal && !isInteger)
+    // A list worked out in the program (a statement's running figures) holds exact amounts.
+    const bool isAmount = v.metaType() == QMetaType::fromType<core::Money>();
+    if (!isReal && !isInteger && !isAmount)
         return v.toString();
     try {
         // A REAL is read as the decimal it holds, without the binary noise of a sum.
-        const core::Money amount = core::Money::fromStored(v);
+        const core::Money amount = isAmount ? v.value<core::Money>() : core::Money::fromStored(v);
         if (c.zeroShowsEmpty && amount.isZero())
             return QString();
         if (c.format == DisplayFormat::Money)
@@ -239,7 +241,8 @@ QVariant RecordModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::TextAlignmentRole) {
         const int src = sourceColumn_.value(index.column(), -1);
         const QVariant v = src < 0 ? QVariant() : rows_.at(index.row()).at(src);
-        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong)
+        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong ||
+            v.metaType() == QMetaType::fromType<core::Money>())
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     }
     return {};

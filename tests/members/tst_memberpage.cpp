@@ -231,14 +231,15 @@ void TestMemberPage::resetEmptiesTheListAndDisablesRowButtons() {
     addQueryMembers(f.db());
     auto main = f.loginAs("系统管理员", "888");
     main->switchToPage(shell::Page::Members, 2);
-    for (const char* b : {"BtnEdit_Hy", "BtnDel_Hy", "BtnHyID_GS", "BtnHyID_HK", "BtnHyID_QxGS"})
+    for (const char* b :
+         {"BtnEdit_Hy", "BtnDel_Hy", "BtnHyID_GS", "BtnHyID_HK", "BtnHyID_QxGS", "BtnStatement"})
         QVERIFY2(child<QPushButton>(main.get(), b)->isEnabled(), b);
 
     child<QPushButton>(main.get(), "Btn_HyGLcsh")->click();
 
     QCOMPARE(grid(main.get())->model()->rowCount(), 0);
     QCOMPARE(child<QLabel>(main.get(), "ListAllHY")->text(), QString("共有会员记录：0"));
-    for (const char* b : {"BtnEdit_Hy", "BtnDel_Hy", "BtnHyID_GS", "BtnHyID_HK"})
+    for (const char* b : {"BtnEdit_Hy", "BtnDel_Hy", "BtnHyID_GS", "BtnHyID_HK", "BtnStatement"})
         QVERIFY2(!child<QPushButton>(main.get(), b)->isEnabled(), b);
     QVERIFY(child<QPushButton>(main.get(), "BtnHyID_QxGS")->isEnabled());
     // Cancel loss stays enabled but does nothing on an empty list.
@@ -324,6 +325,7 @@ void TestMemberPage::refusedButtonsDoNothing_data() {
     QTest::newRow("report loss") << "BtnHyID_GS" << 31;
     QTest::newRow("cancel loss") << "BtnHyID_QxGS" << 32;
     QTest::newRow("replace card") << "BtnHyID_HK" << 33;
+    QTest::newRow("statement") << "BtnStatement" << 64;
 }
 
 void TestMemberPage::refusedButtonsDoNothing() {
