@@ -126,8 +126,7 @@ core::RecordSet statementRows(const Statement& statement) {
     QVector<QVector<QVariant>> rows;
     rows.reserve(statement.lines.size());
     for (const StatementLine& l : statement.lines)
-        rows.push_back({l.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                        l.voided ? l.kind + QStringLiteral("（已撤销）") : l.kind, l.reference,
+        rows.push_back({l.time, l.voided ? l.kind + QStringLiteral("（已撤销）") : l.kind, l.reference,
                         l.amount.toVariant(), l.balanceChange.toVariant(), l.usesChange.toVariant(),
                         l.pointsChange.toVariant(), l.balance.toVariant(), l.uses.toVariant(),
                         l.points.toVariant(), l.operatorName, l.voided ? 1 : 0});

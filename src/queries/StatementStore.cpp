@@ -6,12 +6,12 @@ namespace queries {
 
 namespace {
 
-const QString kDateTime = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-
-QDateTime timeOf(const QVariant& stored) {
-    const QString text = stored.toString();
-    const QDateTime t = QDateTime::fromString(text.left(19), kDateTime);
-    return t.isValid() ? t : QDateTime(QDate::fromString(text.left(10), Qt::ISODate), QTime(0, 0));
+// A stored time as the text "YYYY-MM-DD HH:MM:SS", which orders as the times do: reading ten
+// thousand times as dates and writing them back would take most of a statement's time.
+QString timeOf(const QVariant& stored) {
+    if (stored.typeId() == QMetaType::QDateTime)
+        return stored.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return stored.toString().left(19);
 }
 
 QString saleKind(const QString& type) {
@@ -26,9 +26,10 @@ QString saleKind(const QString& type) {
 // the voids of any of them.
 QVector<StatementLine> operationsOf(core::Database& db, const QString& card) {
     QVector<StatementLine> lines;
-    core::Query(db, QStringLiteral(
-                        "select 交易ID, 交易时间, 交易类型, 实收金额, 扣卡金额, 扣卡次数, 获得积分, 操作员, 作废 "
-                        "from DealJlb where 会员卡号=:kh"))
+    core::Query(db,
+                QStringLiteral(
+                    "select 交易ID, 交易时间, 交易类型, 实收金额, 扣卡金额, 扣卡次数, 获得积分, 操作员, 作废 "
+                    "from DealJlb where 会员卡号=:kh"))
         .bind(QStringLiteral(":kh"), card)
         .forEachRow([&lines](const QVector<QVariant>& r) {
             StatementLine l;
@@ -44,8 +45,8 @@ QVector<StatementLine> operationsOf(core::Database& db, const QString& card) {
             lines << l;
         });
     core::Query(
-        db,
-        QStringLiteral("select ID, 充值时间, 充值金额, 次数, 积分, 操作员, 作废 from ChargeJlb where 会员卡号=:kh"))
+        db, QStringLiteral(
+                "select ID, 充值时间, 充值金额, 次数, 积分, 操作员, 作废 from ChargeJlb where 会员卡号=:kh"))
         .bind(QStringLiteral(":kh"), card)
         .forEachRow([&lines](const QVector<QVariant>& r) {
             StatementLine l;
@@ -60,8 +61,8 @@ QVector<StatementLine> operationsOf(core::Database& db, const QString& card) {
             l.voided = r.at(6).toLongLong() != 0;
             lines << l;
         });
-    core::Query(db,
-                QStringLiteral("select ID, 兑换时间, 积分, 金额, 操作员, 作废 from BonusDhb where 会员卡号=:kh"))
+    core::Query(
+        db, QStringLiteral("select ID, 兑换时间, 积分, 金额, 操作员, 作废 from BonusDhb where 会员卡号=:kh"))
         .bind(QStringLiteral(":kh"), card)
         .forEachRow([&lines](const QVector<QVariant>& r) {
             StatementLine l;
@@ -117,12 +118,15 @@ std::optional<Statement> memberStatement(core::Database& db, const QString& card
     // Oldest first; operations of one second in the order they were written within their table.
     std::stable_sort(all.begin(), all.end(),
                      [](const StatementLine& a, const StatementLine& b) { return a.time < b.time; });
+    const QString fromDay = from.isValid() ? from.toString(Qt::ISODate) : QString();
+    const QString toDay = to.isValid() ? to.toString(Qt::ISODate) : QString();
     core::Money balance;
     core::Quantity uses;
     core::Quantity points;
     for (StatementLine& l : all) {
-        const bool before = from.isValid() && l.time.date() < from;
-        const bool after = to.isValid() && l.time.date() > to;
+        const QStringView day = QStringView(l.time).left(10);
+        const bool before = !fromDay.isEmpty() && day < fromDay;
+        const bool after = !toDay.isEmpty() && day > toDay;
         balance += l.balanceChange;
         uses += l.usesChange;
         points += l.pointsChange;

@@ -16,7 +16,7 @@ namespace queries {
 // card replacement rewrites them), so the statement runs across replacements.
 
 struct StatementLine {
-    QDateTime time;
+    QString time; // "YYYY-MM-DD HH:MM:SS"
     QString kind; // 消费 (by amount), 商品消费, 次数消费, 充值, 退款, 积分兑换, 撤销
     bool voided = false; // an operation taken back later: its amount is not in the totals
     QString reference;   // the sale's 交易ID, or the record's row number; a void's: what it took back
