@@ -108,6 +108,8 @@ void Settings::setValue(const char* key, const QString& value) {
             line = line.mid(1).trimmed();
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             current = line.mid(1, line.size() - 2).trimmed();
+            if (sectionEnd < 0 && current.compare(section, Qt::CaseInsensitive) == 0)
+                sectionEnd = i + 1; // an empty section: right under its head
             continue;
         }
         if (current.compare(section, Qt::CaseInsensitive) != 0)

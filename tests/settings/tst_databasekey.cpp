@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace test;
@@ -70,6 +71,8 @@ class TestDatabaseKey : public QObject {
     Q_OBJECT
 private slots:
     void changedAfterACheckedBackup();
+    void settingsFileKeepsEveryOtherLine_data();
+    void settingsFileKeepsEveryOtherLine();
     void typedKeysAreChecked_data();
     void typedKeysAreChecked();
     void oldKeyKeptWhenTheSettingsCannotBeWritten();
@@ -112,6 +115,40 @@ void TestDatabaseKey::changedAfterACheckedBackup() {
     s.main.reset();
     core::TDM again(core::Settings::databasePath(), core::Settings::databasePassword());
     QVERIFY(again.isOpen());
+}
+
+void TestDatabaseKey::settingsFileKeepsEveryOtherLine_data() {
+    QTest::addColumn<QString>("before"); // "-": no file
+    QTest::addColumn<QString>("after");
+    QTest::newRow("no file") << "-"
+                             << "[Database]\nPassword=k2\n";
+    QTest::newRow("no section") << "[Receipt]\nPrinter=x\n"
+                                << "[Receipt]\nPrinter=x\n[Database]\nPassword=k2\n";
+    QTest::newRow("empty section") << "[Database]\n[Receipt]\nPrinter=x\n"
+                                   << "[Database]\nPassword=k2\n[Receipt]\nPrinter=x\n";
+    QTest::newRow("section without the key")
+        << "[Database]\nEngine=sqlcipher\n; note\n\n[Receipt]\n"
+        << "[Database]\nEngine=sqlcipher\nPassword=k2\n; note\n\n[Receipt]\n";
+    QTest::newRow("other case and blanks") << "[database]\n password = old \n"
+                                           << "[database]\nPassword=k2\n";
+}
+
+void TestDatabaseKey::settingsFileKeepsEveryOtherLine() {
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QTemporaryDir dir;
+    core::Settings::overrideAppDir(dir.path());
+    if (before != "-") {
+        QFile ini(core::Settings::iniPath());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(before.toUtf8());
+    }
+    core::Settings::setDatabasePassword("k2");
+    QFile ini(core::Settings::iniPath());
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(ini.readAll()), after);
+    QCOMPARE(core::Settings::databasePassword(), QString("k2"));
+    core::Settings::overrideAppDir(QString());
 }
 
 void TestDatabaseKey::typedKeysAreChecked_data() {
