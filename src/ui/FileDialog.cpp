@@ -3,7 +3,9 @@
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QTreeView>
 
 namespace ui {
 
@@ -23,7 +25,6 @@ public:
         return QIdentityProxyModel::data(index, role);
     }
 
-private:
     static constexpr int kModifiedColumn = 3; // name, size, type, modified
 };
 
@@ -32,6 +33,10 @@ private:
 void prepareFileDialog(QFileDialog& dialog) {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setProxyModel(new FileTimes(&dialog));
+    // The size and the time shown whole: their columns were sized for the locale's shorter forms.
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
+        for (int column : {1, FileTimes::kModifiedColumn})
+            details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
 }
 
 } // namespace ui
