@@ -16,6 +16,38 @@ QString& appDirOverride() {
     static QString dir;
     return dir;
 }
+
+// "Section/Name" as its two parts.
+struct IniKey {
+    QString section;
+    QString name;
+};
+IniKey splitKey(const char* key) {
+    const QString wanted = QString::fromLatin1(key);
+    const int slash = wanted.indexOf(QLatin1Char('/'));
+    return {wanted.left(slash), wanted.mid(slash + 1)};
+}
+
+// One line of kavelo.ini as both the reading and the writing of a value see it: blanks around
+// it, a byte-order mark and comments (";" or "#") count for nothing.
+struct IniLine {
+    enum Kind { Nothing, Section, Entry } kind = Nothing;
+    QString name; // the section's, or the entry's
+    QString value;
+};
+IniLine readLine(const QString& raw) {
+    QString line = raw.trimmed();
+    if (line.startsWith(QChar(0xFEFF)))
+        line = line.mid(1).trimmed();
+    if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+        return {};
+    if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']')))
+        return {IniLine::Section, line.mid(1, line.size() - 2).trimmed(), QString()};
+    const int equals = line.indexOf(QLatin1Char('='));
+    if (equals <= 0)
+        return {};
+    return {IniLine::Entry, line.left(equals).trimmed(), line.mid(equals + 1).trimmed()};
+}
 } // namespace
 
 QString Settings::appDir() {
@@ -44,29 +76,18 @@ QString Settings::value(const char* key, const QString& fallback) {
     // empty text) and unquotes and unescapes values, which would silently change a key. Here
     // a value is the raw text after "=", blanks around it removed; comment lines start with
     // ";" or "#".
-    const QString wanted = QString::fromLatin1(key);
-    const int slash = wanted.indexOf(QLatin1Char('/'));
-    const QString section = wanted.left(slash);
-    const QString name = wanted.mid(slash + 1);
+    const IniKey wanted = splitKey(key);
     QFile file(iniPath());
     if (!file.open(QIODevice::ReadOnly))
         return fallback;
     QString current;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    for (QString line : lines) {
-        line = line.trimmed();
-        if (line.startsWith(QChar(0xFEFF)))
-            line = line.mid(1).trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
-            continue;
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            current = line.mid(1, line.size() - 2).trimmed();
-            continue;
-        }
-        const int equals = line.indexOf(QLatin1Char('='));
-        if (equals > 0 && current.compare(section, Qt::CaseInsensitive) == 0 &&
-            line.left(equals).trimmed().compare(name, Qt::CaseInsensitive) == 0)
-            return line.mid(equals + 1).trimmed();
+    for (const QString& raw : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        const IniLine line = readLine(raw);
+        if (line.kind == IniLine::Section)
+            current = line.name;
+        else if (line.kind == IniLine::Entry && current.compare(wanted.section, Qt::CaseInsensitive) == 0 &&
+                 line.name.compare(wanted.name, Qt::CaseInsensitive) == 0)
+            return line.value;
     }
     return fallback;
 }
@@ -80,10 +101,7 @@ void Settings::setDatabasePassword(const QString& key) {
 }
 
 void Settings::setValue(const char* key, const QString& value) {
-    const QString wanted = QString::fromLatin1(key);
-    const int slash = wanted.indexOf(QLatin1Char('/'));
-    const QString section = wanted.left(slash);
-    const QString name = wanted.mid(slash + 1);
+    const IniKey wanted = splitKey(key);
     QStringList lines;
     QString lineEnd = QStringLiteral("\n");
     if (QFile file(iniPath()); file.exists()) {
@@ -99,35 +117,30 @@ void Settings::setValue(const char* key, const QString& value) {
     }
     // The line that value() would read, replaced; else one added at the end of the section (or of
     // a new section).
+    const QString written = wanted.name + QLatin1Char('=') + value;
     QString current;
     int sectionEnd = -1;
-    bool written = false;
-    for (int i = 0; i < lines.size() && !written; ++i) {
-        QString line = lines.at(i).trimmed();
-        if (line.startsWith(QChar(0xFEFF)))
-            line = line.mid(1).trimmed();
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            current = line.mid(1, line.size() - 2).trimmed();
-            if (sectionEnd < 0 && current.compare(section, Qt::CaseInsensitive) == 0)
+    bool replaced = false;
+    for (int i = 0; i < lines.size() && !replaced; ++i) {
+        const IniLine line = readLine(lines.at(i));
+        if (line.kind == IniLine::Section) {
+            current = line.name;
+            if (sectionEnd < 0 && current.compare(wanted.section, Qt::CaseInsensitive) == 0)
                 sectionEnd = i + 1; // an empty section: right under its head
-            continue;
-        }
-        if (current.compare(section, Qt::CaseInsensitive) != 0)
-            continue;
-        if (!line.isEmpty() && !line.startsWith(QLatin1Char(';')) && !line.startsWith(QLatin1Char('#')))
+        } else if (line.kind == IniLine::Entry && current.compare(wanted.section, Qt::CaseInsensitive) == 0) {
             sectionEnd = i + 1;
-        const int equals = line.indexOf(QLatin1Char('='));
-        if (equals > 0 && line.left(equals).trimmed().compare(name, Qt::CaseInsensitive) == 0) {
-            lines[i] = name + QLatin1Char('=') + value;
-            written = true;
+            if (line.name.compare(wanted.name, Qt::CaseInsensitive) == 0) {
+                lines[i] = written;
+                replaced = true;
+            }
         }
     }
-    if (!written) {
+    if (!replaced) {
         if (sectionEnd < 0) {
-            lines << QLatin1Char('[') + section + QLatin1Char(']');
+            lines << QLatin1Char('[') + wanted.section + QLatin1Char(']');
             sectionEnd = int(lines.size());
         }
-        lines.insert(sectionEnd, name + QLatin1Char('=') + value);
+        lines.insert(sectionEnd, written);
     }
     QSaveFile file(iniPath());
     // The file holds secrets: owner-only from its first byte.

@@ -97,6 +97,10 @@ core::Filter filter(const QString& table, const RecordSearch& search) {
 
 } // namespace
 
+QString recordTableName(RecordKind kind) {
+    return recordTable(kind).table;
+}
+
 const QStringList& searchColumnCaptions() {
     static const QStringList captions{QStringLiteral("会员卡号"), QStringLiteral("姓名拼音"),
                                       QStringLiteral("会员姓名")};

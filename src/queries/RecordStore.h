@@ -15,6 +15,9 @@ enum class RecordKind { Sales, Recharges, Conversions };
 
 enum class Match { Prefix, Exact };
 
+// The table a kind of record is kept in.
+QString recordTableName(RecordKind kind);
+
 // The captions of the search's column list, in order: card number, initials, name.
 const QStringList& searchColumnCaptions();
 

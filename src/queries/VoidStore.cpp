@@ -13,18 +13,6 @@ namespace {
 const QString kNoCardSale = QStringLiteral("无卡会员消费");
 const QString kCartSale = QStringLiteral("商品结算");
 
-QString tableOf(RecordKind kind) {
-    switch (kind) {
-    case RecordKind::Sales:
-        return QStringLiteral("DealJlb");
-    case RecordKind::Recharges:
-        return QStringLiteral("ChargeJlb");
-    case RecordKind::Conversions:
-        break;
-    }
-    return QStringLiteral("BonusDhb");
-}
-
 QString memberName(core::Database& db, const QString& card) {
     const core::RecordSet rs = core::Query(db, QStringLiteral("select 姓名 from Member where 会员卡号=:kh"))
                                    .bind(QStringLiteral(":kh"), card)
@@ -139,7 +127,7 @@ VoidResult changeMember(core::Database& db, const VoidCandidate& c) {
 } // namespace
 
 std::optional<VoidCandidate> voidCandidate(core::Database& db, RecordKind kind, qlonglong key) {
-    const core::RecordSet rs = core::rowOfKey(db, tableOf(kind), key);
+    const core::RecordSet rs = core::rowOfKey(db, recordTableName(kind), key);
     if (rs.isEmpty())
         return std::nullopt;
     VoidCandidate c;
@@ -171,7 +159,8 @@ VoidResult voidRecord(core::Database& db, RecordKind kind, qlonglong key, const 
         // The mark first, only on a record not voided yet: of two tills voiding it, the second
         // finds it marked (or waits on its row until the first is done).
         const int marked =
-            core::Query(db, QStringLiteral("update %1 set 作废=1 where ID=:k and 作废=0").arg(tableOf(kind)))
+            core::Query(
+                db, QStringLiteral("update %1 set 作废=1 where ID=:k and 作废=0").arg(recordTableName(kind)))
                 .bind(QStringLiteral(":k"), key)
                 .exec();
         std::optional<VoidCandidate> c = voidCandidate(db, kind, key);
@@ -196,7 +185,7 @@ VoidResult voidRecord(core::Database& db, RecordKind kind, qlonglong key, const 
                 .exec();
         const QDateTime now = core::Clock::now();
         core::insertRow(db, QStringLiteral("VoidJlb"),
-                        {{QStringLiteral("记录类型"), tableOf(kind)},
+                        {{QStringLiteral("记录类型"), recordTableName(kind)},
                          {QStringLiteral("记录ID"), key},
                          {QStringLiteral("交易ID"), c->saleId},
                          {QStringLiteral("会员卡号"), c->card},
