@@ -41,14 +41,20 @@ QString schema7Sql() {
     return resourceText(QStringLiteral("schema7.sql"));
 }
 
+QString schema8Sql() {
+    return resourceText(QStringLiteral("schema8.sql"));
+}
+
 namespace {
-ProgramSchema readProgramSchema(bool withVersion7) {
+ProgramSchema readProgramSchema(int version) {
     Database memory;
     memory.openMemory();
     memory.execScript(schemaSql());
     memory.execScript(indexesSql());
-    if (withVersion7)
+    if (version >= kVoidSchemaVersion)
         memory.execScript(schema7Sql());
+    if (version >= kAuditSchemaVersion)
+        memory.execScript(schema8Sql());
     ProgramSchema s;
     s.objects = memory.engine().schemaObjects(memory);
     for (const SchemaObject& o : s.objects)
@@ -59,9 +65,12 @@ ProgramSchema readProgramSchema(bool withVersion7) {
 } // namespace
 
 const ProgramSchema& programSchema(int version) {
-    static const ProgramSchema current = readProgramSchema(true);
-    static const ProgramSchema version6 = readProgramSchema(false);
-    return version < kVoidSchemaVersion ? version6 : current;
+    static const ProgramSchema current = readProgramSchema(kSchemaVersion);
+    static const ProgramSchema version7 = readProgramSchema(kVoidSchemaVersion);
+    static const ProgramSchema version6 = readProgramSchema(kKeyedSchemaVersion);
+    if (version < kVoidSchemaVersion)
+        return version6;
+    return version < kAuditSchemaVersion ? version7 : current;
 }
 
 namespace {
@@ -138,6 +147,8 @@ bool upgradeSchema(Database& db) {
             db.execScript(indexesSql());
             db.execScript(db.engine().ownStatements(schema7Sql()));
         }
+        if (version < kAuditSchemaVersion)
+            db.execScript(db.engine().ownStatements(schema8Sql()));
         createMissingObjects(db);
         db.engine().setSchemaVersion(db, kSchemaVersion);
         t.commit();

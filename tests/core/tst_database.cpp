@@ -54,6 +54,7 @@ private slots:
     void conflictsAreTriedAgain();
     void serverDeadlockIsAConflict();
     void version6GetsTheVoids();
+    void version7GetsTheLog();
 };
 
 void TestDatabase::nextNumber_data() {
@@ -723,6 +724,7 @@ void TestDatabase::version6GetsTheVoids() {
     std::unique_ptr<TDM> dm;
     if (test::onServer()) {
         // What version 6 made: the columns and the table dropped take the indexes on them along.
+        f.db().execScript(test::undoVersion8Script());
         f.db().execScript("DROP TABLE VoidJlb; ALTER TABLE manager DROP COLUMN qx62, DROP COLUMN qx63, "
                           "DROP COLUMN qx64, DROP COLUMN qx65; ALTER TABLE DealJlb DROP COLUMN 作废; "
                           "ALTER TABLE ChargeJlb DROP COLUMN 作废; ALTER TABLE BonusDhb DROP COLUMN 作废;");
@@ -755,4 +757,32 @@ void TestDatabase::version6GetsTheVoids() {
         QVERIFY2(names.contains(name), qPrintable(name));
     // And it opens again as a database of this version.
     dm.reset();
+}
+
+// A shop of version 7 opened by this version: the operation log and the rest of version 8 are
+// added, every row kept, and the schema is then that of a new database.
+void TestDatabase::version7GetsTheLog() {
+    test::Fixture f;
+    Query(f.db(), "insert into Member (会员卡号, 余额) values ('A', 10)").exec();
+    std::unique_ptr<TDM> dm;
+    if (test::onServer()) {
+        f.db().execScript(test::undoVersion8Script());
+        f.db().engine().setSchemaVersion(f.db(), 7);
+        dm = std::make_unique<TDM>(f.dm().server().value());
+    } else {
+        const QString path = f.dm().path();
+        f.dm().close();
+        test::makeOlderVersion(path, 7);
+        dm = std::make_unique<TDM>(path, test::Fixture::kKey);
+    }
+    Database& db = dm->db();
+    QCOMPARE(db.engine().schemaVersion(db), kSchemaVersion);
+    QCOMPARE(Query(db, "select 余额 from Member where 会员卡号='A'").open().value(0, 0).toDouble(), 10.0);
+    QCOMPARE(Query(db, "select count(*) from AuditJlb").open().value(0, 0).toInt(), 0);
+    QStringList names;
+    for (const SchemaObject& o : db.engine().schemaObjects(db))
+        names << o.name.toLower();
+    for (const SchemaObject& o : db.engine().ownObjects(programSchema().objects))
+        if (!o.sql.isEmpty() && !o.name.startsWith("sqlite_"))
+            QVERIFY2(names.contains(o.name.toLower()), qPrintable(o.name));
 }

@@ -58,10 +58,37 @@ QStringList column(core::Database& db, const QString& sql, int at = 0) {
 
 } // namespace
 
+QString undoVersion8Script() {
+    QString schema8 = QStringLiteral(KAVELO_SCHEMA_FILE);
+    schema8.replace(QStringLiteral("schema.sql"), QStringLiteral("schema8.sql"));
+    const QString text = fileText(schema8);
+    static const QRegularExpression index(QStringLiteral("CREATE (?:UNIQUE )?INDEX (\\w+)"));
+    static const QRegularExpression column(QStringLiteral("ALTER TABLE (\\w+) ADD COLUMN\\s+(\\w+)"));
+    static const QRegularExpression table(QStringLiteral("CREATE TABLE (\\w+)"));
+    QStringList undo;
+    for (auto it = index.globalMatch(text); it.hasNext();)
+        undo << QStringLiteral("DROP INDEX %1;").arg(it.next().captured(1));
+    for (auto it = column.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        undo << QStringLiteral("ALTER TABLE %1 DROP COLUMN %2;").arg(m.captured(1), m.captured(2));
+    }
+    for (auto it = table.globalMatch(text); it.hasNext();)
+        undo << QStringLiteral("DROP TABLE %1;").arg(it.next().captured(1));
+    return undo.join(QLatin1Char('\n'));
+}
+
 void makeOlderVersion(const QString& path, int version, const QString& script) {
     core::Database db;
     db.open(path, Fixture::kKey);
     db.execScript(QStringLiteral("PRAGMA journal_mode=DELETE; BEGIN;"));
+    db.execScript(undoVersion8Script());
+    if (version >= 7) {
+        db.execScript(QStringLiteral("COMMIT;"));
+        if (!script.isEmpty())
+            db.execScript(script);
+        db.execScript(QStringLiteral("PRAGMA user_version=%1;").arg(version));
+        return;
+    }
     // Every table made again as that version made it, with the columns it had then; each row
     // keeps its key (as its rowid where the table had no key column yet).
     for (const QString& create : tablesOfVersion(version)) {
