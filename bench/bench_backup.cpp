@@ -91,6 +91,8 @@ BENCHMARK(BM_SyncedCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
 
 int main(int argc, char** argv) {
+    // No display needed, as in the other benchmark programs.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     return bench::runWithRatios(argc, argv);
 }

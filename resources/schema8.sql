@@ -22,3 +22,5 @@ CREATE TABLE AuditJlb (
 CREATE INDEX AuditJlb_记录时间 ON AuditJlb(记录时间, ID);
 CREATE INDEX AuditJlb_操作员编号 ON AuditJlb(操作员编号, 记录时间, ID);
 CREATE INDEX AuditJlb_类别 ON AuditJlb(类别, 记录时间, ID);
+-- A member's statement finds the card replacements that led to its card.
+CREATE INDEX AuditJlb_对象 ON AuditJlb(对象, 类别, 记录时间);

@@ -49,6 +49,8 @@ KindInfo info(ReceiptKind kind) {
         return {"DealReport3.rmf", "消费方式3打印模板文件<DealReport3.rmf>不存在，请联系软件作者！"};
     case ReceiptKind::Void:
         return {"VoidReport.rmf", "撤销记录打印模板文件<VoidReport.rmf>不存在，请联系软件作者！"};
+    case ReceiptKind::Statement:
+        return {"StatementReport.rmf", "会员对账单打印模板文件<StatementReport.rmf>不存在，请联系软件作者！"};
     case ReceiptKind::Recharge:
         break;
     }
@@ -151,6 +153,20 @@ QVector<TemplateField> templateFields(ReceiptKind kind) {
                 {QStringLiteral("yy"), QStringLiteral("撤销原因"), QStringLiteral("收银员输错金额")},
                 op,
                 date};
+    case ReceiptKind::Statement:
+        return {
+            header,
+            card,
+            name,
+            {QStringLiteral("fw"), QStringLiteral("日期范围"), QStringLiteral("2026-12-01 至 2026-12-14")},
+            {QStringLiteral("qc"), QStringLiteral("期初结余"), QStringLiteral("余额 0.00，次数 0，积分 0")},
+            {QStringLiteral("hj"), QStringLiteral("合计"),
+             QStringLiteral("金额 200.00，余额变动 150.50，次数变动 7，积分变动 20")},
+            {QStringLiteral("qm"), QStringLiteral("期末结余"),
+             QStringLiteral("余额 150.50，次数 7，积分 20")},
+            {QStringLiteral("hd"), QStringLiteral("核对"), QStringLiteral("与卡内一致")},
+            op,
+            date};
     case ReceiptKind::Recharge:
         break;
     }
@@ -170,6 +186,14 @@ QVector<TemplateField> templateLineFields(ReceiptKind kind) {
                 {QStringLiteral("名称"), QStringLiteral("名称"), QStringLiteral("可口可乐")},
                 {QStringLiteral("数量"), QStringLiteral("数量"), QStringLiteral("2")},
                 {QStringLiteral("金额"), QStringLiteral("金额"), QStringLiteral("6")}};
+    if (kind == ReceiptKind::Statement) // one line per operation, with the figures after it
+        return {{QStringLiteral("时间"), QStringLiteral("时间"), QStringLiteral("2026-12-14 09:30")},
+                {QStringLiteral("类别"), QStringLiteral("类别"), QStringLiteral("充值")},
+                {QStringLiteral("金额"), QStringLiteral("金额"), QStringLiteral("200")},
+                {QStringLiteral("余额变动"), QStringLiteral("余额变动"), QStringLiteral("+200")},
+                {QStringLiteral("余额"), QStringLiteral("余额"), QStringLiteral("200")},
+                {QStringLiteral("次数"), QStringLiteral("次数"), QStringLiteral("10")},
+                {QStringLiteral("积分"), QStringLiteral("积分"), QStringLiteral("20")}};
     if (kind != ReceiptKind::Cart)
         return {};
     // The cart's own column names, which are already the staff's words.

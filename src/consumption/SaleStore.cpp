@@ -1,5 +1,6 @@
 #include "consumption/SaleStore.h"
 
+#include "core/AuditLog.h"
 #include "core/Clock.h"
 #include "core/Database.h"
 #include "core/Numbers.h"
@@ -144,6 +145,36 @@ QString appendMoneySale(core::Database& db, const AmountSale& sale, const QStrin
                            {QStringLiteral("备注"), sale.memo}});
 }
 
+namespace {
+QVariant fieldValue(const core::ColumnValues& row, const QString& column) {
+    for (const core::ColumnValue& c : row)
+        if (c.column == column)
+            return c.value;
+    return QVariant();
+}
+
+core::Money fieldAmount(const core::ColumnValues& row, const QString& column) {
+    return core::Money::fromStored(fieldValue(row, column));
+}
+
+// The log row of a sale: the record written, and the card's balance, uses and points before and
+// after it.
+void auditSale(core::Database& db, const core::ColumnValues& row) {
+    const QString id = fieldValue(row, QStringLiteral("交易ID")).toString();
+    const QString card = fieldValue(row, QStringLiteral("会员卡号")).toString();
+    core::AuditEntry entry{core::audit::kSale,
+                           QStringLiteral("%1 %2 卡号 %3 实收 %4 元，扣卡 %5 元")
+                               .arg(fieldValue(row, QStringLiteral("交易类型")).toString(), id, card,
+                                    fieldAmount(row, QStringLiteral("实收金额")).toTwoDecimals(),
+                                    fieldAmount(row, QStringLiteral("扣卡金额")).toTwoDecimals()),
+                           id, QString(), core::auditFieldsText(row)};
+    core::addCardFigures(db, entry, card, -fieldAmount(row, QStringLiteral("扣卡金额")),
+                         -fieldAmount(row, QStringLiteral("扣卡次数")),
+                         fieldAmount(row, QStringLiteral("获得积分")));
+    core::writeAudit(db, entry);
+}
+} // namespace
+
 QString appendSale(core::Database& db, core::ColumnValues row) {
     row.prepend({QStringLiteral("交易ID"), QString()});
     // Another sale in the same second may have drawn the same digits: draw again. The last try
@@ -153,11 +184,13 @@ QString appendSale(core::Database& db, core::ColumnValues row) {
         row[0].value = newTransactionId();
         if (attempt == kTries) {
             core::insertRow(db, QStringLiteral("DealJlb"), row);
-            return row[0].value.toString();
+            break;
         }
         if (core::insertRowUnlessTaken(db, QStringLiteral("DealJlb"), row))
-            return row[0].value.toString();
+            break;
     }
+    auditSale(db, row);
+    return row[0].value.toString();
 }
 
 UsesSaleResult recordUsesSale(core::Database& db, const UsesSale& sale, QString* id) {

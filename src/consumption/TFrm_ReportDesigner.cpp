@@ -1,6 +1,7 @@
 #include "consumption/TFrm_ReportDesigner.h"
 
 #include "consumption/Receipts.h"
+#include "core/AuditLog.h"
 #include "core/Settings.h"
 #include "ui/ErrorBox.h"
 #include "ui/FileDialog.h"
@@ -140,8 +141,9 @@ QToolButton* toolButton(QWidget* parent, const QString& text, const char* name, 
 
 } // namespace
 
-TFrm_ReportDesigner::TFrm_ReportDesigner(core::ReceiptKind kind, QWidget* parent)
+TFrm_ReportDesigner::TFrm_ReportDesigner(core::Database& db, core::ReceiptKind kind, QWidget* parent)
     : QDialog(parent)
+    , db_(db)
     , kind_(kind)
     , tabs_(new QTabWidget(this))
     , design_(new QTextEdit(this))
@@ -577,10 +579,17 @@ bool TFrm_ReportDesigner::save() {
     bool saved = false;
     ui::guarded(this, [this, &saved] {
         // Written whole or not at all: a half-written template would break every receipt.
+        QString before;
+        if (QFile old(templatePath(kind_)); old.open(QIODevice::ReadOnly))
+            before = QString::fromUtf8(old.readAll());
+        const QString after = templateSource();
         QSaveFile file(templatePath(kind_));
-        if (!file.open(QIODevice::WriteOnly) || file.write(templateSource().toUtf8()) < 0 || !file.commit())
+        if (!file.open(QIODevice::WriteOnly) || file.write(after.toUtf8()) < 0 || !file.commit())
             throw std::runtime_error(
                 QStringLiteral("无法保存打印模板：%1").arg(templatePath(kind_)).toStdString());
+        core::writeAudit(db_, {core::audit::kTemplate,
+                               QStringLiteral("保存打印模板 %1").arg(templateFileName(kind_)),
+                               templateFileName(kind_), before, after});
         modified_ = false;
         saved = true;
         ui::notice(QStringLiteral("打印模板") + templateFileName(kind_) + QStringLiteral("保存成功 ！"));
@@ -629,8 +638,8 @@ void TFrm_ReportDesigner::showCursorFormat() {
     right_->setChecked(a & Qt::AlignRight);
 }
 
-void designTemplate(core::ReceiptKind kind, QWidget* parent) {
-    TFrm_ReportDesigner designer(kind, parent);
+void designTemplate(core::Database& db, core::ReceiptKind kind, QWidget* parent) {
+    TFrm_ReportDesigner designer(db, kind, parent);
     if (designer.load())
         ui::execModal(designer);
 }

@@ -23,7 +23,7 @@ namespace consumption {
 class TFrm_ReportDesigner : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrm_ReportDesigner(core::ReceiptKind kind, QWidget* parent = nullptr);
+    TFrm_ReportDesigner(core::Database& db, core::ReceiptKind kind, QWidget* parent = nullptr);
 
     // Reads the template file; false (after telling the operator) when it is missing or unreadable.
     bool load();
@@ -65,6 +65,7 @@ private:
     bool save();
     void align(Qt::Alignment alignment);
 
+    core::Database& db_;
     core::ReceiptKind kind_;
     QTabWidget* tabs_;
     QTextEdit* design_;
@@ -87,6 +88,6 @@ private:
 };
 
 // Checks the template file and opens the designer on it, as the settings dialog's buttons do.
-void designTemplate(core::ReceiptKind kind, QWidget* parent);
+void designTemplate(core::Database& db, core::ReceiptKind kind, QWidget* parent);
 
 } // namespace consumption

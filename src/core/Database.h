@@ -62,6 +62,12 @@ private:
     QVector<QVector<QVariant>> rows_;
 };
 
+// Who works through a connection: the operator the operation log names for each change.
+struct Actor {
+    QString number;
+    QString name;
+};
+
 // One connection to the shop's database: the encrypted file through SQLCipher (the key goes
 // straight to the engine, never into SQL text) or a PostgreSQL server.
 class Database {
@@ -108,9 +114,13 @@ public:
     }
     // The engine's own connection; none while closed.
     Connection* connection() const { return connection_.get(); }
+    // Set at each login; kept across a reopen of the same shop (a restore, a new key).
+    void setActor(const Actor& who) { actor_ = who; }
+    const Actor& actor() const { return actor_; }
 
 private:
     std::unique_ptr<Connection> connection_;
+    Actor actor_;
     QString path_;
     quint64 prepared_ = 0;
     std::function<void(const QString&)> observer_;

@@ -1,5 +1,6 @@
 #include "core/DatabaseFiles.h"
 
+#include "core/AuditLog.h"
 #include "core/Clock.h"
 #include "core/Database.h"
 #include "core/DatabaseSetup.h"
@@ -449,7 +450,8 @@ void checkServerDump(const QString& path, const ServerAddress& address) {
     }
 }
 
-void backupDatabase(TDM& dm, const QString& target, const CopyProgress& progress) {
+namespace {
+void copyOut(TDM& dm, const QString& target, const CopyProgress& progress) {
     if (dm.onServer()) {
         backupServer(dm, target, progress);
         return;
@@ -480,6 +482,14 @@ void backupDatabase(TDM& dm, const QString& target, const CopyProgress& progress
         QFile::remove(part);
         throw;
     }
+}
+} // namespace
+
+// The maintenance operations are logged once done: a file operation has no transaction to share,
+// and a row written before could claim a backup that never came to be.
+void backupDatabase(TDM& dm, const QString& target, const CopyProgress& progress) {
+    copyOut(dm, target, progress);
+    writeAudit(dm.db(), {audit::kBackup, QStringLiteral("数据备份到 %1").arg(target), target});
 }
 
 QString newKeyProblem(const QString& newKey) {
@@ -514,6 +524,9 @@ QString changeDatabaseKey(TDM& dm, const QString& oldKey, const QString& newKey,
         dm.changeKey(oldKey);
         throw;
     }
+    // Never the keys themselves: only that the key changed, and where the backup is.
+    writeAudit(dm.db(), {audit::kDatabaseKey, QStringLiteral("修改数据库密码，修改前的备份：%1").arg(backup),
+                         dm.path()});
     return backup;
 }
 
@@ -521,7 +534,8 @@ QString safetyCopyPath(const QString& databasePath) {
     return databasePath + QStringLiteral(".before-restore");
 }
 
-void restoreDatabase(TDM& dm, const QString& source, const CopyProgress& progress) {
+namespace {
+void copyIn(TDM& dm, const QString& source, const CopyProgress& progress) {
     if (dm.onServer()) {
         restoreServer(dm, source, progress);
         return;
@@ -561,6 +575,13 @@ void restoreDatabase(TDM& dm, const QString& source, const CopyProgress& progres
         throw;
     }
 }
+} // namespace
+
+void restoreDatabase(TDM& dm, const QString& source, const CopyProgress& progress) {
+    copyIn(dm, source, progress);
+    // Into the log as restored: what the backup holds, and then that it was brought back.
+    writeAudit(dm.db(), {audit::kRestore, QStringLiteral("从 %1 恢复数据").arg(source), source});
+}
 
 void compactDatabase(TDM& dm) {
     // The file is rewritten under the other programs' feet; the server frees space in place while
@@ -573,6 +594,7 @@ void compactDatabase(TDM& dm) {
     const QString problem = db.engine().structureProblem(db, StructureCheck::PagesOnly);
     if (!problem.isEmpty())
         throw DbError(QStringLiteral("数据库文件已损坏：%1").arg(problem), kCorrupt);
+    writeAudit(db, {audit::kCompact, QStringLiteral("压缩数据库"), dm.onServer() ? QString() : dm.path()});
 }
 
 void setRenameForTests(std::function<bool(const QString& from, const QString& to)> rename) {

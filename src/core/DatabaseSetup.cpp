@@ -169,7 +169,7 @@ void fillInitialRows(Database& db) {
     admin.kind = OperatorKind::Administrator;
     admin.remark = QStringLiteral("系统默认管理员");
     admin.rights = QVector<bool>(kPermissionCount, true);
-    insertOperator(db, admin);
+    insertFirstOperator(db, admin);
 
     Query(db, QStringLiteral("insert into MemberFlb (分类名称, 折扣率) values ('普通会员', 1)")).exec();
     // One point per yuan spent; a point is worth one fen on conversion. Title in blue (stored as

@@ -1,5 +1,6 @@
 #include "core/HomeSettings.h"
 
+#include "core/AuditLog.h"
 #include "core/Database.h"
 
 namespace core {
@@ -22,22 +23,50 @@ HomeSettings loadHomeSettings(Database& db) {
     return s;
 }
 
+namespace {
+// The settings row's fields as they are, the statement that changes them, and its log row: in one
+// transaction.
+void saveLogged(Database& db, const ColumnValues& fields, const QString& description, Query&& change) {
+    QStringList columns;
+    for (const ColumnValue& f : fields)
+        columns << quoteIdentifier(f.column);
+    Transaction t(db);
+    const RecordSet before =
+        Query(db, QStringLiteral("select %1 from Sys_Info order by ID").arg(columns.join(QLatin1Char(','))))
+            .open();
+    change.exec();
+    AuditEntry entry{audit::kSettings, description, QStringLiteral("Sys_Info")};
+    setAuditChanges(entry, before, fields);
+    if (!entry.after.isEmpty() || !entry.before.isEmpty())
+        writeAudit(db, entry);
+    t.commit();
+}
+} // namespace
+
 void saveHomePicture(Database& db, const QString& picturePath, bool showTitle) {
-    Query(db, QStringLiteral("update Sys_Info set PicPath=:path, Show_Flag=:show"))
-        .bind(QStringLiteral(":path"), picturePath)
-        .bind(QStringLiteral(":show"), showTitle ? 1 : 0)
-        .exec();
+    saveLogged(db,
+               {{QStringLiteral("PicPath"), picturePath}, {QStringLiteral("Show_Flag"), showTitle ? 1 : 0}},
+               QStringLiteral("修改首页图片"),
+               std::move(Query(db, QStringLiteral("update Sys_Info set PicPath=:path, Show_Flag=:show"))
+                             .bind(QStringLiteral(":path"), picturePath)
+                             .bind(QStringLiteral(":show"), showTitle ? 1 : 0)));
 }
 
 void saveTitleFont(Database& db, const QFont& font, const QColor& color) {
+    const int size = font.pointSize() > 0 ? font.pointSize() : qRound(font.pointSizeF());
     // No condition: the settings table has one row.
-    Query(db, QStringLiteral("Update Sys_Info Set Font_Name=:Font1,Font_Color=:Color1,Font_Size=:Size1,"
-                             "Font_Style=:Style1 "))
-        .bind(QStringLiteral(":Font1"), font.family())
-        .bind(QStringLiteral(":Color1"), colorToStored(color))
-        .bind(QStringLiteral(":Size1"), font.pointSize() > 0 ? font.pointSize() : qRound(font.pointSizeF()))
-        .bind(QStringLiteral(":Style1"), fontStyleCode(font))
-        .exec();
+    saveLogged(db,
+               {{QStringLiteral("Font_Name"), font.family()},
+                {QStringLiteral("Font_Color"), colorToStored(color)},
+                {QStringLiteral("Font_Size"), size},
+                {QStringLiteral("Font_Style"), fontStyleCode(font)}},
+               QStringLiteral("修改首页标题字体"),
+               std::move(Query(db, QStringLiteral("Update Sys_Info Set Font_Name=:Font1,Font_Color=:Color1,"
+                                                  "Font_Size=:Size1,Font_Style=:Style1 "))
+                             .bind(QStringLiteral(":Font1"), font.family())
+                             .bind(QStringLiteral(":Color1"), colorToStored(color))
+                             .bind(QStringLiteral(":Size1"), size)
+                             .bind(QStringLiteral(":Style1"), fontStyleCode(font))));
 }
 
 int fontStyleCode(const QFont& font) {

@@ -1,5 +1,6 @@
 #include "core/OperatorStore.h"
 
+#include "core/AuditLog.h"
 #include "core/Filter.h"
 #include "core/Password.h"
 #include "core/Permissions.h"
@@ -134,24 +135,42 @@ OperatorSaveResult insertOperator(Database& db, const OperatorFields& fields, Op
     if (const OperatorConflict c = findConflict(db, fields, -1, OperatorEdit::Everything);
         c != OperatorConflict::None)
         return conflictResult(c);
-    insertRow(db, kTable, writtenColumns(fields, OperatorEdit::Everything, true));
+    const qlonglong added =
+        auditedInsert(db, kTable, writtenColumns(fields, OperatorEdit::Everything, true),
+                      {audit::kOperator,
+                       QStringLiteral("新增操作员 %1 %2").arg(fields.number, fields.userName), fields.number},
+                      {QStringLiteral("密码")});
     if (key)
-        *key = db.lastInsertKey();
+        *key = added;
     return OperatorSaveResult::Saved;
+}
+
+void insertFirstOperator(Database& db, const OperatorFields& fields) {
+    insertRow(db, kTable, writtenColumns(fields, OperatorEdit::Everything, true));
 }
 
 OperatorSaveResult updateOperator(Database& db, OperatorKey key, const OperatorFields& fields,
                                   OperatorEdit edit) {
     if (const OperatorConflict c = findConflict(db, fields, key, edit); c != OperatorConflict::None)
         return conflictResult(c);
-    return updateRows(db, kTable, writtenColumns(fields, edit, false),
-                      Filter::equals(QStringLiteral("ID"), key)) == 1
+    const std::optional<StoredOperator> was = findOperator(db, key);
+    const QString number = was ? was->number : fields.number;
+    return auditedUpdate(
+               db, kTable, writtenColumns(fields, edit, false), Filter::equals(QStringLiteral("ID"), key),
+               {audit::kOperator,
+                QStringLiteral("修改操作员 %1 %2 的资料或权限").arg(number, fields.userName), number},
+               {QStringLiteral("密码")}) == 1
                ? OperatorSaveResult::Saved
                : OperatorSaveResult::Gone;
 }
 
 void deleteOperator(Database& db, OperatorKey key) {
-    Query(db, QStringLiteral("delete from manager where ID=:k")).bind(QStringLiteral(":k"), key).exec();
+    const std::optional<StoredOperator> was = findOperator(db, key);
+    const QString number = was ? was->number : QString();
+    auditedDelete(db, kTable, Filter::equals(QStringLiteral("ID"), key),
+                  {audit::kOperator,
+                   QStringLiteral("删除操作员 %1 %2").arg(number, was ? was->userName : QString()), number},
+                  {QStringLiteral("密码")});
 }
 
 } // namespace core

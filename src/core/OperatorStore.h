@@ -69,5 +69,8 @@ OperatorSaveResult insertOperator(Database& db, const OperatorFields& fields, Op
 OperatorSaveResult updateOperator(Database& db, OperatorKey key, const OperatorFields& fields,
                                   OperatorEdit edit);
 void deleteOperator(Database& db, OperatorKey key);
+// The first operator of a new database, inside the transaction that makes it; nobody is logged
+// in yet, so the log has nothing to say.
+void insertFirstOperator(Database& db, const OperatorFields& fields);
 
 } // namespace core

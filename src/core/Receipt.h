@@ -13,7 +13,7 @@ class Database;
 // The receipts of the counter, and that of a void. The consumption subsystem prints them; other
 // subsystems (the recharge page, the record pages) reach it through
 // shell::Subsystems::receiptPrinter().
-enum class ReceiptKind { ByAmount, Cart, Uses, Recharge, Void };
+enum class ReceiptKind { ByAmount, Cart, Uses, Recharge, Void, Statement };
 
 // Variables in the order the receipt lists them; values are plain text.
 using ReceiptVariables = QVector<QPair<QString, QString>>;

@@ -14,6 +14,11 @@ Database& Session::db() const {
     return dm_.db();
 }
 
+void Session::setLoggedIn(const LoggedInOperator& who) {
+    operator_ = who;
+    dm_.db().setActor({who.number, who.userName});
+}
+
 bool Session::hasPermission(int id) const {
     return HasPermission(dm_.db(), operator_.key, id);
 }

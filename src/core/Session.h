@@ -28,7 +28,8 @@ public:
     Database& db() const;
 
     const LoggedInOperator& loggedIn() const { return operator_; }
-    void setLoggedIn(const LoggedInOperator& who) { operator_ = who; }
+    // Also names the operator to the operation log of the database.
+    void setLoggedIn(const LoggedInOperator& who);
     QString op() const { return operator_.userName; }
     QString bm() const { return operator_.number; }
     qlonglong operatorKey() const { return operator_.key; }

@@ -1,5 +1,6 @@
 #include "goods/GoodsStore.h"
 
+#include "core/AuditLog.h"
 #include "core/Filter.h"
 #include "core/HzSpell.h"
 #include "core/RowWriter.h"
@@ -68,13 +69,14 @@ bool categoryNameTaken(core::Database& db, const QString& name, qlonglong except
 }
 
 qlonglong insertCategory(core::Database& db, const QString& name) {
-    core::insertRow(db, kCategories, {{QStringLiteral("分类名称"), name}});
-    return db.lastInsertKey();
+    return core::auditedInsert(db, kCategories, {{QStringLiteral("分类名称"), name}},
+                               {core::audit::kGoods, QStringLiteral("新增商品分类 %1").arg(name), name});
 }
 
 void updateCategory(core::Database& db, qlonglong rowKey, const QString& name) {
-    core::updateRows(db, kCategories, {{QStringLiteral("分类名称"), name}},
-                     core::Filter::equals(QStringLiteral("ID"), rowKey));
+    core::auditedUpdate(db, kCategories, {{QStringLiteral("分类名称"), name}},
+                        core::Filter::equals(QStringLiteral("ID"), rowKey),
+                        {core::audit::kGoods, QStringLiteral("修改商品分类 %1").arg(name), name});
 }
 
 std::optional<QString> findCategoryName(core::Database& db, qlonglong rowKey) {
@@ -85,9 +87,9 @@ std::optional<QString> findCategoryName(core::Database& db, qlonglong rowKey) {
 }
 
 void deleteCategory(core::Database& db, qlonglong rowKey) {
-    core::Query(db, QStringLiteral("delete from SpFlb where ID=:id"))
-        .bind(QStringLiteral(":id"), rowKey)
-        .exec();
+    const QString name = findCategoryName(db, rowKey).value_or(QString());
+    core::auditedDelete(db, kCategories, core::Filter::equals(QStringLiteral("ID"), rowKey),
+                        {core::audit::kGoods, QStringLiteral("删除商品分类 %1").arg(name), name});
 }
 
 std::unique_ptr<core::ListSource> goodsList(core::Database& db) {
@@ -119,8 +121,9 @@ std::optional<QString> codeOwner(core::Database& db, const QString& code, qlongl
 }
 
 qlonglong insertGoods(core::Database& db, const GoodsFields& goods) {
-    core::insertRow(db, kGoods, goodsColumns(goods));
-    return db.lastInsertKey();
+    return core::auditedInsert(
+        db, kGoods, goodsColumns(goods),
+        {core::audit::kGoods, QStringLiteral("新增商品 %1 %2").arg(goods.code, goods.name), goods.code});
 }
 
 std::optional<GoodsFields> findGoods(core::Database& db, qlonglong rowKey) {
@@ -141,16 +144,20 @@ std::optional<GoodsFields> findGoods(core::Database& db, qlonglong rowKey) {
 }
 
 core::SaveResult updateGoods(core::Database& db, qlonglong rowKey, const GoodsFields& goods) {
-    return core::updateRows(db, kGoods, goodsColumns(goods),
-                            core::Filter::equals(QStringLiteral("ID"), rowKey)) == 1
+    return core::auditedUpdate(
+               db, kGoods, goodsColumns(goods), core::Filter::equals(QStringLiteral("ID"), rowKey),
+               {core::audit::kGoods, QStringLiteral("修改商品 %1 %2").arg(goods.code, goods.name),
+                goods.code}) == 1
                ? core::SaveResult::Saved
                : core::SaveResult::Gone;
 }
 
 void deleteGoods(core::Database& db, qlonglong rowKey) {
-    core::Query(db, QStringLiteral("delete from Spb where ID=:id"))
-        .bind(QStringLiteral(":id"), rowKey)
-        .exec();
+    const std::optional<GoodsFields> goods = findGoods(db, rowKey);
+    const QString code = goods ? goods->code : QString();
+    core::auditedDelete(db, kGoods, core::Filter::equals(QStringLiteral("ID"), rowKey),
+                        {core::audit::kGoods,
+                         QStringLiteral("删除商品 %1 %2").arg(code, goods ? goods->name : QString()), code});
 }
 
 } // namespace goods

@@ -1,5 +1,6 @@
 #include "goods/GuideStore.h"
 
+#include "core/AuditLog.h"
 #include "core/Filter.h"
 #include "core/RowWriter.h"
 
@@ -41,8 +42,10 @@ bool guideNumberTaken(core::Database& db, const QString& number) {
 qlonglong insertGuide(core::Database& db, const GuideFields& guide) {
     core::ColumnValues row = guideColumns(guide);
     row.prepend({QStringLiteral("编号"), guide.number.trimmed()});
-    core::insertRow(db, kGuides, row);
-    return db.lastInsertKey();
+    return core::auditedInsert(db, kGuides, row,
+                               {core::audit::kGuide,
+                                QStringLiteral("新增导购员 %1 %2").arg(guide.number.trimmed(), guide.name),
+                                guide.number.trimmed()});
 }
 
 std::optional<GuideFields> findGuide(core::Database& db, qlonglong rowKey) {
@@ -62,16 +65,21 @@ std::optional<GuideFields> findGuide(core::Database& db, qlonglong rowKey) {
 }
 
 core::SaveResult updateGuide(core::Database& db, qlonglong rowKey, const GuideFields& guide) {
-    return core::updateRows(db, kGuides, guideColumns(guide),
-                            core::Filter::equals(QStringLiteral("ID"), rowKey)) == 1
+    return core::auditedUpdate(
+               db, kGuides, guideColumns(guide), core::Filter::equals(QStringLiteral("ID"), rowKey),
+               {core::audit::kGuide, QStringLiteral("修改导购员 %1 %2").arg(guide.number, guide.name),
+                guide.number}) == 1
                ? core::SaveResult::Saved
                : core::SaveResult::Gone;
 }
 
 void deleteGuide(core::Database& db, qlonglong rowKey) {
-    core::Query(db, QStringLiteral("delete from Dgyb where ID=:id"))
-        .bind(QStringLiteral(":id"), rowKey)
-        .exec();
+    const std::optional<GuideFields> guide = findGuide(db, rowKey);
+    const QString number = guide ? guide->number : QString();
+    core::auditedDelete(db, kGuides, core::Filter::equals(QStringLiteral("ID"), rowKey),
+                        {core::audit::kGuide,
+                         QStringLiteral("删除导购员 %1 %2").arg(number, guide ? guide->name : QString()),
+                         number});
 }
 
 } // namespace goods

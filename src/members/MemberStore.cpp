@@ -1,5 +1,6 @@
 #include "members/MemberStore.h"
 
+#include "core/AuditLog.h"
 #include "core/Clock.h"
 #include "core/Engine.h"
 #include "core/Filter.h"
@@ -159,6 +160,17 @@ bool cardInUse(core::Database& db, const QString& card) {
                 .isEmpty();
 }
 
+namespace {
+const QStringList kSecretColumns{QStringLiteral("密码")};
+
+core::RecordSet memberRow(core::Database& db, const QString& card) {
+    return core::Query(db, QStringLiteral("select * from Member where 会员卡号=:kh"))
+        .bind(QStringLiteral(":kh"), card)
+        .open();
+}
+
+} // namespace
+
 void insertMember(core::Database& db, const MemberFields& member, const QString& password) {
     core::ColumnValues row = memberColumns(member);
     row.append({{QStringLiteral("会员卡号"), member.card},
@@ -166,7 +178,10 @@ void insertMember(core::Database& db, const MemberFields& member, const QString&
                 {QStringLiteral("余额"), 0},
                 {QStringLiteral("积分"), 0},
                 {QStringLiteral("次数"), 0}});
-    core::insertRow(db, QStringLiteral("Member"), row);
+    core::AuditEntry entry{core::audit::kMemberAdd,
+                           QStringLiteral("新增会员 %1 %2").arg(member.card, member.name), member.card,
+                           QString(), core::auditFieldsText(row, kSecretColumns)};
+    core::writeAudited(db, entry, [&] { core::insertRow(db, QStringLiteral("Member"), row); });
 }
 
 core::SaveResult updateMember(core::Database& db, const QString& card, const MemberFields& member,
@@ -175,15 +190,23 @@ core::SaveResult updateMember(core::Database& db, const QString& card, const Mem
     if (change != PasswordChange::Keep)
         row.append(
             {QStringLiteral("密码"), change == PasswordChange::Set ? storedPassword(password) : QString()});
-    return core::updateRows(db, QStringLiteral("Member"), row,
-                            core::Filter::equals(QStringLiteral("会员卡号"), card)) == 1
-               ? core::SaveResult::Saved
-               : core::SaveResult::Gone;
+    core::Transaction t(db);
+    const core::RecordSet before = memberRow(db, card);
+    if (core::updateRows(db, QStringLiteral("Member"), row,
+                         core::Filter::equals(QStringLiteral("会员卡号"), card)) != 1)
+        return core::SaveResult::Gone;
+    core::AuditEntry entry{core::audit::kMemberEdit, QStringLiteral("修改会员资料 %1").arg(card), card};
+    core::setAuditChanges(entry, before, row, kSecretColumns);
+    if (!entry.after.isEmpty() || !entry.before.isEmpty())
+        core::writeAudit(db, entry);
+    t.commit();
+    return core::SaveResult::Saved;
 }
 
 void deleteMember(core::Database& db, const QString& card) {
     core::retryConflicts([&] {
         core::Transaction t(db);
+        const core::RecordSet before = memberRow(db, card);
         // The member row first: its lock makes a sale or recharge of another till on this card
         // either finish before (and its records are deleted here) or find the member gone, so that
         // no record of a card that no longer exists stays behind.
@@ -191,15 +214,29 @@ void deleteMember(core::Database& db, const QString& card) {
              {"delete from Member where 会员卡号=:kh1", "delete from DealJlb where 会员卡号=:kh1",
               "delete from BonusDhb where 会员卡号=:kh1", "delete from ChargeJlb where 会员卡号=:kh1"})
             core::Query(db, QString::fromUtf8(sql)).bind(QStringLiteral(":kh1"), card).exec();
+        if (!before.isEmpty())
+            core::writeAudit(db, {core::audit::kMemberDelete,
+                                  QStringLiteral("删除会员 %1 %2 及其全部记录")
+                                      .arg(card, before.text(0, QStringLiteral("姓名"))),
+                                  card, core::auditRowText(before, kSecretColumns)});
         t.commit();
     });
 }
 
 void setCardState(core::Database& db, const QString& card, const QString& state) {
-    core::Query(db, QStringLiteral("update Member set 会员状态=:zt where 会员卡号=:kh"))
-        .bind(QStringLiteral(":zt"), state)
-        .bind(QStringLiteral(":kh"), card)
-        .exec();
+    core::Transaction t(db);
+    const core::RecordSet before = memberRow(db, card);
+    const int changed = core::Query(db, QStringLiteral("update Member set 会员状态=:zt where 会员卡号=:kh"))
+                            .bind(QStringLiteral(":zt"), state)
+                            .bind(QStringLiteral(":kh"), card)
+                            .exec();
+    if (changed == 1) {
+        core::AuditEntry entry{core::audit::kMemberState,
+                               QStringLiteral("会员 %1 的状态改为%2").arg(card, state), card};
+        core::setAuditChanges(entry, before, {{QStringLiteral("会员状态"), state}});
+        core::writeAudit(db, entry);
+    }
+    t.commit();
 }
 
 core::SaveResult replaceCard(core::Database& db, const QString& oldCard, const QString& newCard) {
@@ -220,6 +257,10 @@ core::SaveResult replaceCard(core::Database& db, const QString& oldCard, const Q
                 .bind(QStringLiteral(":Kh2"), newCard)
                 .bind(QStringLiteral(":kh1"), oldCard)
                 .exec();
+        // The new card's statement follows its replacements back through these rows.
+        core::writeAudit(db, {core::audit::kMemberReplace,
+                              QStringLiteral("会员换卡 %1 → %2").arg(oldCard, newCard), newCard,
+                              QStringLiteral("会员卡号=") + oldCard, QStringLiteral("会员卡号=") + newCard});
         t.commit();
         return core::SaveResult::Saved;
     });
@@ -259,24 +300,40 @@ std::optional<core::Money> categoryRate(core::Database& db, const QString& name)
 }
 
 void insertCategory(core::Database& db, const QString& name, core::Money rate) {
-    core::Query(db, QStringLiteral("insert into MemberFlb (分类名称, 折扣率) values (:mc, :zk)"))
-        .bind(QStringLiteral(":mc"), name)
-        .bind(QStringLiteral(":zk"), rate.toVariant())
-        .exec();
+    const core::ColumnValues row{{QStringLiteral("分类名称"), name},
+                                 {QStringLiteral("折扣率"), rate.toVariant()}};
+    core::writeAudited(db,
+                       {core::audit::kCategory, QStringLiteral("新增会员类别 %1").arg(name), name, QString(),
+                        core::auditFieldsText(row)},
+                       [&] { core::insertRow(db, QStringLiteral("MemberFlb"), row); });
 }
 
 void updateCategory(core::Database& db, qlonglong rowKey, const QString& name, core::Money rate) {
-    core::Query(db, QStringLiteral("update MemberFlb set 分类名称=:mc, 折扣率=:zk where ID=:id"))
-        .bind(QStringLiteral(":mc"), name)
-        .bind(QStringLiteral(":zk"), rate.toVariant())
-        .bind(QStringLiteral(":id"), rowKey)
-        .exec();
+    const core::ColumnValues row{{QStringLiteral("分类名称"), name},
+                                 {QStringLiteral("折扣率"), rate.toVariant()}};
+    core::Transaction t(db);
+    const core::RecordSet before = core::rowOfKey(db, QStringLiteral("MemberFlb"), rowKey);
+    core::updateRows(db, QStringLiteral("MemberFlb"), row,
+                     core::Filter::equals(QStringLiteral("ID"), rowKey));
+    core::AuditEntry entry{core::audit::kCategory, QStringLiteral("修改会员类别 %1").arg(name), name};
+    core::setAuditChanges(entry, before, row);
+    if (!before.isEmpty() && !entry.after.isEmpty())
+        core::writeAudit(db, entry);
+    t.commit();
 }
 
 void deleteCategory(core::Database& db, qlonglong rowKey) {
+    core::Transaction t(db);
+    const core::RecordSet before = core::rowOfKey(db, QStringLiteral("MemberFlb"), rowKey);
     core::Query(db, QStringLiteral("delete from MemberFlb where ID=:id"))
         .bind(QStringLiteral(":id"), rowKey)
         .exec();
+    if (!before.isEmpty()) {
+        const QString name = before.text(0, QStringLiteral("分类名称"));
+        core::writeAudit(db, {core::audit::kCategory, QStringLiteral("删除会员类别 %1").arg(name), name,
+                              core::auditRowText(before)});
+    }
+    t.commit();
 }
 
 } // namespace members

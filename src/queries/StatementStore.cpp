@@ -1,5 +1,8 @@
 #include "queries/StatementStore.h"
 
+#include "core/AuditLog.h"
+
+#include <QSet>
 #include <algorithm>
 
 namespace queries {
@@ -20,6 +23,31 @@ QString saleKind(const QString& type) {
     if (type == QStringLiteral("次数结算"))
         return QStringLiteral("次数消费");
     return QStringLiteral("消费");
+}
+
+// The card replacements that led to card, from the operation log: each names the card before it,
+// whose own replacements come before. They change no figure.
+void replacementsOf(core::Database& db, const QString& card, QVector<StatementLine>& lines) {
+    QSet<QString> seen{card};
+    for (QString current = card; !current.isEmpty();) {
+        const core::RecordSet rs =
+            core::Query(db, QStringLiteral("select 记录时间, 变更前, 操作员 from AuditJlb where 对象=:kh and "
+                                           "类别=:lb order by 记录时间 desc"))
+                .bind(QStringLiteral(":kh"), current)
+                .bind(QStringLiteral(":lb"), core::audit::kMemberReplace)
+                .open();
+        if (rs.isEmpty())
+            break;
+        const QString was = rs.text(0, QStringLiteral("变更前")).section(QLatin1Char('='), 1);
+        StatementLine l;
+        l.time = timeOf(rs.value(0, QStringLiteral("记录时间")));
+        l.kind = QStringLiteral("换卡");
+        l.reference = was + QStringLiteral(" → ") + current;
+        l.operatorName = rs.text(0, QStringLiteral("操作员"));
+        lines << l;
+        current = seen.contains(was) ? QString() : was;
+        seen << was;
+    }
 }
 
 // Every operation of the card, in no order: the sales, recharges and refunds, conversions, and
@@ -93,6 +121,7 @@ QVector<StatementLine> operationsOf(core::Database& db, const QString& card) {
             l.operatorName = r.at(7).toString();
             lines << l;
         });
+    replacementsOf(db, card, lines);
     return lines;
 }
 

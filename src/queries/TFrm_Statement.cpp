@@ -4,6 +4,7 @@
 #include "core/Session.h"
 #include "queries/QueryColumns.h"
 #include "queries/RecordRows.h"
+#include "queries/StatementReceipt.h"
 #include "shell/Subsystems.h"
 #include "ui/ErrorBox.h"
 #include "ui/KeyFilters.h"
@@ -21,12 +22,9 @@
 namespace queries {
 
 namespace {
-
 QString figures(core::Money balance, core::Quantity uses, core::Quantity points) {
-    return QStringLiteral("余额 %1，次数 %2，积分 %3")
-        .arg(balance.toTwoDecimals(), uses.toGeneral(), points.toGeneral());
+    return statementFigures(balance, uses, points);
 }
-
 } // namespace
 
 TFrm_Statement::TFrm_Statement(core::Session& session, const QString& card, QWidget* parent)
@@ -94,17 +92,21 @@ TFrm_Statement::TFrm_Statement(core::Session& session, const QString& card, QWid
     buttons->addStretch();
     auto* exporter = new QPushButton(QStringLiteral("导出(&E)"), this);
     exporter->setObjectName(QStringLiteral("BtnExport"));
+    auto* print = new QPushButton(QStringLiteral("打印(&P)"), this);
+    print->setObjectName(QStringLiteral("BtnPrint"));
     auto* close = new QPushButton(QStringLiteral("关闭(&C)"), this);
     close->setObjectName(QStringLiteral("BtnClose"));
     buttons->addWidget(exporter);
+    buttons->addWidget(print);
     buttons->addWidget(close);
     layout->addLayout(buttons);
-    for (QPushButton* b : {query, exporter, close})
+    for (QPushButton* b : {query, exporter, print, close})
         b->setAutoDefault(false);
 
     connect(all_, &QCheckBox::toggled, this, &TFrm_Statement::CbAllClick);
     connect(query, &QPushButton::clicked, this, &TFrm_Statement::BtnQueryClick);
     connect(exporter, &QPushButton::clicked, this, &TFrm_Statement::BtnExportClick);
+    connect(print, &QPushButton::clicked, this, &TFrm_Statement::BtnPrintClick);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     ui::installEnterRuns(to_, [this] { BtnQueryClick(); });
     CbAllClick();
@@ -178,6 +180,23 @@ void TFrm_Statement::BtnExportClick() {
         }
         if (const shell::ListExporter& exporter = shell::Subsystems::listExporter())
             exporter(*model_, recordRows(statementRows(*shown_)), this);
+    });
+}
+
+void TFrm_Statement::BtnPrintClick() {
+    ui::guarded(this, [this] {
+        if (!shown_)
+            return;
+        const core::ReceiptPrinter& print = shell::Subsystems::receiptPrinter();
+        if (!print)
+            return;
+        const QString range = all_->isChecked()
+                                  ? QStringLiteral("全部日期")
+                                  : QStringLiteral("%1 至 %2")
+                                        .arg(core::formatDate(from_->date()), core::formatDate(to_->date()));
+        const StatementReceipt receipt =
+            statementReceipt(*shown_, range, session_.op(), core::formatDateTime(session_.now()));
+        print(session_.db(), core::ReceiptKind::Statement, receipt.variables, receipt.lines);
     });
 }
 

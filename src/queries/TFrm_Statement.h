@@ -34,6 +34,7 @@ public:
 private:
     void BtnQueryClick();
     void BtnExportClick();
+    void BtnPrintClick();
     void CbAllClick();
     void showStatement(const Statement& statement);
 

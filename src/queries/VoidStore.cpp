@@ -1,5 +1,6 @@
 #include "queries/VoidStore.h"
 
+#include "core/AuditLog.h"
 #include "core/Clock.h"
 #include "core/Database.h"
 #include "core/Numbers.h"
@@ -184,19 +185,32 @@ VoidResult voidRecord(core::Database& db, RecordKind kind, qlonglong key, const 
                 .bind(QStringLiteral(":bm"), line.code)
                 .exec();
         const QDateTime now = core::Clock::now();
-        core::insertRow(db, QStringLiteral("VoidJlb"),
-                        {{QStringLiteral("记录类型"), recordTableName(kind)},
-                         {QStringLiteral("记录ID"), key},
-                         {QStringLiteral("交易ID"), c->saleId},
-                         {QStringLiteral("会员卡号"), c->card},
-                         {QStringLiteral("撤销时间"), now},
-                         {QStringLiteral("撤销日期"), now.date()},
-                         {QStringLiteral("操作员"), operatorName},
-                         {QStringLiteral("原因"), reason.left(kVoidReasonLength)},
-                         {QStringLiteral("余额变动"), member ? c->balanceChange.toVariant() : QVariant(0)},
-                         {QStringLiteral("次数变动"), member ? c->usesChange.toVariant() : QVariant(0)},
-                         {QStringLiteral("积分变动"), member ? c->pointsChange.toVariant() : QVariant(0)},
-                         {QStringLiteral("退回现金"), c->cashBack.toVariant()}});
+        const core::ColumnValues record{
+            {QStringLiteral("记录类型"), recordTableName(kind)},
+            {QStringLiteral("记录ID"), key},
+            {QStringLiteral("交易ID"), c->saleId},
+            {QStringLiteral("会员卡号"), c->card},
+            {QStringLiteral("撤销时间"), now},
+            {QStringLiteral("撤销日期"), now.date()},
+            {QStringLiteral("操作员"), operatorName},
+            {QStringLiteral("原因"), reason.left(kVoidReasonLength)},
+            {QStringLiteral("余额变动"), member ? c->balanceChange.toVariant() : QVariant(0)},
+            {QStringLiteral("次数变动"), member ? c->usesChange.toVariant() : QVariant(0)},
+            {QStringLiteral("积分变动"), member ? c->pointsChange.toVariant() : QVariant(0)},
+            {QStringLiteral("退回现金"), c->cashBack.toVariant()}};
+        core::insertRow(db, QStringLiteral("VoidJlb"), record);
+        const QString object = c->saleId.isEmpty() ? QString::number(key) : c->saleId;
+        core::AuditEntry entry{core::audit::kVoid,
+                               QStringLiteral("撤销%1 %2 卡号 %3，原因：%4")
+                                   .arg(kind == RecordKind::Sales       ? QStringLiteral("消费")
+                                        : kind == RecordKind::Recharges ? QStringLiteral("充值")
+                                                                        : QStringLiteral("积分兑换"),
+                                        object, c->card, reason.left(kVoidReasonLength)),
+                               object, QStringLiteral("作废=0"),
+                               QStringLiteral("作废=1\n") + core::auditFieldsText(record)};
+        if (member)
+            core::addCardFigures(db, entry, c->card, c->balanceChange, c->usesChange, c->pointsChange);
+        core::writeAudit(db, entry);
         t.commit();
         c->voided = true;
         r.outcome = VoidOutcome::Voided;

@@ -1,5 +1,6 @@
 #include "reminders/ReminderStore.h"
 
+#include "core/AuditLog.h"
 #include "core/Clock.h"
 #include "core/Filter.h"
 #include "core/RowWriter.h"
@@ -114,8 +115,8 @@ core::ListQuery alsoShowing(core::ListQuery query, const QVector<qlonglong>& key
 }
 
 qlonglong addEvent(core::Database& db, const Event& event) {
-    core::insertRow(db, kEvents, eventColumns(event));
-    return db.lastInsertKey();
+    return core::auditedInsert(db, kEvents, eventColumns(event),
+                               {core::audit::kEvent, QStringLiteral("新增提醒事件 %1").arg(event.title)});
 }
 
 std::optional<Event> findEvent(core::Database& db, qlonglong rowKey) {
@@ -128,16 +129,20 @@ std::optional<Event> findEvent(core::Database& db, qlonglong rowKey) {
 }
 
 core::SaveResult updateEvent(core::Database& db, qlonglong rowKey, const Event& event) {
-    return core::updateRows(db, kEvents, eventColumns(event),
-                            core::Filter::equals(QStringLiteral("ID"), rowKey)) == 1
+    return core::auditedUpdate(db, kEvents, eventColumns(event),
+                               core::Filter::equals(QStringLiteral("ID"), rowKey),
+                               {core::audit::kEvent, QStringLiteral("修改提醒事件 %1").arg(event.title),
+                                QString::number(rowKey)}) == 1
                ? core::SaveResult::Saved
                : core::SaveResult::Gone;
 }
 
 void deleteEvent(core::Database& db, qlonglong rowKey) {
-    core::Query(db, QStringLiteral("delete from EventTxb where ID=:id"))
-        .bind(QStringLiteral(":id"), rowKey)
-        .exec();
+    const std::optional<Event> event = findEvent(db, rowKey);
+    core::auditedDelete(db, kEvents, core::Filter::equals(QStringLiteral("ID"), rowKey),
+                        {core::audit::kEvent,
+                         QStringLiteral("删除提醒事件 %1").arg(event ? event->title : QString()),
+                         QString::number(rowKey)});
 }
 
 } // namespace reminders

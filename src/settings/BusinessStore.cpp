@@ -1,5 +1,6 @@
 #include "settings/BusinessStore.h"
 
+#include "core/AuditLog.h"
 #include "core/Database.h"
 #include "core/Filter.h"
 #include "core/Numbers.h"
@@ -49,8 +50,10 @@ core::SaveResult saveBusinessInfo(core::Database& db, const BusinessInfo& info) 
     const QVariant first = core::Query(db, QStringLiteral("select min(ID) from Sys_Info")).open().value(0, 0);
     if (first.isNull())
         return core::SaveResult::Gone;
-    return core::updateRows(db, QStringLiteral("Sys_Info"), row,
-                            core::Filter::equals(QStringLiteral("ID"), first)) == 1
+    return core::auditedUpdate(db, QStringLiteral("Sys_Info"), row,
+                               core::Filter::equals(QStringLiteral("ID"), first),
+                               {core::audit::kSettings, QStringLiteral("修改企业信息与积分设置"),
+                                QStringLiteral("Sys_Info")}) == 1
                ? core::SaveResult::Saved
                : core::SaveResult::Gone;
 }

@@ -3,6 +3,7 @@
 #include "core/Session.h"
 #include "core/TDM.h"
 #include "settings/TFrmDateDel.h"
+#include "settings/TFrm_AuditLog.h"
 #include "settings/TFrm_BJSet.h"
 #include "settings/TFrm_DatabaseKey.h"
 #include "settings/TFrm_UserInfo.h"
@@ -36,6 +37,13 @@ void install() {
                                  [](core::Session& session, shell::Workspace& workspace) {
                                      TFrm_DatabaseKey dlg(session, workspace.widget());
                                      ui::execModal(dlg);
+                                 });
+    // The main window has asked permission 65.
+    shell::Subsystems::setAction(shell::Action::AuditLog,
+                                 [](core::Session& session, shell::Workspace& workspace) {
+                                     TFrm_AuditLog dlg(session, workspace.widget());
+                                     if (dlg.load())
+                                         ui::execModal(dlg);
                                  });
     // The main window has asked permission 6.
     shell::Subsystems::setAction(shell::Action::ClearTables,

@@ -43,6 +43,8 @@ TFrm_UserInfo::TFrm_UserInfo(core::Database& db, QWidget* parent)
     connect(ui->Btn_XFfs2ReportSet, &QPushButton::clicked, this, [this] { design(core::ReceiptKind::Cart); });
     connect(ui->Btn_XFfs3ReportSet, &QPushButton::clicked, this, [this] { design(core::ReceiptKind::Uses); });
     connect(ui->Btn_VoidReportSet, &QPushButton::clicked, this, [this] { design(core::ReceiptKind::Void); });
+    connect(ui->Btn_StatementReportSet, &QPushButton::clicked, this,
+            [this] { design(core::ReceiptKind::Statement); });
     ui->UseName->setFocus();
 }
 
@@ -129,7 +131,7 @@ void TFrm_UserInfo::btn1DownClick() {
 void TFrm_UserInfo::design(core::ReceiptKind kind) {
     ui::guarded(this, [this, kind] {
         if (const shell::TemplateDesigner& designer = shell::Subsystems::templateDesigner())
-            designer(kind, this);
+            designer(db_, kind, this);
     });
 }
 

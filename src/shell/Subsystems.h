@@ -53,6 +53,7 @@ enum class Action {
     Backup,
     ClearTables,
     DatabaseKey,
+    AuditLog,
     BirthdayWindow,
     EventWindow
 };
@@ -87,7 +88,7 @@ using SaleLinesViewer =
 // Shows the statement of the member with this card, over parent.
 using MemberStatementViewer = std::function<void(core::Session&, const QString& card, QWidget* parent)>;
 // Opens the designer on a receipt's template, over parent.
-using TemplateDesigner = std::function<void(core::ReceiptKind, QWidget* parent)>;
+using TemplateDesigner = std::function<void(core::Database&, core::ReceiptKind, QWidget* parent)>;
 
 // Work of another subsystem on the main window at a point of its life.
 using MainWindowHook = std::function<void(core::Session&, Workspace&)>;

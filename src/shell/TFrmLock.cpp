@@ -1,7 +1,9 @@
 #include "shell/TFrmLock.h"
 
+#include "core/AuditLog.h"
 #include "core/Clock.h"
 #include "core/OperatorStore.h"
+#include "core/Password.h"
 #include "shell/Artwork.h"
 #include "ui/ErrorBox.h"
 #include "ui/Lifecycle.h"
@@ -69,7 +71,15 @@ void TFrmLock::setTrying(bool waiting) {
 void TFrmLock::checkPassword(const QString& typed) {
     bool matches = false;
     // A read that fails keeps the lock: the screen must never open on an error.
-    ui::guarded(this, [&] { matches = operatorPasswordMatches(db_, operatorKey_, typed); });
+    ui::guarded(this, [&] {
+        const std::optional<StoredOperator> op = findOperator(db_, operatorKey_);
+        matches = op && verifyPassword(typed, op->passwordHash);
+        // Recorded before the screen opens: a write that fails keeps it locked.
+        if (op)
+            writeAuditAs(db_, {op->number, op->userName},
+                         {matches ? audit::kUnlock : audit::kLoginFailed,
+                          matches ? QStringLiteral("解锁") : QStringLiteral("解锁密码错误"), op->number});
+    });
     if (matches) {
         throttle_.succeeded();
         unlocking_ = true;

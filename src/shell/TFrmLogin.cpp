@@ -1,10 +1,12 @@
 #include "shell/TFrmLogin.h"
 
+#include "core/AuditLog.h"
 #include "core/Database.h"
 #include "core/DatabaseSetup.h"
 #include "core/OperatorStore.h"
 #include "core/Password.h"
 #include "shell/Artwork.h"
+#include "ui/ErrorBox.h"
 #include "ui/Messages.h"
 #include "ui_TFrmLogin.h"
 
@@ -80,6 +82,15 @@ void TFrmLogin::checkPassword(const QString& typed) {
     const int i = ui->CbUser->currentIndex();
     if (i >= 0 && i < operators_.size() && ui->CbUser->currentText() == operators_.at(i).userName &&
         verifyPassword(typed, operators_.at(i).passwordHash)) {
+        bool logged = false;
+        // No login goes unrecorded: should the log not take it, the login is refused.
+        ui::guarded(this, [&] {
+            writeAuditAs(db_, {operators_.at(i).number, operators_.at(i).userName},
+                         {audit::kLogin, QStringLiteral("登录"), operators_.at(i).number});
+            logged = true;
+        });
+        if (!logged)
+            return;
         result_ = {operators_.at(i).key, operators_.at(i).userName, operators_.at(i).number};
         loggedIn_ = true;
         throttle_.succeeded();
@@ -89,6 +100,11 @@ void TFrmLogin::checkPassword(const QString& typed) {
     // Also when the password would match only without its surrounding blanks: what is typed
     // here is what the lock screen asks for later, so it must be exactly right.
     throttle_.failed();
+    if (i >= 0 && i < operators_.size())
+        ui::guarded(this, [&] {
+            writeAuditAs(db_, {operators_.at(i).number, operators_.at(i).userName},
+                         {audit::kLoginFailed, QStringLiteral("登录密码错误"), operators_.at(i).number});
+        });
     ui::message(QStringLiteral("警告"),
                 throttle_.wrongPasswordText(QStringLiteral("密码输入错误,请重新输入!")), ui::Icon::Warning);
     ui->EdtPassword->clear();

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/HomeSettings.h"
+#include "core/Permissions.h"
 #include "core/Session.h"
 #include "core/TDM.h"
 #include "shell/Artwork.h"
@@ -82,6 +83,7 @@ QIcon iconOf(const QString& name) {
         {"mniBJTpSet", "home-picture"},
         {"mniBackup", "backup"},
         {"mniDbKey", "database-key"},
+        {"mniAuditLog", "audit-log"},
         {"mniDataDel", "clear-tables"},
         {"mniSRTx", "birthday"},
         {"mniEventTx", "events"},
@@ -298,6 +300,7 @@ void TFrm_Main::buildMenus() {
              {"mniBJTpSet", "首页背景图片设置(&P)", action(Action::HomePicture, 0, "首页背景图片设置")},
              {"mniBackup", "数据库备份/恢复/压缩(&B)", action(Action::Backup, 0, "数据库备份/恢复/压缩")},
              {"mniDbKey", "修改数据库密码(&K)", action(Action::DatabaseKey, 1, "修改数据库密码")},
+             {"mniAuditLog", "操作日志(&L)", action(Action::AuditLog, core::kRightAuditTrail, "操作日志")},
              {nullptr, nullptr, {}},
              {"mniDataDel", "数据表初始化(&C)", action(Action::ClearTables, 6, "数据表初始化")}});
     addMenu("mniTools", "实用工具(&T) ",

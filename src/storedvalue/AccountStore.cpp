@@ -1,5 +1,6 @@
 #include "storedvalue/AccountStore.h"
 
+#include "core/AuditLog.h"
 #include "core/Clock.h"
 #include "core/Numbers.h"
 #include "core/RowWriter.h"
@@ -83,12 +84,18 @@ ConversionResult convertPoints(core::Database& db, const QString& card, core::Mo
                     .bind(QStringLiteral(":kh"), card)
                     .exec();
         }
-        core::insertRow(db, QStringLiteral("BonusDhb"),
-                        {{QStringLiteral("会员卡号"), card},
-                         {QStringLiteral("操作员"), operatorName},
-                         {QStringLiteral("兑换时间"), core::Clock::now()},
-                         {QStringLiteral("积分"), c.points.toVariant()},
-                         {QStringLiteral("金额"), c.money.toVariant()}});
+        const core::ColumnValues record{{QStringLiteral("会员卡号"), card},
+                                        {QStringLiteral("操作员"), operatorName},
+                                        {QStringLiteral("兑换时间"), core::Clock::now()},
+                                        {QStringLiteral("积分"), c.points.toVariant()},
+                                        {QStringLiteral("金额"), c.money.toVariant()}};
+        core::insertRow(db, QStringLiteral("BonusDhb"), record);
+        core::AuditEntry entry{core::audit::kConversion,
+                               QStringLiteral("积分兑换 卡号 %1：%2 分兑换 %3 元")
+                                   .arg(card, c.points.toGeneral(), c.money.toTwoDecimals()),
+                               card, QString(), core::auditFieldsText(record)};
+        core::addCardFigures(db, entry, card, c.money, core::Money(), -c.points);
+        core::writeAudit(db, entry);
         t.commit();
         return ConversionResult::Converted;
     });
@@ -111,14 +118,23 @@ core::SaveResult recharge(core::Database& db, const QString& card, const Recharg
                 .exec();
         if (changed != 1)
             return core::SaveResult::Gone;
-        core::insertRow(db, QStringLiteral("ChargeJlb"),
-                        {{QStringLiteral("会员卡号"), card},
-                         {QStringLiteral("操作员"), operatorName},
-                         {QStringLiteral("充值时间"), core::Clock::now()},
-                         {QStringLiteral("充值金额"), r.amount.toVariant()},
-                         {QStringLiteral("积分"), r.points.toVariant()},
-                         {QStringLiteral("次数"), r.uses.toVariant()},
-                         {QStringLiteral("实收金额"), r.received.toVariant()}});
+        const core::ColumnValues record{{QStringLiteral("会员卡号"), card},
+                                        {QStringLiteral("操作员"), operatorName},
+                                        {QStringLiteral("充值时间"), core::Clock::now()},
+                                        {QStringLiteral("充值金额"), r.amount.toVariant()},
+                                        {QStringLiteral("积分"), r.points.toVariant()},
+                                        {QStringLiteral("次数"), r.uses.toVariant()},
+                                        {QStringLiteral("实收金额"), r.received.toVariant()}};
+        core::insertRow(db, QStringLiteral("ChargeJlb"), record);
+        core::AuditEntry entry{core::audit::kRecharge,
+                               QStringLiteral("%1 卡号 %2：金额 %3 元，次数 %4，积分 %5，实收 %6 元")
+                                   .arg(r.amount.isNegative() || r.uses.isNegative() ? QStringLiteral("退款")
+                                                                                     : QStringLiteral("充值"),
+                                        card, r.amount.toTwoDecimals(), r.uses.toGeneral(),
+                                        r.points.toGeneral(), r.received.toTwoDecimals()),
+                               card, QString(), core::auditFieldsText(record)};
+        core::addCardFigures(db, entry, card, r.amount, r.uses, r.points);
+        core::writeAudit(db, entry);
         t.commit();
         return core::SaveResult::Saved;
     });

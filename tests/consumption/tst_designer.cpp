@@ -29,7 +29,7 @@ using test::Fixture;
 namespace {
 
 const QList<ReceiptKind> kKinds{ReceiptKind::ByAmount, ReceiptKind::Cart, ReceiptKind::Uses,
-                                ReceiptKind::Recharge, ReceiptKind::Void};
+                                ReceiptKind::Recharge, ReceiptKind::Void, ReceiptKind::Statement};
 
 QString readTemplate(ReceiptKind kind) {
     QFile file(templatePath(kind));
@@ -102,7 +102,7 @@ void select(QDialog& d, const QString& text, const QString& after = QString()) {
 // The designer of a template, driven by step, opened as the settings dialog opens it.
 void openDesigner(Fixture& f, ReceiptKind kind, std::function<void(QDialog&)> step) {
     f.modals().then(std::move(step));
-    designTemplate(kind, nullptr);
+    designTemplate(f.db(), kind, nullptr);
     QVERIFY(f.modals().finished());
 }
 

@@ -90,6 +90,11 @@ void TestReceipts::printsEachKindToPdf_data() {
                           << QStringList{"撤销交易小票",  "交易商品结算", "2026121409300012345",
                                          "退回余额+50.5", "积分变动-50",  "撤销原因",
                                          "输错"};
+    QTest::newRow("statement") << int(ReceiptKind::Statement)
+                               << QStringList{"Kid", "0012",     "name", "张三",
+                                              "fw",  "全部日期", "qm",   "余额 150.50，次数 7，积分 20"}
+                               << QStringList{"会员对账单", "会员卡号:0012", "日期范围:全部日期",
+                                              "期末结余:余额150.50,次数7,积分20"};
 }
 
 void TestReceipts::printsEachKindToPdf() {

@@ -332,13 +332,15 @@ void TestMaintenance::restoreRefusesBadFiles() {
     const QByteArray candidateBefore = sha256(candidate);
     const QStringList filesBefore =
         QDir(shop.databack()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
-    // Checkpointed, so that the file alone holds the database to compare.
-    core::Query(shop.f.db(), "PRAGMA wal_checkpoint(TRUNCATE)").open();
-    const QByteArray liveBefore = sha256(shop.f.dm().path());
+    QByteArray liveBefore;
 
     shop.withDialog([&](QDialog& dlg) {
         // A good backup first: a bad choice afterwards disables the restore again.
         backUpTo(shop, dlg, shop.databack() + "/month");
+        // The backup is in the operation log; from here on nothing may change. Checkpointed, so
+        // that the file alone holds the database to compare.
+        core::Query(shop.f.db(), "PRAGMA wal_checkpoint(TRUNCATE)").open();
+        liveBefore = sha256(shop.f.dm().path());
         shop.f.modals().then(chooseFile(shop.databack() + "/month/2026-12-13.bak"));
         press(dlg, "BtnOpen2");
         QVERIFY(child<QPushButton>(&dlg, "BtnRestore")->isEnabled());

@@ -186,7 +186,7 @@ void TestMainWindow::everyButtonAndEntryHasAPicture() {
                 pictured.append({a->objectName(), a->icon()});
                 ++entries;
             }
-    QCOMPARE(entries, 30);
+    QCOMPARE(entries, 31);
     for (const char* name : {"BtnXFfs1", "BtnXfFs2", "BtnXFFs3"})
         pictured.append({name, child<QPushButton>(main.get(), name)->icon()});
     for (const auto& [name, icon] : pictured) {

@@ -62,9 +62,10 @@ QString undoVersion8Script() {
     QString schema8 = QStringLiteral(KAVELO_SCHEMA_FILE);
     schema8.replace(QStringLiteral("schema.sql"), QStringLiteral("schema8.sql"));
     const QString text = fileText(schema8);
-    static const QRegularExpression index(QStringLiteral("CREATE (?:UNIQUE )?INDEX (\\w+)"));
-    static const QRegularExpression column(QStringLiteral("ALTER TABLE (\\w+) ADD COLUMN\\s+(\\w+)"));
-    static const QRegularExpression table(QStringLiteral("CREATE TABLE (\\w+)"));
+    // Names may be Chinese: anything up to a blank or a bracket.
+    static const QRegularExpression index(QStringLiteral("CREATE (?:UNIQUE )?INDEX ([^\\s(]+)"));
+    static const QRegularExpression column(QStringLiteral("ALTER TABLE ([^\\s(]+) ADD COLUMN\\s+([^\\s(]+)"));
+    static const QRegularExpression table(QStringLiteral("CREATE TABLE ([^\\s(]+)"));
     QStringList undo;
     for (auto it = index.globalMatch(text); it.hasNext();)
         undo << QStringLiteral("DROP INDEX %1;").arg(it.next().captured(1));
