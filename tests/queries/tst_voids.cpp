@@ -104,6 +104,8 @@ QString account(core::Database& db, const QString& card) {
 
 struct Shop {
     Fixture f;
+    // The day after the records: within the period the record pages open with.
+    FixedClock clock{QDateTime(QDate(2026, 12, 2), QTime(9, 0))};
     RecordPagesInstalled installed;
     std::unique_ptr<shell::TFrm_Main> main;
 
