@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 
 namespace test {
@@ -71,6 +72,26 @@ QString undoVersion8Script() {
     QStringList undo;
     for (auto it = index.globalMatch(text); it.hasNext();)
         undo << QStringLiteral("DROP INDEX %1;").arg(it.next().captured(1));
+    // The server's pattern index beside an index of version 8 that leads with a text column no
+    // earlier index led with (on the file there is none: IF EXISTS).
+    static const QRegularExpression leading(
+        QStringLiteral("CREATE (?:UNIQUE )?INDEX (?:IF NOT EXISTS )?\\S+ ON (\\w+)\\((\\S+?)[,)]"));
+    QSet<QString> ledBefore;
+    for (const QString& name :
+         {QStringLiteral("schema.sql"), QStringLiteral("indexes.sql"), QStringLiteral("schema7.sql")}) {
+        QString path = schema8;
+        for (auto it = leading.globalMatch(fileText(path.replace(QStringLiteral("schema8.sql"), name)));
+             it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            ledBefore << (m.captured(1) + QLatin1Char('_') + m.captured(2)).toLower();
+        }
+    }
+    for (auto it = leading.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString led = (m.captured(1) + QLatin1Char('_') + m.captured(2)).toLower();
+        if (!ledBefore.contains(led))
+            undo << QStringLiteral("DROP INDEX IF EXISTS %1_like;").arg(led);
+    }
     // An index version 8 made again is made as version 7 left it.
     QString earlier = schema8;
     const QString schema7 =
