@@ -278,7 +278,7 @@ void TestStatsPages::stockRangeWithSpinButtons() {
     QCOMPARE(boundText(p, "KcTj_Edt1"), QString("0"));
     QCOMPARE(boundText(p, "Kctj_edt2"), QString("50"));
     QCOMPARE(p.titles("Dbg_Kctj"), (QStringList{"商品编码", "商品名称", "单位", "商品分类", "商品售价",
-                                                "库存数量", "商品条码", "备注说明"}));
+                                                "库存数量", "库存下限", "商品条码", "备注说明"}));
     p.click("Btn_KcTJ");
     QCOMPARE(p.shown("Dbg_Kctj", 0), (QStringList{"S2", "S3", "S4"}));
     QCOMPARE(p.shown("Dbg_Kctj", 5), (QStringList{"0", "25.5", "50"}));
@@ -364,6 +364,8 @@ void TestStatsPages::stockRunningLowOnly() {
     box->click();
     p.click("Btn_KcTJ");
     QCOMPARE(p.shown("Dbg_Kctj", 0), (QStringList{"S1", "S3"}));
+    // Each with its level; no level shows nothing.
+    QCOMPARE(p.shown("Dbg_Kctj", 6), (QStringList{"1", "25.5"}));
     // Within the bounds still.
     retype(child<QAbstractSpinBox>(p.page(), "KcTj_Edt1"), "0");
     p.click("Btn_KcTJ");
