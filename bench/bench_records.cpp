@@ -1,6 +1,7 @@
 // The sales record page on a generated shop (100,000 members and a million sales unless
-// KAVELO_BENCH_MEMBERS says otherwise): the first screen and the totals of a search, each beside
-// its baseline, the raw engine doing the join as first written.
+// KAVELO_BENCH_MEMBERS says otherwise): the first screen and the totals of a search within the
+// period the page opens with, each beside its baseline, the raw engine doing the join as first
+// written.
 #include "BenchSupport.h"
 #include "core/DatabaseSetup.h"
 #include "core/TDM.h"
@@ -26,8 +27,12 @@ const Search kSearches[] = {
     {0, queries::Match::Prefix, ""},
 };
 
+// The period the page opens with on the shop's last day: its last thirty days.
+const QDate kLastDay(2026, 11, 30);
+const QDate kFirstDay = kLastDay.addDays(-30);
+
 queries::RecordSearch searchOf(const Search& s) {
-    return {queries::RecordKind::Sales, s.column, s.match, QString::fromUtf8(s.text)};
+    return {queries::RecordKind::Sales, s.column, s.match, QString::fromUtf8(s.text), kFirstDay, kLastDay};
 }
 
 std::string labelOf(const Search& s) {
@@ -38,16 +43,26 @@ std::string labelOf(const Search& s) {
            s.text + (s.match == queries::Match::Prefix ? "%'" : "'");
 }
 
-// The join as first written, for the baselines: records and members joined in the where clause.
+// The join as first written, for the baselines: records and members joined in the where clause,
+// and the period.
 QString joined(const Search& s, const QString& select) {
     static const char* const columns[] = {"t.会员卡号", "w.拼音", "w.姓名"};
-    return QStringLiteral("select %1 from DealJlb t,Member w where (%2 %3 :bm)and(t.会员卡号=w.会员卡号)")
+    return QStringLiteral("select %1 from DealJlb t,Member w where (%2 %3 :bm)and(t.会员卡号=w.会员卡号)"
+                          "and t.交易时间>=:d1 and t.交易时间<:d2")
         .arg(select, QString::fromUtf8(columns[s.column]),
              s.match == queries::Match::Prefix ? QStringLiteral("like") : QStringLiteral("="));
 }
 
 QString parameterOf(const Search& s) {
     return QString::fromUtf8(s.text) + (s.match == queries::Match::Prefix ? QStringLiteral("%") : QString());
+}
+
+core::RecordSet openJoined(const QString& sql, const Search& s) {
+    return core::Query(shop(), sql)
+        .bind(QStringLiteral(":bm"), parameterOf(s))
+        .bind(QStringLiteral(":d1"), kFirstDay.toString(QStringLiteral("yyyy-MM-dd")))
+        .bind(QStringLiteral(":d2"), kLastDay.addDays(1).toString(QStringLiteral("yyyy-MM-dd")))
+        .open();
 }
 
 // The page's list model opening a search, to its first screen.
@@ -66,11 +81,11 @@ BENCHMARK(BM_SalesFirstScreen)->DenseRange(0, std::size(kSearches) - 1)->Unit(be
 // Baseline: the join reading the same first 200 rows.
 void BM_SalesFirstScreen_baseline(benchmark::State& state) {
     const Search& s = kSearches[state.range(0)];
-    const QString sql = joined(s, QStringLiteral("t.ID,t.*,w.姓名,w.拼音")) +
-                        QStringLiteral(" order by t.ID limit %1").arg(ui::RecordModel::kPageRows);
+    const QString sql =
+        joined(s, QStringLiteral("t.ID,t.*,w.姓名,w.拼音")) +
+        QStringLiteral(" order by t.交易时间 desc, t.ID desc limit %1").arg(ui::RecordModel::kPageRows);
     for (auto _ : state) {
-        const core::RecordSet rs =
-            core::Query(shop(), sql).bind(QStringLiteral(":bm"), parameterOf(s)).open();
+        const core::RecordSet rs = openJoined(sql, s);
         benchmark::DoNotOptimize(rs.rowCount());
     }
 }
@@ -101,8 +116,7 @@ void BM_SalesTotals_baseline(benchmark::State& state) {
                                  "sum(t.优惠金额)as yhje,sum(t.扣卡金额)as KKje,sum(t.获得积分)as HDJF,"
                                  "sum(t.扣卡次数)as KKCS"));
     for (auto _ : state) {
-        const core::RecordSet rs =
-            core::Query(shop(), sql).bind(QStringLiteral(":bm"), parameterOf(s)).open();
+        const core::RecordSet rs = openJoined(sql, s);
         benchmark::DoNotOptimize(rs.rowCount());
     }
 }

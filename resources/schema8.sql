@@ -24,3 +24,24 @@ CREATE INDEX AuditJlb_操作员编号 ON AuditJlb(操作员编号, 记录时间,
 CREATE INDEX AuditJlb_类别 ON AuditJlb(类别, 记录时间, ID);
 -- A member's statement finds the card replacements that led to its card.
 CREATE INDEX AuditJlb_对象 ON AuditJlb(对象, 类别, 记录时间);
+
+-- Record pages: the records of a period, newest first, and their sums. A period's records are
+-- walked backwards from its last day by the time index (the row key beside the time, so that
+-- records of one second keep their order), and their sums read from it alone; a member's
+-- records of the period are found by card number and time, their sums read from that index.
+DROP INDEX DealJlb_会员卡号_sums;
+CREATE INDEX DealJlb_会员卡号_sums ON DealJlb(会员卡号, 交易时间, 应收金额, 实收金额, 实收现金, 优惠金额, 扣卡金额, 获得积分, 扣卡次数, 作废);
+CREATE INDEX DealJlb_交易时间 ON DealJlb(交易时间, ID, 会员卡号, 应收金额, 实收金额, 实收现金, 优惠金额, 扣卡金额, 获得积分, 扣卡次数, 作废);
+DROP INDEX ChargeJlb_会员卡号_sums;
+CREATE INDEX ChargeJlb_会员卡号_sums ON ChargeJlb(会员卡号, 充值时间, 充值金额, 积分, 次数, 实收金额, 作废);
+CREATE INDEX ChargeJlb_充值时间 ON ChargeJlb(充值时间, ID, 会员卡号, 充值金额, 积分, 次数, 实收金额, 作废);
+CREATE INDEX BonusDhb_会员卡号_sums ON BonusDhb(会员卡号, 兑换时间, 积分, 金额, 作废);
+CREATE INDEX BonusDhb_兑换时间 ON BonusDhb(兑换时间, ID, 会员卡号, 积分, 金额, 作废);
+
+-- A goods item's reorder level: the stock at or below which it is listed as running low after
+-- the login and in the stock statistics; 0 for none.
+ALTER TABLE Spb ADD COLUMN
+    库存下限 REAL NOT NULL DEFAULT 0;
+-- The goods running low are few among many: found by the level (above 0), their stock compared
+-- in the index.
+CREATE INDEX Spb_库存下限 ON Spb(库存下限, 库存);

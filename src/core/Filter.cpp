@@ -5,12 +5,24 @@
 namespace core {
 
 struct Filter::Node {
-    enum Kind { Compare, OneOf, TextEquals, TextStartsWith, InSelection, InAnySelection, MatchedIn, And, Or };
+    enum Kind {
+        Compare,
+        CompareColumns,
+        OneOf,
+        TextEquals,
+        TextStartsWith,
+        InSelection,
+        InAnySelection,
+        MatchedIn,
+        And,
+        Or
+    };
     Kind kind = Compare;
     QString column;
-    QString op;    // Compare: "=", ">=", "<="
+    QString op;    // Compare, CompareColumns: "=", ">", ">=", "<", "<="
     QString table; // InSelection, MatchedIn
-    QString other; // InSelection: the selected column; MatchedIn: the row's own column
+    QString other; // InSelection: the selected column; MatchedIn: the row's own column; CompareColumns: the
+                   // right side
     QVector<QVariant> values;
     Filter left, right;           // InSelection: left is the inner filter; And, Or: both sides
     QVector<Filter> alternatives; // InAnySelection: the inner filters
@@ -58,6 +70,21 @@ Filter Filter::atLeast(const QString& column, const QVariant& value) {
 
 Filter Filter::atMost(const QString& column, const QVariant& value) {
     return compare(column, QStringLiteral("<="), value);
+}
+
+Filter Filter::above(const QString& column, const QVariant& value) {
+    return compare(column, QStringLiteral(">"), value);
+}
+
+Filter Filter::atMostColumn(const QString& column, const QString& otherColumn) {
+    auto n = node(Node::CompareColumns, column);
+    n->op = QStringLiteral("<=");
+    n->other = otherColumn;
+    return Filter(n);
+}
+
+Filter Filter::below(const QString& column, const QVariant& value) {
+    return compare(column, QStringLiteral("<"), value);
 }
 
 Filter Filter::between(const QString& column, const QVariant& low, const QVariant& high) {
@@ -134,6 +161,8 @@ QString Filter::sql(const Engine& engine, ColumnValues& parameters) const {
     case Node::Compare:
         return QLatin1Char('(') + n.column + n.op + bindValue(n.values.first(), parameters) +
                QLatin1Char(')');
+    case Node::CompareColumns:
+        return QLatin1Char('(') + n.column + n.op + n.other + QLatin1Char(')');
     case Node::OneOf: {
         if (n.values.isEmpty())
             return QStringLiteral("(1=0)");

@@ -22,6 +22,10 @@ public:
     static Filter equals(const QString& column, const QVariant& value);
     static Filter atLeast(const QString& column, const QVariant& value);
     static Filter atMost(const QString& column, const QVariant& value);
+    static Filter above(const QString& column, const QVariant& value); // column > value
+    static Filter below(const QString& column, const QVariant& value); // column < value
+    // column <= otherColumn, two columns of the same row.
+    static Filter atMostColumn(const QString& column, const QString& otherColumn);
     // low <= column <= high
     static Filter between(const QString& column, const QVariant& low, const QVariant& high);
     // column equal to one of values; no values: no row.

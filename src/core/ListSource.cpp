@@ -84,16 +84,25 @@ bool PagedQuery::sortBy(const QString& column, bool descending) {
     return true;
 }
 
-// Qualified, so that a name that is no column is an error rather than a text to sort by.
-QString PagedQuery::qualifiedSortColumn() const {
-    return quoteIdentifier(query_.table) + QLatin1Char('.') + quoteIdentifier(sortColumn_);
+const QString& PagedQuery::orderColumn() const {
+    return sortColumn_.isEmpty() ? query_.ownOrder : sortColumn_;
 }
 
-// The sort column (a NULL lower than every value) and then the row key, in one direction.
+// Qualified, so that a name that is no column is an error rather than a text to sort by.
+QString PagedQuery::qualifiedSortColumn() const {
+    return quoteIdentifier(query_.table) + QLatin1Char('.') + quoteIdentifier(orderColumn());
+}
+
+// The sort column (a NULL lower than every value) and then the row key, in one direction. The
+// list's own order column holds no NULL in the list, so that an index on it and the row key
+// serves the order as it is.
 Keyset PagedQuery::keyset() const {
     const QString key = quoteIdentifier(query_.table) + QStringLiteral(".ID");
-    if (sortColumn_.isEmpty())
+    if (sortColumn_.isEmpty() && query_.ownOrder.isEmpty())
         return Keyset({{key, descending_, false}});
+    if (sortColumn_.isEmpty())
+        return Keyset({{qualifiedSortColumn(), query_.ownOrderDescending, false},
+                       {key, query_.ownOrderDescending, false}});
     return Keyset({{qualifiedSortColumn(), descending_, true}, {key, descending_, false}});
 }
 
@@ -109,7 +118,7 @@ std::optional<qlonglong> PagedQuery::placeOf(const QString& column, const QVaria
     else
         return std::nullopt;
     const Keyset keys = keyset();
-    const QString head = sortColumn_.isEmpty()
+    const QString head = orderColumn().isEmpty()
                              ? QStringLiteral("select %1.ID from %1").arg(table)
                              : QStringLiteral("select %1, %2.ID from %2").arg(qualifiedSortColumn(), table);
     const RecordSet found =
@@ -129,7 +138,7 @@ std::optional<qlonglong> PagedQuery::placeOf(const QString& column, const QVaria
 }
 
 QVector<QVariant> PagedQuery::lastKeys() const {
-    if (sortColumn_.isEmpty())
+    if (orderColumn().isEmpty())
         return {lastKey_};
     return {lastSortValue_, lastKey_};
 }
@@ -150,7 +159,7 @@ RecordSet PagedQuery::next(int count) {
                               : QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
     const QString select = QStringLiteral("select %1.ID as RowKey, %2 from %1").arg(table, query_.columns);
     QString sql;
-    if (filter.isEmpty() && sortColumn_.isEmpty()) {
+    if (filter.isEmpty() && orderColumn().isEmpty()) {
         // Table order, every row: the rows themselves are read in order.
         sql = select + where + QStringLiteral(" order by ") + order + QStringLiteral(" limit :pn");
     } else {
@@ -170,11 +179,11 @@ RecordSet PagedQuery::next(int count) {
     if (!page.isEmpty()) {
         const int last = page.rowCount() - 1;
         lastKey_ = page.value(last, kRowKey);
-        if (!sortColumn_.isEmpty()) {
+        if (!orderColumn().isEmpty()) {
             // The stored value: the first column of that name, not a computed one after "*".
-            const int column = page.columnIndex(sortColumn_);
+            const int column = page.columnIndex(orderColumn());
             if (column < 0)
-                throw DbError(QStringLiteral("列表中没有排序列 %1").arg(sortColumn_), 1);
+                throw DbError(QStringLiteral("列表中没有排序列 %1").arg(orderColumn()), 1);
             lastSortValue_ = page.value(last, column);
         }
         started_ = true;

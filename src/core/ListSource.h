@@ -41,6 +41,11 @@ struct ListQuery {
     ColumnValues selectParameters; // bound to the select list's own :parameters
     Filter filter;                 // the rows it shows; by default every row
     QStringList sortable;          // stored columns of the table a list may be ordered by
+    // The list's own order, when it is not ordered by a column: by the row key; or, when
+    // ownOrder is set, by that stored column (which the filter leaves no NULL in) and then the
+    // row key, both in the direction of ownOrderDescending (newest first, for example).
+    QString ownOrder;
+    bool ownOrderDescending = false;
 };
 
 // Reads a ListQuery in pages through Keyset, ordered by the sort value and the row key, so that a
@@ -57,6 +62,8 @@ public:
 private:
     Keyset keyset() const;
     QVector<QVariant> lastKeys() const;
+    // The column of the current order: the one chosen, else the list's own; empty: the row key.
+    const QString& orderColumn() const;
     QString qualifiedSortColumn() const;
 
     Database& db_;

@@ -25,6 +25,8 @@ QVector<int> permissionPageOrder(int page);
 QString permissionPageTitle(int page);
 constexpr int kPermissionPages = 4;
 
+constexpr int kRightGoods = 5; // 商品管理: also who is told of goods running low
+
 // The rights added after the first 61.
 constexpr int kRightVoid = 62;       // 撤销交易
 constexpr int kRightShiftClose = 63; // 交班结算

@@ -34,6 +34,7 @@ core::ColumnValues goodsColumns(const GoodsFields& g) {
             {QStringLiteral("进价"), g.purchasePrice.toVariant()},
             {QStringLiteral("售价"), g.salePrice.toVariant()},
             {QStringLiteral("库存"), g.stock.toVariant()},
+            {QStringLiteral("库存下限"), g.reorderLevel.toVariant()},
             {QStringLiteral("备注"), g.remark}};
 }
 
@@ -139,6 +140,7 @@ std::optional<GoodsFields> findGoods(core::Database& db, qlonglong rowKey) {
     g.purchasePrice = rs.money(0, QStringLiteral("进价"));
     g.salePrice = rs.money(0, QStringLiteral("售价"));
     g.stock = rs.money(0, QStringLiteral("库存"));
+    g.reorderLevel = rs.money(0, QStringLiteral("库存下限"));
     g.remark = rs.text(0, QStringLiteral("备注"));
     return g;
 }

@@ -47,6 +47,7 @@ struct GoodsFields {
     core::Money purchasePrice;
     core::Money salePrice;
     core::Quantity stock;
+    core::Quantity reorderLevel; // 0: none; at or below it the item is running low
     QString remark;
 };
 

@@ -45,7 +45,7 @@ TFrm_GoodsPage::TFrm_GoodsPage(core::Session& session, QWidget* parent)
     for (QWidget* w :
          std::initializer_list<QWidget*>{ui->SpID, ui->SpMc, ui->SpFL, ui->SpDw, ui->SpTm, ui->SpBz})
         ui::installEnterToNext(w);
-    for (QWidget* w : std::initializer_list<QWidget*>{ui->SpJJ, ui->SpSj, ui->SpKc})
+    for (QWidget* w : std::initializer_list<QWidget*>{ui->SpJJ, ui->SpSj, ui->SpKc, ui->SpKcXx})
         ui::installNumericFilter(w);
     connect(ui->PgSp, &QTabWidget::currentChanged, this, &TFrm_GoodsPage::PgSpChange);
     connect(ui->btnListAll_Sp, &QPushButton::clicked, this, &TFrm_GoodsPage::btnListAll_SpClick);
@@ -141,7 +141,7 @@ void TFrm_GoodsPage::BtnAdd_SpClick() {
         if (!session_.checkPermission(37))
             return;
         // Unit, bar code and category stay as they were: the next item is often of the same kind.
-        for (QLineEdit* e : {ui->SpID, ui->SpMc, ui->SpJJ, ui->SpSj, ui->SpKc})
+        for (QLineEdit* e : {ui->SpID, ui->SpMc, ui->SpJJ, ui->SpSj, ui->SpKc, ui->SpKcXx})
             e->clear();
         ui->SpBz->clear();
         ui->GrpSp->setTitle(QStringLiteral("添加商品："));
@@ -173,6 +173,7 @@ void TFrm_GoodsPage::BtnEdit_SpClick() {
         ui->SpJJ->setText(core::formatGeneral(g->purchasePrice));
         ui->SpSj->setText(core::formatGeneral(g->salePrice));
         ui->SpKc->setText(core::formatGeneral(g->stock));
+        ui->SpKcXx->setText(core::formatGeneral(g->reorderLevel));
         ui->SpBz->setPlainText(g->remark);
         // A category deleted since is not offered: the operator sees that none is chosen.
         ui->SpFL->setCurrentIndex(ui->SpFL->findText(g->category, Qt::MatchFixedString));
@@ -240,9 +241,18 @@ bool TFrm_GoodsPage::readFields(GoodsFields& g) {
                               ui->SpID);
     }
     // Every number is read before anything is written.
-    return ui::readNumber(ui->SpJJ, QStringLiteral("商品进价"), g.purchasePrice) &&
-           ui::readNumber(ui->SpSj, QStringLiteral("商品售价"), g.salePrice) &&
-           ui::readNumber(ui->SpKc, QStringLiteral("库存数量"), g.stock);
+    if (!ui::readNumber(ui->SpJJ, QStringLiteral("商品进价"), g.purchasePrice) ||
+        !ui::readNumber(ui->SpSj, QStringLiteral("商品售价"), g.salePrice) ||
+        !ui::readNumber(ui->SpKc, QStringLiteral("库存数量"), g.stock))
+        return false;
+    // No level (empty or 0): the item is never reported as running low.
+    g.reorderLevel = core::Quantity();
+    if (!ui->SpKcXx->text().trimmed().isEmpty() &&
+        !ui::readNumber(ui->SpKcXx, QStringLiteral("库存下限"), g.reorderLevel))
+        return false;
+    if (g.reorderLevel.isNegative())
+        return ui::refuse(kRefusal, QStringLiteral("库存下限不能小于0。"), ui->SpKcXx);
+    return true;
 }
 
 void TFrm_GoodsPage::BtnSave_SpClick() {

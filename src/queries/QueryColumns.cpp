@@ -98,6 +98,7 @@ QVector<ui::Column> stockGridColumns() {
         {QStringLiteral("分类名称"), QStringLiteral("商品分类"), DisplayFormat::Plain, false, 90},
         {QStringLiteral("售价"), QStringLiteral("商品售价"), DisplayFormat::Money, false, 80},
         {QStringLiteral("库存"), QStringLiteral("库存数量"), DisplayFormat::General, false, 70},
+        {QStringLiteral("库存下限"), QStringLiteral("库存下限"), DisplayFormat::General, true, 70},
         {QStringLiteral("条码"), QStringLiteral("商品条码"), DisplayFormat::Plain, false, 120},
         {QStringLiteral("备注"), QStringLiteral("备注说明"), DisplayFormat::Plain, false, 150},
     };

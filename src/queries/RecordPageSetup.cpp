@@ -20,6 +20,8 @@ RecordPageSetup salesPage() {
     s.exportButton = QStringLiteral("Btn_XfJLcxDc");
     s.initButton = QStringLiteral("btnXfListCsh");
     s.grid = QStringLiteral("DBg_XfJLcx");
+    s.fromDate = QStringLiteral("XfJLcx_Dt1");
+    s.toDate = QStringLiteral("XfJLcx_Dt2");
     s.voidButton = QStringLiteral("BtnVoidSale");
     s.voidCaption = QStringLiteral("撤销交易");
     s.exportPermission = 51;
@@ -49,6 +51,8 @@ RecordPageSetup rechargePage() {
     s.exportButton = QStringLiteral("Btn_CzJLcxDc");
     s.initButton = QStringLiteral("Btn_CzJLcxCSh");
     s.grid = QStringLiteral("Dbg_CzJLcx");
+    s.fromDate = QStringLiteral("CzJLcx_Dt1");
+    s.toDate = QStringLiteral("CzJLcx_Dt2");
     s.voidButton = QStringLiteral("BtnVoidCharge");
     s.voidCaption = QStringLiteral("撤销充值");
     s.exportPermission = 52;
@@ -77,6 +81,8 @@ RecordPageSetup conversionPage() {
     s.exportButton = QStringLiteral("Btn_JFDhCxDc");
     s.initButton = QStringLiteral("Btn_JFDhCxCsh");
     s.grid = QStringLiteral("DBG_JFDhCx");
+    s.fromDate = QStringLiteral("JFDhCx_Dt1");
+    s.toDate = QStringLiteral("JFDhCx_Dt2");
     s.voidButton = QStringLiteral("BtnVoidBonus");
     s.voidCaption = QStringLiteral("撤销兑换");
     s.exportPermission = 53;

@@ -27,6 +27,7 @@ struct RecordPageSetup {
     QString exportName; // the exported workbook's name, before its date
     // Object names of the shared controls.
     QString columnList, matchLabel, searchText, queryButton, matchGroup, exportButton, initButton, grid;
+    QString fromDate, toDate;        // the period searched
     QString voidButton, voidCaption; // the void of the current record (right 62)
     int exportPermission = 0;
     QVector<ui::Column> columns;

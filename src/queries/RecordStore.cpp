@@ -1,5 +1,6 @@
 #include "queries/RecordStore.h"
 
+#include "core/Clock.h"
 #include "core/Filter.h"
 #include "core/Surnames.h"
 
@@ -12,6 +13,7 @@ namespace {
 // What differs between the three record tables; only these names reach the SQL text.
 struct RecordTable {
     QString table;
+    QString time; // when the record was made
     QString columns;
     QString sums;
     QStringList sortable;
@@ -30,6 +32,7 @@ QString memberColumns(const QString& table, const QStringList& names) {
 const RecordTable& recordTable(RecordKind kind) {
     static const RecordTable sales{
         QStringLiteral("DealJlb"),
+        QStringLiteral("交易时间"),
         QStringLiteral("DealJlb.*,") + memberColumns(QStringLiteral("DealJlb"), {"姓名", "拼音"}),
         QStringLiteral(
             "sum(应收金额) as ysje,sum(实收金额) as Xfje,sum(实收现金) as ssxj,sum(优惠金额) as yhje,"
@@ -38,12 +41,14 @@ const RecordTable& recordTable(RecordKind kind) {
          "扣卡次数", "获得积分", "交易类型", "导购员", "备注", "操作员"}};
     static const RecordTable recharges{
         QStringLiteral("ChargeJlb"),
+        QStringLiteral("充值时间"),
         QStringLiteral("ChargeJlb.ID,ChargeJlb.会员卡号,ChargeJlb.充值金额,ChargeJlb.充值时间,ChargeJlb.积分,"
                        "ChargeJlb.次数,ChargeJlb.实收金额,ChargeJlb.操作员,ChargeJlb.作废,") +
             memberColumns(QStringLiteral("ChargeJlb"), {"拼音", "姓名"}),
         QStringLiteral("sum(充值金额) as Czje,sum(积分) as Jf,sum(次数) as cs,sum(实收金额) as ssje"),
         {"会员卡号", "充值时间", "充值金额", "积分", "次数", "实收金额", "操作员"}};
     static const RecordTable conversions{QStringLiteral("BonusDhb"),
+                                         QStringLiteral("兑换时间"),
                                          QStringLiteral("BonusDhb.*,") +
                                              memberColumns(QStringLiteral("BonusDhb"), {"拼音", "姓名"}),
                                          QStringLiteral("sum(积分) as ZJf,sum(金额) as zje"),
@@ -73,7 +78,7 @@ const QStringList& searchColumns() {
 // Joined records carry their member's card number (both compare without letter case), so a
 // card number is searched in Member too. LIKE ignores ASCII letter case as the columns do; a "%"
 // or "_" the operator types stays a wildcard.
-core::Filter filter(const QString& table, const RecordSearch& search) {
+core::Filter memberFilter(const QString& table, const RecordSearch& search) {
     const QString column = searchColumns().value(search.column);
     if (column.isEmpty())
         throw std::out_of_range("record query column");
@@ -95,10 +100,25 @@ core::Filter filter(const QString& table, const RecordSearch& search) {
     return core::Filter::inSelection(card, members, QStringLiteral("w.会员卡号"), inner);
 }
 
+// The member search within the period: a time of the last day, "YYYY-MM-DD HH:MM:SS", is below
+// the day after it, and the first day's date alone is below each of its times.
+core::Filter filter(const RecordTable& t, const RecordSearch& search) {
+    const core::Filter members = memberFilter(t.table, search);
+    if (!search.hasPeriod())
+        return members;
+    const QString time = t.table + QLatin1Char('.') + t.time;
+    return members && core::Filter::atLeast(time, core::formatDate(search.from)) &&
+           core::Filter::below(time, core::formatDate(search.to.addDays(1)));
+}
+
 } // namespace
 
 QString recordTableName(RecordKind kind) {
     return recordTable(kind).table;
+}
+
+QString recordTimeColumn(RecordKind kind) {
+    return recordTable(kind).time;
 }
 
 const QStringList& searchColumnCaptions() {
@@ -112,8 +132,13 @@ std::unique_ptr<core::ListSource> recordList(core::Database& db, const RecordSea
     core::ListQuery q;
     q.table = t.table;
     q.columns = t.columns;
-    q.filter = filter(t.table, search);
+    q.filter = filter(t, search);
     q.sortable = t.sortable;
+    // Within a period every record has its time: the newest first.
+    if (search.hasPeriod()) {
+        q.ownOrder = t.time;
+        q.ownOrderDescending = true;
+    }
     return core::pagedList(db, q);
 }
 
@@ -121,7 +146,7 @@ core::RecordSet recordTotals(core::Database& db, const RecordSearch& search) {
     const RecordTable& t = recordTable(search.kind);
     // The list shows voided records (greyed); the sums leave them out.
     return core::filteredQuery(db, QStringLiteral("select %1 from %2").arg(t.sums, t.table),
-                               filter(t.table, search) &&
+                               filter(t, search) &&
                                    core::Filter::equals(t.table + QStringLiteral(".作废"), 0))
         .open();
 }

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Filter.h"
 #include "core/KeysetList.h"
+#include "core/LowStock.h"
 
 namespace queries {
 
@@ -161,13 +162,17 @@ const QStringList& stockColumns() {
     return columns;
 }
 
-std::unique_ptr<core::ListSource> stockInRange(core::Database& db, core::Quantity low, core::Quantity high) {
-    return core::pagedList(
-        db, stockQuery(core::Filter::between(QStringLiteral("库存"), low.toVariant(), high.toVariant())));
+std::unique_ptr<core::ListSource> stockInRange(core::Database& db, core::Quantity low, core::Quantity high,
+                                               bool runningLowOnly) {
+    const core::Filter range =
+        core::Filter::between(QStringLiteral("库存"), low.toVariant(), high.toVariant());
+    return core::pagedList(db, stockQuery(runningLowOnly ? core::goodsRunningLow() && range : range));
 }
 
-std::unique_ptr<core::ListSource> stockSearch(core::Database& db, int column, const QString& text) {
-    return core::pagedList(db, stockQuery(core::Filter::textStartsWith(stockColumns().at(column), text)));
+std::unique_ptr<core::ListSource> stockSearch(core::Database& db, int column, const QString& text,
+                                              bool runningLowOnly) {
+    const core::Filter search = core::Filter::textStartsWith(stockColumns().at(column), text);
+    return core::pagedList(db, stockQuery(runningLowOnly ? core::goodsRunningLow() && search : search));
 }
 
 QStringList saleOperators(core::Database& db) {

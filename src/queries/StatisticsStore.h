@@ -67,10 +67,14 @@ GoodsSalesTotals goodsSalesTotals(core::Database& db, const DateRange& range, in
 
 const QStringList& stockCaptions();
 const QStringList& stockColumns();
-// The goods whose stock lies between low and high, both included.
-std::unique_ptr<core::ListSource> stockInRange(core::Database& db, core::Quantity low, core::Quantity high);
-// The goods whose chosen column (an index into stockColumns) starts with text.
-std::unique_ptr<core::ListSource> stockSearch(core::Database& db, int column, const QString& text);
+// The goods whose stock lies between low and high, both included; with runningLowOnly only those
+// of them whose stock is at or below their reorder level.
+std::unique_ptr<core::ListSource> stockInRange(core::Database& db, core::Quantity low, core::Quantity high,
+                                               bool runningLowOnly = false);
+// The goods whose chosen column (an index into stockColumns) starts with text; with runningLowOnly
+// only those running low.
+std::unique_ptr<core::ListSource> stockSearch(core::Database& db, int column, const QString& text,
+                                              bool runningLowOnly = false);
 
 // --- Sales summary ---
 

@@ -4,6 +4,7 @@
 #include "core/Session.h"
 #include "core/TDM.h"
 #include "queries/QueryColumns.h"
+#include "queries/StatisticsPage.h"
 #include "queries/TFrm_VoidRecord.h"
 #include "queries/VoidReceipt.h"
 #include "queries/VoidStore.h"
@@ -15,6 +16,7 @@
 #include "ui/RecordModel.h"
 #include "ui_TFrm_RecordPage.h"
 
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,6 +49,8 @@ TFrm_RecordPage::TFrm_RecordPage(core::Session& session, RecordKind kind, QWidge
         ui->Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     buildTotals();
 
+    setUpPeriodPicker(ui->DtFrom);
+    setUpPeriodPicker(ui->DtTo);
     ui::installEnterToNext(ui->CbList);
     ui::installEnterRuns(ui->EdtSearch, [this] { queryClick(); });
 
@@ -69,6 +73,8 @@ core::Database& TFrm_RecordPage::db() {
 
 // The form is shared; each page's controls carry that page's names.
 void TFrm_RecordPage::nameControls() {
+    ui->DtFrom->setObjectName(setup_.fromDate);
+    ui->DtTo->setObjectName(setup_.toDate);
     ui->CbList->setObjectName(setup_.columnList);
     ui->LbMatch->setObjectName(setup_.matchLabel);
     ui->EdtSearch->setObjectName(setup_.searchText);
@@ -114,6 +120,7 @@ void TFrm_RecordPage::activate() {
 
 void TFrm_RecordPage::initialiseClick() {
     model_->close();
+    resetPeriod(ui->DtFrom, ui->DtTo);
     ui->CbList->setCurrentIndex(0);
     if (setup_.resetsMatch) {
         ui->RbPrefix->setChecked(true);
@@ -135,6 +142,8 @@ void TFrm_RecordPage::queryClick() {
         search.column = ui->CbList->currentIndex();
         search.match = ui->RbExact->isChecked() ? Match::Exact : Match::Prefix;
         search.text = ui->EdtSearch->text();
+        search.from = ui->DtFrom->date();
+        search.to = ui->DtTo->date();
         // The list is bound to the search even when it finds nothing.
         model_->setSource(recordList(db(), search));
         shown_ = search;

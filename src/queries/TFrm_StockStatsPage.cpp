@@ -23,6 +23,7 @@ TFrm_StockStatsPage::TFrm_StockStatsPage(core::Session& session, QWidget* parent
 
     ui::installNumericFilter(ui->KcTj_Edt1);
     ui::installNumericFilter(ui->Kctj_edt2);
+    ui::installEnterToNext(ui->KcTj_ChkXx);
     ui::installEnterToNext(ui->KcTj_CbList);
     ui::installEnterRuns(ui->KcTj_Spmc, [this] { Btn_KcTj2Click(); });
 
@@ -52,7 +53,8 @@ void TFrm_StockStatsPage::Btn_KcTJClick() {
         // A bound that is no number ends the statistic here, before anything is read.
         const core::Quantity low = core::toNumber(ui->KcTj_Edt1->text());
         const core::Quantity high = core::toNumber(ui->Kctj_edt2->text());
-        showStock([this, low, high] { return stockInRange(db(), low, high); });
+        const bool lowOnly = ui->KcTj_ChkXx->isChecked();
+        showStock([this, low, high, lowOnly] { return stockInRange(db(), low, high, lowOnly); });
     });
 }
 
@@ -60,7 +62,8 @@ void TFrm_StockStatsPage::Btn_KcTj2Click() {
     ui::guarded(this, [this] {
         const int column = ui->KcTj_CbList->currentIndex();
         const QString text = ui->KcTj_Spmc->text();
-        showStock([this, column, text] { return stockSearch(db(), column, text); });
+        const bool lowOnly = ui->KcTj_ChkXx->isChecked();
+        showStock([this, column, text, lowOnly] { return stockSearch(db(), column, text, lowOnly); });
         if (model_->rowCount() == 0)
             ui::notice(QStringLiteral("没有查询到指定条件的记录 ！"));
     });
@@ -83,6 +86,7 @@ void TFrm_StockStatsPage::Btn_KcTjCshClick() {
         ui->Kctj_edt2->setText(QStringLiteral("50"));
         ui->KcTj_CbList->setCurrentIndex(0);
         ui->KcTj_Spmc->clear();
+        ui->KcTj_ChkXx->setChecked(false);
         ui->KcTj_Spmc->setFocus();
         model_->close();
         rowsShown_ = nullptr;

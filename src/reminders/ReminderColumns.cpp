@@ -21,4 +21,14 @@ QVector<ui::Column> birthdayColumns() {
             {QStringLiteral("地址"), QStringLiteral("住址"), {}, false, 0}};
 }
 
+QVector<ui::Column> lowStockColumns() {
+    using ui::DisplayFormat;
+    return {{QStringLiteral("编码"), QStringLiteral("商品编码"), DisplayFormat::Plain, false, 100},
+            {QStringLiteral("名称"), QStringLiteral("商品名称"), DisplayFormat::Plain, false, 160},
+            {QStringLiteral("分类名称"), QStringLiteral("商品分类"), DisplayFormat::Plain, false, 90},
+            {QStringLiteral("单位"), QStringLiteral("单位"), DisplayFormat::Plain, false, 50},
+            {QStringLiteral("库存"), QStringLiteral("库存数量"), DisplayFormat::General, false, 80},
+            {QStringLiteral("库存下限"), QStringLiteral("库存下限"), DisplayFormat::General, false, 0}};
+}
+
 } // namespace reminders

@@ -11,5 +11,7 @@ namespace reminders {
 QVector<ui::Column> eventColumns();
 // The members whose birthday is near, which its export writes as shown.
 QVector<ui::Column> birthdayColumns();
+// The goods running low.
+QVector<ui::Column> lowStockColumns();
 
 } // namespace reminders

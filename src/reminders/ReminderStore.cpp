@@ -3,6 +3,7 @@
 #include "core/AuditLog.h"
 #include "core/Clock.h"
 #include "core/Filter.h"
+#include "core/LowStock.h"
 #include "core/RowWriter.h"
 
 namespace reminders {
@@ -102,6 +103,23 @@ core::ListQuery openEventsOn(const QDate& date) {
 
 bool anyOpenEventOn(core::Database& db, const QDate& date) {
     return !core::filteredQuery(db, QStringLiteral("select Title from EventTxb"), openOn(date),
+                                QStringLiteral("limit 1"))
+                .open()
+                .isEmpty();
+}
+
+core::ListQuery goodsRunningLow() {
+    core::ListQuery q;
+    q.table = QStringLiteral("Spb");
+    q.columns = QStringLiteral("*");
+    q.filter = core::goodsRunningLow();
+    q.sortable = {QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("分类名称"),
+                  QStringLiteral("库存"), QStringLiteral("库存下限")};
+    return q;
+}
+
+bool anyGoodsRunningLow(core::Database& db) {
+    return !core::filteredQuery(db, QStringLiteral("select Spb.ID from Spb"), core::goodsRunningLow(),
                                 QStringLiteral("limit 1"))
                 .open()
                 .isEmpty();

@@ -33,6 +33,10 @@ core::ListQuery eventsInState(const QString& state);
 core::ListQuery openEventsOn(const QDate& date);
 bool anyOpenEventOn(core::Database& db, const QDate& date);
 
+// The goods whose stock is at or below their reorder level (a level of 0 is none).
+core::ListQuery goodsRunningLow();
+bool anyGoodsRunningLow(core::Database& db);
+
 // The list as query selects it, and besides the rows with these keys (rows just added or changed
 // stay in sight until the next list operation).
 core::ListQuery alsoShowing(core::ListQuery query, const QVector<qlonglong>& keys);

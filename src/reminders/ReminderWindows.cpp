@@ -1,10 +1,12 @@
 #include "reminders/ReminderWindows.h"
 
 #include "core/Clock.h"
+#include "core/Permissions.h"
 #include "core/Session.h"
 #include "core/TDM.h"
 #include "reminders/ReminderStore.h"
 #include "reminders/TFrm_EventTx.h"
+#include "reminders/TFrm_KcTx.h"
 #include "reminders/TFrm_SRTx.h"
 #include "ui/Screen.h"
 
@@ -14,10 +16,12 @@ ReminderWindows::ReminderWindows(core::Session& session, QObject* window)
     : QObject(window)
     , session_(session)
     , birthdays_(std::make_unique<TFrm_SRTx>(session))
-    , events_(std::make_unique<TFrm_EventTx>(session)) {
+    , events_(std::make_unique<TFrm_EventTx>(session))
+    , lowStock_(std::make_unique<TFrm_KcTx>(session)) {
     connect(&session, &core::Session::dataReplaced, this, [this] {
         birthdays_->forgetRows();
         events_->forgetRows();
+        lowStock_->forgetRows();
     });
 }
 
@@ -29,11 +33,14 @@ ReminderWindows* ReminderWindows::of(QObject& window) {
 
 void ReminderWindows::bringUp(QWidget& window) {
     if (!window.isVisible()) {
-        // The other reminder window, when it is up, stays in sight beside this one.
-        QWidget& other = &window == birthdays_.get() ? static_cast<QWidget&>(*events_)
-                                                     : static_cast<QWidget&>(*birthdays_);
-        if (other.isVisible())
-            ui::cascadeFrom(&window, &other);
+        // Another reminder window, when one is up, stays in sight beside this one.
+        QWidget* up = nullptr;
+        for (QWidget* other :
+             std::initializer_list<QWidget*>{birthdays_.get(), events_.get(), lowStock_.get()})
+            if (other != &window && other->isVisible())
+                up = other;
+        if (up)
+            ui::cascadeFrom(&window, up);
         else
             ui::centreOnScreen(&window);
         window.show();
@@ -45,6 +52,11 @@ void ReminderWindows::bringUp(QWidget& window) {
 }
 
 void ReminderWindows::reminderPass() {
+    birthdayAndEventPass();
+    lowStockPass();
+}
+
+void ReminderWindows::birthdayAndEventPass() {
     if (birthdays_->tag() == ReminderWindow::kRaised)
         return;
     const QDate today = core::Clock::today();
@@ -61,6 +73,17 @@ void ReminderWindows::reminderPass() {
         events_->setTag(ReminderWindow::kRaised);
         events_->BtnSetClick();
     }
+}
+
+void ReminderWindows::lowStockPass() {
+    if (lowStock_->tag() == ReminderWindow::kRaised)
+        return;
+    // Only an operator who manages the goods is told; another one is not asked or refused.
+    if (!session_.hasPermission(core::kRightGoods) || !anyGoodsRunningLow(session_.db()))
+        return;
+    bringUp(*lowStock_);
+    lowStock_->setTag(ReminderWindow::kRaised);
+    lowStock_->showGoods();
 }
 
 } // namespace reminders

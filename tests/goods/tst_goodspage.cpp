@@ -87,6 +87,7 @@ private slots:
     void refusals();
     void exportIsNotYetThere();
     void keyboardAlone();
+    void reorderLevel();
     void searchesUseAnIndex();
     void aShopOfTheLastVersionGetsTheIndexes();
 };
@@ -208,6 +209,18 @@ void TestGoodsPage::saveChecks_data() {
     QTest::newRow("stock no number") << "" << with(kNewItem, {{"SpKc", "."}})
                                      << "库存数量“.”不是有效的数值，请重新输入 ！"
                                      << "SpKc";
+    QTest::newRow("reorder level no number")
+        << "" << with(kNewItem, {{"SpKcXx", "1.2.3"}}) << "库存下限“1.2.3”不是有效的数值，请重新输入 ！"
+        << "SpKcXx";
+    QTest::newRow("stock before reorder level") << "" << with(kNewItem, {{"SpKc", "."}, {"SpKcXx", "-1"}})
+                                                << "库存数量“.”不是有效的数值，请重新输入 ！"
+                                                << "SpKc";
+    QTest::newRow("reorder level below 0")
+        << "" << with(kNewItem, {{"SpKcXx", "-1"}}) << "库存下限不能小于0。"
+        << "SpKcXx";
+    QTest::newRow("edit, reorder level below 0")
+        << "G002" << QVariantMap{{"SpKcXx", "-0.5"}} << "库存下限不能小于0。"
+        << "SpKcXx";
     QTest::newRow("edit, code changed to a taken one")
         << "G002" << QVariantMap{{"SpID", "G001"}} << takenByCola.arg("G001") << "SpID";
     QTest::newRow("edit, empty name") << "G002" << QVariantMap{{"SpMc", ""}} << "商品名称不能为空。"
@@ -495,8 +508,9 @@ void TestGoodsPage::keyboardAlone() {
     QCOMPARE(codes(s), QStringList{"g100"});
 
     click(s.page(), "BtnAdd_Sp");
-    const QList<const char*> order{"SpID", "SpMc", "SpFL", "SpDw", "SpTm", "SpJJ", "SpSj", "SpKc", "SpBz"};
-    const QStringList typed{"K1", "Key", "", "", "", "2", "3", "5", "x"};
+    const QList<const char*> order{"SpID", "SpMc", "SpFL", "SpDw",   "SpTm",
+                                   "SpJJ", "SpSj", "SpKc", "SpKcXx", "SpBz"};
+    const QStringList typed{"K1", "Key", "", "", "", "2", "3", "5", "2", "x"};
     for (int i = 0; i < order.size(); ++i) {
         QWidget* focused = s.main->focusWidget();
         QCOMPARE(focused, child<QWidget>(s.page(), order.at(i)));
@@ -508,6 +522,7 @@ void TestGoodsPage::keyboardAlone() {
     QTest::keyClick(s.main->focusWidget(), Qt::Key_Return);
     QCOMPARE(column(s.f.db(), "select 名称||单位||售价||备注 from Spb where 编码='K1'"),
              QStringList{"Key盒3x"});
+    QCOMPARE(column(s.f.db(), "select 库存下限 from Spb where 编码='K1'"), QStringList{"2"});
 
     // Letters do not reach a price; Esc leaves the group.
     click(s.page(), "BtnAdd_Sp");
@@ -515,6 +530,35 @@ void TestGoodsPage::keyboardAlone() {
     QCOMPARE(child<QLineEdit>(s.page(), "SpJJ")->text(), QString("12"));
     QTest::keyClick(child<QWidget>(s.page(), "SpJJ"), Qt::Key_Escape);
     QVERIFY(!s.groupShown("GrpSp"));
+}
+
+// A new item has no reorder level until one is typed; an item's level is shown when it is edited,
+// changed with the other fields, and taken away again with an empty field or 0.
+void TestGoodsPage::reorderLevel() {
+    GoodsPage s({}, addShop);
+    s.main->show();
+    click(s.page(), "BtnAdd_Sp");
+    QCOMPARE(child<QLineEdit>(s.page(), "SpKcXx")->text(), QString());
+    fill(s, kNewItem);
+    s.f.messages().answer(ui::Answer::No);
+    click(s.page(), "BtnSave_Sp");
+    const QString level = "select 库存下限 from Spb where 编码='%1'";
+    QCOMPARE(column(s.f.db(), level.arg("N1")), QStringList{"0"});
+
+    for (const auto& [typed, stored, shownAfter] :
+         {std::tuple{"12.5", "12.5", "12.5"}, {"", "0", "0"}, {"3", "3", "3"}, {"0", "0", "0"}}) {
+        select(s.page(), "DbGSpb", 0, "G001");
+        click(s.page(), "BtnEdit_Sp");
+        typeInto(s.page(), "SpKcXx", QString::fromUtf8(typed));
+        click(s.page(), "BtnSave_Sp");
+        QCOMPARE(column(s.f.db(), level.arg("G001")), QStringList{stored});
+        select(s.page(), "DbGSpb", 0, "G001");
+        click(s.page(), "BtnEdit_Sp");
+        QCOMPARE(child<QLineEdit>(s.page(), "SpKcXx")->text(), QString::fromUtf8(shownAfter));
+        click(s.page(), "btbtn1");
+    }
+    // The stock as it was.
+    QCOMPARE(column(s.f.db(), "select 库存 from Spb where 编码='G001'"), QStringList{"24"});
 }
 
 void TestGoodsPage::searchesUseAnIndex() {
@@ -547,7 +591,8 @@ void TestGoodsPage::aShopOfTheLastVersionGetsTheIndexes() {
     const QString path = dir.filePath("Kvdata.db");
     const QString indexes =
         "select name from sqlite_master where type='index' and name like 'Sp%' order by name";
-    const QStringList expected{"SpFlb_分类名称", "Spb_分类名称", "Spb_名称", "Spb_拼音", "Spb_条码"};
+    const QStringList expected{"SpFlb_分类名称", "Spb_分类名称", "Spb_名称",
+                               "Spb_库存下限",   "Spb_拼音",     "Spb_条码"};
     {
         core::createDatabase(path, Fixture::kKey);
         core::Database db;

@@ -3,6 +3,7 @@
 // Shared by the record page tests: the pages plugged into the main window, and records written
 // straight into the database.
 
+#include "core/Clock.h"
 #include "core/Database.h"
 #include "core/RowWriter.h"
 #include "queries/Install.h"
@@ -10,6 +11,7 @@
 #include "shell/Subsystems.h"
 #include "support/Fixture.h"
 
+#include <QDate>
 #include <QVariantMap>
 
 namespace test {
@@ -65,9 +67,16 @@ inline void addMember(core::Database& db, const QString& card, const QString& na
 
 // A shop of members * 10 sales, members * 2 recharges and members conversions, and as many
 // sales without a card as members: card numbers 8000, 8001, …; the names cycle through four
-// surnames (张 zs, 李 ls, 王 ww, 赵 zw), so that each search finds hundreds of records.
+// surnames (张 zs, 李 ls, 王 ww, 赵 zw), so that each search finds hundreds of records. The
+// records are of the last five days of the program's clock: within the period a record page
+// opens with.
 inline void addShop(core::Database& db, int members) {
     static const char* const names[][2] = {{"张三", "zs"}, {"李四", "ls"}, {"王五", "ww"}, {"赵五", "zw"}};
+    const QDate today = core::Clock::today();
+    const auto time = [&today](int daysBack, int minute) {
+        return today.addDays(-daysBack).toString(QStringLiteral("yyyy-MM-dd")) +
+               QStringLiteral(" 10:%1:00").arg(minute, 2, 10, QLatin1Char('0'));
+    };
     core::Transaction t(db);
     int sale = 0;
     for (int m = 0; m < members; ++m) {
@@ -77,8 +86,8 @@ inline void addShop(core::Database& db, int members) {
             addRow(db, QStringLiteral("DealJlb"),
                    {{QStringLiteral("交易ID"), QStringLiteral("T%1").arg(sale, 6, 10, QLatin1Char('0'))},
                     {QStringLiteral("会员卡号"), card},
-                    {QStringLiteral("交易时间"),
-                     QStringLiteral("2024-03-05 10:%1:00").arg(s, 2, 10, QLatin1Char('0'))},
+                    {QStringLiteral("交易时间"), time(s % 5, s)},
+                    {QStringLiteral("交易日期"), time(s % 5, s).left(10)},
                     {QStringLiteral("应收金额"), 10 + s},
                     {QStringLiteral("实收金额"), 9 + s},
                     {QStringLiteral("扣卡次数"), s % 3},
@@ -88,14 +97,18 @@ inline void addShop(core::Database& db, int members) {
         addRow(db, QStringLiteral("DealJlb"),
                {{QStringLiteral("交易ID"), QStringLiteral("N%1").arg(m, 6, 10, QLatin1Char('0'))},
                 {QStringLiteral("会员卡号"), QStringLiteral("无卡会员消费")},
+                {QStringLiteral("交易时间"), time(m % 5, 30)},
+                {QStringLiteral("交易日期"), time(m % 5, 30).left(10)},
                 {QStringLiteral("实收金额"), 5}});
         for (int r = 0; r < 2; ++r)
             addRow(db, QStringLiteral("ChargeJlb"),
                    {{QStringLiteral("会员卡号"), card},
+                    {QStringLiteral("充值时间"), time(r, 40)},
                     {QStringLiteral("充值金额"), 100},
                     {QStringLiteral("积分"), 1.5}});
         addRow(db, QStringLiteral("BonusDhb"),
                {{QStringLiteral("会员卡号"), card},
+                {QStringLiteral("兑换时间"), time(m % 3, 50)},
                 {QStringLiteral("积分"), 100},
                 {QStringLiteral("金额"), 2.5}});
     }

@@ -8,7 +8,9 @@
 #include "ui/RecordModel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,6 +94,8 @@ void addRecords(core::Database& db) {
 // cart sale's lines.
 struct Pages {
     Fixture f;
+    // The day after the last record: the period a page opens with (thirty days back) holds them.
+    FixedClock clock{QDateTime(QDate(2024, 3, 6), QTime(10, 0))};
     RecordPagesInstalled installed;
     std::unique_ptr<shell::TFrm_Main> main;
 
@@ -136,6 +140,8 @@ struct Pages {
             cells << m->index(r, c).data().toString();
         return cells;
     }
+    QDateEdit* from(RecordKind kind) { return get<QDateEdit>(queries::recordPageSetup(kind).fromDate); }
+    QDateEdit* to(RecordKind kind) { return get<QDateEdit>(queries::recordPageSetup(kind).toDate); }
     QStringList totals(RecordKind kind) {
         QStringList texts;
         for (const queries::TotalField& t : queries::recordPageSetup(kind).totals)
@@ -145,6 +151,15 @@ struct Pages {
 };
 
 const QString kNothing = "没有查询到指定的记录 ！";
+
+// The control Tab goes to after w (the parts of a date field are the field's own).
+QWidget* nextInTabOrder(QWidget* w) {
+    QWidget* next = w->nextInFocusChain();
+    while (next != w && (w->isAncestorOf(next) || !(next->focusPolicy() & Qt::TabFocus) ||
+                         !next->isVisibleTo(w->window())))
+        next = next->nextInFocusChain();
+    return next;
+}
 
 } // namespace
 
@@ -169,6 +184,10 @@ private slots:
     void exportChecks_data();
     void exportChecks();
     void exportGetsTheListAfreshInTheGridsOrder();
+    void period_data();
+    void period();
+    void periodOpensWithTheLastThirtyDays();
+    void periodKeys();
 };
 
 void TestRecordPages::query_data() {
@@ -178,29 +197,29 @@ void TestRecordPages::query_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("cards");
     const auto sales = RecordKind::Sales;
-    QTest::newRow("sales: card prefix") << sales << 0 << false << "8" << QStringList{"8001", "8002"};
+    QTest::newRow("sales: card prefix") << sales << 0 << false << "8" << QStringList{"8002", "8001"};
     QTest::newRow("sales: card prefix ignores case") << sales << 0 << false << "A" << QStringList{"a100"};
     QTest::newRow("sales: card equal") << sales << 0 << true << "8001" << QStringList{"8001"};
     QTest::newRow("sales: card equal needs all of it") << sales << 0 << true << "8" << QStringList{};
     QTest::newRow("sales: initials prefix ignores case")
-        << sales << 1 << false << "Z" << QStringList{"8001", "8002"};
+        << sales << 1 << false << "Z" << QStringList{"8002", "8001"};
     QTest::newRow("sales: initials equal") << sales << 1 << true << "ls" << QStringList{"9001"};
-    QTest::newRow("sales: name prefix") << sales << 2 << false << "张" << QStringList{"8001", "8002"};
+    QTest::newRow("sales: name prefix") << sales << 2 << false << "张" << QStringList{"8002", "8001"};
     QTest::newRow("sales: name equal") << sales << 2 << true << "张三" << QStringList{"8001"};
     QTest::newRow("sales: empty prefix, every sale with a member")
-        << sales << 0 << false << "" << QStringList{"8001", "8002", "9001", "a100"};
+        << sales << 0 << false << "" << QStringList{"a100", "9001", "8002", "8001"};
     QTest::newRow("sales: empty equal finds nothing") << sales << 0 << true << "" << QStringList{};
     QTest::newRow("sales: leading blank kept") << sales << 0 << false << " 8" << QStringList{};
     QTest::newRow("sales: trailing blank kept") << sales << 0 << true << "8001 " << QStringList{};
     QTest::newRow("sales: never a sale without a card") << sales << 0 << false << "无卡" << QStringList{};
     QTest::newRow("recharges: empty prefix, every recharge with a member")
-        << RecordKind::Recharges << 0 << false << "" << QStringList{"8001", "9001"};
+        << RecordKind::Recharges << 0 << false << "" << QStringList{"9001", "8001"};
     QTest::newRow("recharges: name prefix")
         << RecordKind::Recharges << 2 << false << "李" << QStringList{"9001"};
     QTest::newRow("recharges: card without a member")
         << RecordKind::Recharges << 0 << true << "7777" << QStringList{};
     QTest::newRow("conversions: empty prefix, every conversion with a member")
-        << RecordKind::Conversions << 0 << false << "" << QStringList{"8002", "9001"};
+        << RecordKind::Conversions << 0 << false << "" << QStringList{"9001", "8002"};
     QTest::newRow("conversions: initials equal")
         << RecordKind::Conversions << 1 << true << "zs" << QStringList{"8002"};
 }
@@ -432,11 +451,11 @@ void TestRecordPages::saleLines_data() {
     const QString notCart = "[支付方式]为商品结算的才有商品明细。";
     QTest::newRow("unbound list") << "-" << 0 << false << unbound << QStringList{};
     QTest::newRow("bound without rows") << "赵" << 0 << false << notCart << QStringList{};
-    QTest::newRow("sale by amount") << "张" << 0 << false << notCart << QStringList{};
-    QTest::newRow("sale by amount, double click") << "张" << 0 << true << notCart << QStringList{};
+    QTest::newRow("sale by amount") << "张" << 1 << false << notCart << QStringList{};
+    QTest::newRow("sale by amount, double click") << "张" << 1 << true << notCart << QStringList{};
     QTest::newRow("sale of uses, double click") << "李" << 0 << true << notCart << QStringList{};
-    QTest::newRow("cart sale") << "张" << 1 << false << QString() << QStringList{"可乐", "薯片"};
-    QTest::newRow("cart sale, double click") << "张" << 1 << true << QString() << QStringList{"可乐", "薯片"};
+    QTest::newRow("cart sale") << "张" << 0 << false << QString() << QStringList{"可乐", "薯片"};
+    QTest::newRow("cart sale, double click") << "张" << 0 << true << QString() << QStringList{"可乐", "薯片"};
 }
 
 void TestRecordPages::saleLines() {
@@ -552,14 +571,132 @@ void TestRecordPages::exportGetsTheListAfreshInTheGridsOrder() {
         });
     const auto sales = RecordKind::Sales;
     p.query(sales, 0, false, "");
-    QCOMPARE(p.shown(sales), (QStringList{"8001", "8002", "9001", "a100"}));
-    p.grid(sales)->horizontalHeader()->setSortIndicator(1, Qt::DescendingOrder);
-    const QStringList sorted{"a100", "9001", "8002", "8001"};
+    QCOMPARE(p.shown(sales), (QStringList{"a100", "9001", "8002", "8001"}));
+    p.grid(sales)->horizontalHeader()->setSortIndicator(1, Qt::AscendingOrder);
+    const QStringList sorted{"8001", "8002", "9001", "a100"};
     QCOMPARE(p.shown(sales), sorted);
 
     p.get<QPushButton>("Btn_XfJLcxDc")->click();
 
     QCOMPARE(exported, sorted);
+}
+
+// The operator narrows the period: the list holds the records of its days only, newest first,
+// and the totals sum them alone (worked out by hand from the records above).
+void TestRecordPages::period_data() {
+    QTest::addColumn<RecordKind>("kind");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<QStringList>("cards");
+    QTest::addColumn<QStringList>("totals");
+    const auto day = [](int d) { return QDate(2024, 3, d); };
+    QTest::newRow("sales of two days")
+        << RecordKind::Sales << day(2) << day(3) << QStringList{"9001", "8002"}
+        << QStringList{"￥50.50", "￥50.50", "￥50.50", "￥0.00", "￥0.00", "2", "50"};
+    QTest::newRow("sales of one day, from its first second")
+        << RecordKind::Sales << day(4) << day(4) << QStringList{"a100"}
+        << QStringList{"￥20.00", "￥20.00", "￥0.00", "￥20.00", "￥0.00", "0", "20"};
+    QTest::newRow("sales of a day up to its last second")
+        << RecordKind::Sales << day(1) << day(1) << QStringList{"8001"}
+        << QStringList{"￥88.00", "￥100.00", "￥80.00", "￥8.00", "￥12.00", "0", "88"};
+    QTest::newRow("recharges from the second day")
+        << RecordKind::Recharges << day(2) << day(6) << QStringList{"9001"}
+        << QStringList{"￥50.00", "2.5", "5", "￥45.00"};
+    QTest::newRow("conversions up to the fourth day") << RecordKind::Conversions << day(1) << day(4)
+                                                      << QStringList{"8002"} << QStringList{"200", "￥20.00"};
+    QTest::newRow("sales, the period the wrong way round")
+        << RecordKind::Sales << day(5) << day(1) << QStringList{} << QStringList{};
+}
+
+void TestRecordPages::period() {
+    QFETCH(RecordKind, kind);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(QStringList, cards);
+    QFETCH(QStringList, totals);
+    Pages p;
+    p.open(kind);
+    p.from(kind)->setDate(from);
+    p.to(kind)->setDate(to);
+    p.get<QPushButton>(pageNames(kind).query)->click();
+
+    QCOMPARE(p.shown(kind), cards);
+    if (cards.isEmpty()) {
+        QCOMPARE(p.f.messages().texts(), QStringList{kNothing});
+        for (const QString& total : p.totals(kind))
+            QCOMPARE(total, QString());
+        return;
+    }
+    QCOMPARE(p.totals(kind), totals);
+    // The search still applies within the period.
+    p.get<QRadioButton>(QString(pageNames(kind).matchGroup) + "_Jq")->click();
+    typeText(p.search(kind), cards.last());
+    p.get<QPushButton>(pageNames(kind).query)->click();
+    QCOMPARE(p.shown(kind), QStringList{cards.last()});
+    QVERIFY(p.f.messages().texts().isEmpty());
+}
+
+// A page opens on the last thirty days up to today by the program's clock: a record of the day
+// before is left out until the operator moves the start back; opening the page again sets the
+// period back too.
+void TestRecordPages::periodOpensWithTheLastThirtyDays() {
+    Pages p;
+    for (const auto& [id, card, time] : {std::tuple{"OLD", "8001", "2024-02-04 23:59:59"},
+                                         std::tuple{"EDGE", "8002", "2024-02-05 00:00:00"}})
+        addRow(
+            p.f.db(), "DealJlb",
+            {{"交易ID", id}, {"会员卡号", card}, {"交易时间", time}, {"交易日期", QString(time).left(10)}});
+    const auto sales = RecordKind::Sales;
+    p.open(sales);
+    QCOMPARE(p.from(sales)->date(), QDate(2024, 2, 5));
+    QCOMPARE(p.to(sales)->date(), QDate(2024, 3, 6));
+    QCOMPARE(p.from(sales)->displayFormat(), QString("yyyy-MM-dd"));
+    p.query(sales, 0, false, "");
+    QCOMPARE(p.shown(sales, "消费ID"), (QStringList{"S5", "S3", "S2", "S1", "EDGE"}));
+
+    p.from(sales)->setDate(QDate(2024, 2, 1));
+    p.get<QPushButton>("Btn_XfJLcx")->click();
+    QCOMPARE(p.shown(sales, "消费ID"), (QStringList{"S5", "S3", "S2", "S1", "EDGE", "OLD"}));
+
+    p.main->setCurrentPage(shell::Page::Home);
+    p.open(sales);
+    QCOMPARE(p.from(sales)->date(), QDate(2024, 2, 5));
+    QCOMPARE(p.to(sales)->date(), QDate(2024, 3, 6));
+    QVERIFY(p.f.messages().texts().isEmpty());
+}
+
+// The dates come first in the Tab order; Enter moves on from each to the column list and the
+// search text, where Enter runs the search.
+void TestRecordPages::periodKeys() {
+    Pages p;
+    p.main->show();
+    QVERIFY(QTest::qWaitForWindowActive(p.main.get()));
+    for (const RecordKind kind : kKinds) {
+        const PageNames& n = pageNames(kind);
+        p.open(kind);
+        QWidget* order[] = {p.from(kind), p.to(kind), p.get<QComboBox>(n.columnList), p.search(kind)};
+        for (int i = 0; i + 1 < 4; ++i)
+            QCOMPARE(nextInTabOrder(order[i]), order[i + 1]);
+
+        p.from(kind)->setFocus();
+        p.from(kind)->setDate(QDate(2024, 3, 3));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p.to(kind)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(order[2]));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p.search(kind)));
+        // Nothing is searched before Enter in the search text.
+        QVERIFY(!p.page(kind)->model().isOpen());
+        QTest::keyClick(p.search(kind), Qt::Key_Return);
+        QVERIFY(p.page(kind)->model().isOpen());
+    }
+    // From the third day on: a sale of uses and one on a card in other letter case; a
+    // conversion of the fourth and one of the fifth; no recharge.
+    QCOMPARE(p.shown(RecordKind::Sales), (QStringList{"a100", "9001"}));
+    QCOMPARE(p.shown(RecordKind::Conversions), (QStringList{"9001", "8002"}));
+    QCOMPARE(p.shown(RecordKind::Recharges), QStringList{});
+    QCOMPARE(p.f.messages().texts(), QStringList{kNothing});
 }
 
 QTEST_MAIN(TestRecordPages)

@@ -2,6 +2,7 @@
 // and are served by indexes.
 #include "RecordFixture.h"
 #include "consumption/Install.h"
+#include "core/Clock.h"
 #include "core/DatabaseSetup.h"
 #include "core/TDM.h"
 #include "queries/RecordStore.h"
@@ -93,6 +94,8 @@ private slots:
     void cleanupTestCase();
     void sameRecordsAndSumsAsTheJoin_data();
     void sameRecordsAndSumsAsTheJoin();
+    void periodSameRecordsNewestFirstAndSums_data();
+    void periodSameRecordsNewestFirstAndSums();
     void searchesThroughThePagesUseIndexes();
     void initialsFindEveryReadingOfASurname();
     void fileOfTheVersionBeforeGetsTheIndexes();
@@ -158,7 +161,7 @@ void TestRecordSearch::sameRecordsAndSumsAsTheJoin() {
     const auto m = static_cast<Match>(match);
     const QString bm = m == Match::Prefix ? text + "%" : text;
     for (const RecordKind kind : {RecordKind::Sales, RecordKind::Recharges, RecordKind::Conversions}) {
-        const queries::RecordSearch search{kind, column, m, text};
+        const queries::RecordSearch search{kind, column, m, text, {}, {}};
         const auto expected =
             rowsOf(core::Query(f.db(), joinedRecords(kind, column, m)).bind(":bm", bm).open());
         QCOMPARE(everyRow(*queries::recordList(f.db(), search)), expected);
@@ -175,10 +178,86 @@ void TestRecordSearch::sameRecordsAndSumsAsTheJoin() {
     }
 }
 
+void TestRecordSearch::periodSameRecordsNewestFirstAndSums_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("match");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("firstDay"); // days before today
+    QTest::addColumn<int>("lastDay");
+    const struct {
+        int column;
+        Match match;
+        const char* text;
+        int firstDay, lastDay;
+    } cases[] = {{0, Match::Prefix, "", 0, 0},     {0, Match::Prefix, "", 4, 2},
+                 {0, Match::Prefix, "", 30, 0},    {0, Match::Prefix, "80", 1, 0},
+                 {0, Match::Exact, "8005", 3, 1},  {1, Match::Prefix, "z", 2, 2},
+                 {1, Match::Exact, "Alice", 9, 0}, {2, Match::Prefix, "张", 1, 1},
+                 {0, Match::Prefix, "", 0, 2},     {0, Match::Prefix, "", -3, -1}};
+    for (const auto& c : cases)
+        QTest::addRow("%d %s '%s', days %d to %d back", c.column, c.match == Match::Prefix ? "like" : "=",
+                      c.text, c.firstDay, c.lastDay)
+            << c.column << static_cast<int>(c.match) << QString::fromUtf8(c.text) << c.firstDay << c.lastDay;
+}
+
+// Within a period: the records the join finds with the times of those days, in the order of their
+// times, newest first, records of one second by key, newest first; sums over the same records.
+void TestRecordSearch::periodSameRecordsNewestFirstAndSums() {
+    QFETCH(int, column);
+    QFETCH(int, match);
+    QFETCH(QString, text);
+    QFETCH(int, firstDay);
+    QFETCH(int, lastDay);
+    Fixture& f = *searched_;
+    const auto m = static_cast<Match>(match);
+    const QString bm = m == Match::Prefix ? text + "%" : text;
+    const QDate today = core::Clock::today();
+    const QDate from = today.addDays(-firstDay), to = today.addDays(-lastDay);
+    static const char* const times[] = {"交易时间", "充值时间", "兑换时间"};
+    for (const RecordKind kind : kKinds) {
+        const QString inPeriod =
+            QStringLiteral(" and t.%1>=:d1 and t.%1<=:d2").arg(times[static_cast<int>(kind)]);
+        const auto bindPeriod = [&](core::Query q) {
+            return q.bind(":bm", bm)
+                .bind(":d1", from.toString("yyyy-MM-dd"))
+                .bind(":d2", to.toString("yyyy-MM-dd") + " 23:59:59")
+                .open();
+        };
+        const core::RecordSet expected = bindPeriod(core::Query(
+            f.db(), joinedRecords(kind, column, m) + inPeriod +
+                        QStringLiteral(" order by t.%1 desc, t.ID desc").arg(times[static_cast<int>(kind)])));
+        queries::RecordSearch search{kind, column, m, text, from, to};
+        QVector<qlonglong> keys;
+        auto list = queries::recordList(f.db(), search);
+        for (core::RecordSet page = list->next(7);; page = list->next(7)) {
+            for (int r = 0; r < page.rowCount(); ++r)
+                keys << page.value(r, "RowKey").toLongLong();
+            if (page.rowCount() < 7)
+                break;
+        }
+        QVector<qlonglong> expectedKeys;
+        for (int r = 0; r < expected.rowCount(); ++r)
+            expectedKeys << expected.value(r, "RowKey").toLongLong();
+        QCOMPARE(keys, expectedKeys);
+        QCOMPARE(queries::recordList(f.db(), search)->total(), expectedKeys.size());
+        if (firstDay == 30 && kind == RecordKind::Sales)
+            QVERIFY(expectedKeys.size() > 100);
+
+        const core::RecordSet sums = queries::recordTotals(f.db(), search);
+        const core::RecordSet joined =
+            bindPeriod(core::Query(f.db(), joinedTotals(kind, column, m) + inPeriod));
+        QCOMPARE(sums.columns(), joined.columns());
+        for (int c = 0; c < joined.columns().size(); ++c) {
+            QCOMPARE(sums.value(0, c).isNull(), joined.value(0, c).isNull());
+            QCOMPARE(sums.value(0, c).toDouble(), joined.value(0, c).toDouble());
+        }
+    }
+}
+
 // Every search of the three pages, by each column in both modes, with its totals, every page of
 // its list, a list ordered by a title click, the goods lines of a cart sale and a fresh list for
-// the export: no statement reads a whole table. Only listing every record (a prefix of nothing)
-// reads the record table from its start: its first page stops early, its totals read it all.
+// the export: no statement reads a whole table, not even listing every record of the period (a
+// prefix of nothing), and the totals are read from indexes alone.
 void TestRecordSearch::searchesThroughThePagesUseIndexes() {
     searched_.reset(); // one fixture at a time: it installs the message boxes and the folder
     Fixture f;
@@ -231,7 +310,9 @@ void TestRecordSearch::searchesThroughThePagesUseIndexes() {
     child<QRadioButton>(main.get(), "XfJLcx_Rdg1_Jq")->click();
     child<QPushButton>(main.get(), "Btn_XfJLcx")->click();
     auto* grid = child<QTableView>(main.get(), "DBg_XfJLcx");
-    grid->setCurrentIndex(grid->model()->index(1, 0));
+    // The cart sale whose lines were written above.
+    grid->setCurrentIndex(
+        grid->model()->index(static_cast<ui::RecordModel*>(grid->model())->findRow("交易ID", "T000001"), 0));
     child<QPushButton>(main.get(), "btnFindSpmx")->click();
     QVERIFY(f.modals().finished());
     const int checked = statements.size();
@@ -248,18 +329,21 @@ void TestRecordSearch::searchesThroughThePagesUseIndexes() {
     QVERIFY(checked > 18 * 4);
     QVERIFY(f.messages().texts().isEmpty());
     const QStringList tables{"DealJlb", "ChargeJlb", "BonusDhb", "DealMxb", "Member"};
-    const QStringList scans = fullScans(f.db(), statements.mid(0, checked), tables);
+    const QStringList scans = fullScans(f.db(), statements, tables);
     QVERIFY2(scans.isEmpty(), qPrintable(scans.join('\n')));
-    // Every record of each table (the first page and the totals) is read whole from the file. The
-    // server may instead go through the members and their records' card number index, and reads
-    // the sums of sales and recharges from their sums index with the void mark as its condition.
-    const QStringList everything = fullScans(f.db(), statements.mid(checked), tables);
+    // The totals from the indexes alone. The server's planner rightly reads a test's few records
+    // from the table where a search finds nearly all of them (every card here starts with 80).
     if (onServer())
-        QVERIFY(everything.size() <= 6);
-    else
-        QCOMPARE(everything.size(), 6);
-    for (const QString& scan : everything)
-        QVERIFY2(scan.contains("exists (select 1 from Member w where w.会员卡号="), qPrintable(scan));
+        return;
+    int sums = 0;
+    for (const QString& statement : statements) {
+        if (!statement.startsWith("select sum("))
+            continue;
+        ++sums;
+        QVERIFY2(readsIndexesAlone(f.db(), statement),
+                 qPrintable(statement + "\n  " + queryPlan(f.db(), statement)));
+    }
+    QVERIFY(sums >= 18);
 }
 
 // A member whose surname has another reading is found under it too, in every record table.
@@ -279,13 +363,14 @@ void TestRecordSearch::initialsFindEveryReadingOfASurname() {
                                                  {Match::Exact, "STF", QStringList{"0201"}},
                                                  {Match::Prefix, "sd", QStringList{"0202"}},
                                                  {Match::Prefix, "dd", QStringList{}}}) {
-            auto rows = queries::recordList(f.db(), {kind, 1, match, QString::fromLatin1(text)});
+            auto rows = queries::recordList(f.db(), {kind, 1, match, QString::fromLatin1(text), {}, {}});
             QStringList found;
             for (const QStringList& row : everyRow(*rows))
                 found << row.at(0);
             QCOMPARE(found, cards);
-            QCOMPARE(queries::recordTotals(f.db(), {kind, 1, match, QString::fromLatin1(text)}).isEmpty(),
-                     false);
+            QCOMPARE(
+                queries::recordTotals(f.db(), {kind, 1, match, QString::fromLatin1(text), {}, {}}).isEmpty(),
+                false);
         }
 }
 
@@ -294,9 +379,11 @@ void TestRecordSearch::fileOfTheVersionBeforeGetsTheIndexes() {
     const QString path = dir.filePath("shop.db");
     const QString indexes = "select name from sqlite_master where type='index' and name in "
                             "('DealJlb_会员卡号_sums', 'ChargeJlb_会员卡号_sums', 'Member_拼音_会员卡号', "
-                            "'Member_姓名_会员卡号') order by name";
-    const QStringList expected{"ChargeJlb_会员卡号_sums", "DealJlb_会员卡号_sums", "Member_姓名_会员卡号",
-                               "Member_拼音_会员卡号"};
+                            "'Member_姓名_会员卡号', 'BonusDhb_会员卡号_sums', 'DealJlb_交易时间', "
+                            "'ChargeJlb_充值时间', 'BonusDhb_兑换时间') order by name";
+    const QStringList expected{"BonusDhb_会员卡号_sums", "BonusDhb_兑换时间",   "ChargeJlb_会员卡号_sums",
+                               "ChargeJlb_充值时间",     "DealJlb_交易时间",    "DealJlb_会员卡号_sums",
+                               "Member_姓名_会员卡号",   "Member_拼音_会员卡号"};
     auto names = [&indexes](core::Database& db) {
         QStringList found;
         core::Query(db, indexes).forEachRow([&found](const QVector<QVariant>& r) {

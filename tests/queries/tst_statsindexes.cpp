@@ -1,6 +1,8 @@
 #include "StatsFixture.h"
 #include "ui/RecordModel.h"
 
+#include <QCheckBox>
+
 using namespace test;
 
 namespace {
@@ -18,7 +20,8 @@ void addVolume(core::Database& db) {
                 {"拼音", "h"},
                 {"分类名称", "饮料"},
                 {"条码", "69"},
-                {"库存", i}});
+                {"库存", i},
+                {"库存下限", i % 4 ? 0 : 20}});
     for (int i = 0; i < 1500; ++i) {
         const QString id = QString("T%1").arg(i, 5, 10, QChar('0'));
         addSale(db, id, QDate(2026, 2, 1).addDays(i % 59).toString("yyyy-MM-dd"),
@@ -90,6 +93,14 @@ void TestStatsIndexes::everyStatementOfThePagesUsesAnIndex() {
         child<QLineEdit>(p.page(), "KcTj_Spmc")->setText(prefixes.at(column));
         runAndScroll("Btn_KcTj2", "Btn_KctjDC", "Dbg_Kctj");
     }
+    // The same, of the goods running low only.
+    child<QCheckBox>(p.page(), "KcTj_ChkXx")->click();
+    runAndScroll("Btn_KcTJ", "Btn_KctjDC", "Dbg_Kctj");
+    for (int column = 0; column < prefixes.size(); ++column) {
+        p.choose("KcTj_CbList", column);
+        child<QLineEdit>(p.page(), "KcTj_Spmc")->setText(column == 0 ? "G" : prefixes.at(column));
+        runAndScroll("Btn_KcTj2", "Btn_KctjDC", "Dbg_Kctj");
+    }
     p.open("mniXshz");
     for (int op : {-1, 1, 2}) {
         p.choose("Xshz_CzyList", op);
@@ -115,9 +126,10 @@ void TestStatsIndexes::everyStatementOfThePagesUsesAnIndex() {
                  qPrintable(statement + "\n  " + queryPlan(p.f.db(), statement)));
     }
     QCOMPARE(sums > 0, true);
-    // The goods are read whole only for a stock range, which no index narrows (20,000 goods at most).
+    // The goods are read whole only for a stock range, which no index narrows (20,000 goods at most);
+    // the goods running low of a search are found by an index.
     for (const QString& scan : fullScans(p.f.db(), statements, {"Spb"}))
-        QVERIFY2(scan.contains("库存>="), qPrintable(scan));
+        QVERIFY2(scan.section('\n', 0, 0).contains("库存>="), qPrintable(scan));
 }
 
 QTEST_MAIN(TestStatsIndexes)

@@ -5,6 +5,7 @@
 #include "ui/RecordModel.h"
 
 #include <QAbstractSpinBox>
+#include <QCheckBox>
 
 using namespace test;
 
@@ -113,6 +114,7 @@ private slots:
     void stockBoundThatIsNoNumber_data();
     void stockBoundThatIsNoNumber();
     void stockTextSearch();
+    void stockRunningLowOnly();
     void salesSummaryAllAndOneOperator();
     void operatorListRebuiltAtOpening();
     void exportGuards_data();
@@ -276,7 +278,7 @@ void TestStatsPages::stockRangeWithSpinButtons() {
     QCOMPARE(boundText(p, "KcTj_Edt1"), QString("0"));
     QCOMPARE(boundText(p, "Kctj_edt2"), QString("50"));
     QCOMPARE(p.titles("Dbg_Kctj"), (QStringList{"商品编码", "商品名称", "单位", "商品分类", "商品售价",
-                                                "库存数量", "商品条码", "备注说明"}));
+                                                "库存数量", "库存下限", "商品条码", "备注说明"}));
     p.click("Btn_KcTJ");
     QCOMPARE(p.shown("Dbg_Kctj", 0), (QStringList{"S2", "S3", "S4"}));
     QCOMPARE(p.shown("Dbg_Kctj", 5), (QStringList{"0", "25.5", "50"}));
@@ -338,6 +340,51 @@ void TestStatsPages::stockTextSearch() {
     p.click("Btn_KcTj2");
     QCOMPARE(p.f.messages().texts(), QStringList{"没有查询到指定条件的记录 ！"});
     QCOMPARE(p.shown("Dbg_Kctj", 0), QStringList{});
+}
+
+// With the box ticked both statistics list only the goods at or below their reorder level
+// (S1 below, S3 at it; S4 above it; S2 and S5 have none); opening the page unticks it.
+void TestStatsPages::stockRunningLowOnly() {
+    StatsPages p([](core::Database& db) {
+        addStock(db);
+        for (const auto& [code, level] : {std::pair{"S1", 1.0}, {"S3", 25.5}, {"S4", 49.5}})
+            core::Query(db, "update Spb set 库存下限=:l where 编码=:c")
+                .bind(":l", level)
+                .bind(":c", code)
+                .exec();
+    });
+    p.open("mniKcTj");
+    auto* box = child<QCheckBox>(p.page(), "KcTj_ChkXx");
+    QCOMPARE(box->text(), QString("只看库存低于或等于库存下限的商品"));
+    QVERIFY(!box->isChecked());
+    retype(child<QAbstractSpinBox>(p.page(), "KcTj_Edt1"), "-100");
+    retype(child<QAbstractSpinBox>(p.page(), "Kctj_edt2"), "500");
+    p.click("Btn_KcTJ");
+    QCOMPARE(p.shown("Dbg_Kctj", 0), (QStringList{"S1", "S2", "S3", "S4", "S5"}));
+    box->click();
+    p.click("Btn_KcTJ");
+    QCOMPARE(p.shown("Dbg_Kctj", 0), (QStringList{"S1", "S3"}));
+    // Each with its level; no level shows nothing.
+    QCOMPARE(p.shown("Dbg_Kctj", 6), (QStringList{"1", "25.5"}));
+    // Within the bounds still.
+    retype(child<QAbstractSpinBox>(p.page(), "KcTj_Edt1"), "0");
+    p.click("Btn_KcTJ");
+    QCOMPARE(p.shown("Dbg_Kctj", 0), QStringList{"S3"});
+
+    auto* search = child<QLineEdit>(p.page(), "KcTj_Spmc");
+    p.choose("KcTj_CbList", 2);
+    typeText(search, "h");
+    QTest::keyClick(search, Qt::Key_Return);
+    QCOMPARE(p.shown("Dbg_Kctj", 0), (QStringList{"S1", "S3"}));
+    box->click();
+    QTest::keyClick(search, Qt::Key_Return);
+    QCOMPARE(p.shown("Dbg_Kctj", 0), (QStringList{"S1", "S2", "S3", "S4", "S5"}));
+    QCOMPARE(p.f.messages().texts(), QStringList{});
+
+    box->click();
+    p.main->setCurrentPage(shell::Page::Home);
+    p.open("mniKcTj");
+    QVERIFY(!box->isChecked());
 }
 
 void TestStatsPages::salesSummaryAllAndOneOperator() {

@@ -12,6 +12,7 @@
 #include "settings/TableClearing.h"
 #include "shell/TFrm_Main.h"
 #include "support/Receipts.h"
+#include "ui/RecordModel.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -104,6 +105,8 @@ QString account(core::Database& db, const QString& card) {
 
 struct Shop {
     Fixture f;
+    // The day after the records: within the period the record pages open with.
+    FixedClock clock{QDateTime(QDate(2026, 12, 2), QTime(9, 0))};
     RecordPagesInstalled installed;
     std::unique_ptr<shell::TFrm_Main> main;
 
@@ -365,6 +368,10 @@ void TestVoids::totalsLeaveVoidedOut() {
     s.find(RecordKind::Sales, "800", false);
     QCOMPARE(s.totals(RecordKind::Sales),
              (QStringList{"￥138.50", "￥150.50", "￥130.50", "￥8.00", "￥0.00", "0", "138"}));
+    // Newest first, S2 above S1: the operator picks S1.
+    auto* grid = s.get<QTableView>("DBg_XfJLcx");
+    auto* model = static_cast<ui::RecordModel*>(grid->model());
+    grid->setCurrentIndex(model->index(model->findRow("交易ID", "S1"), 0));
     s.voidCurrent(RecordKind::Sales);
     QCOMPARE(s.totals(RecordKind::Sales),
              (QStringList{"￥50.50", "￥50.50", "￥50.50", "￥0.00", "￥0.00", "0", "50"}));
@@ -389,9 +396,9 @@ void TestVoids::statisticsLeaveVoidedOut() {
     QCOMPARE(t.usesDeducted.value_or(core::Money()), core::Money::fromInteger(2));
     const queries::GuideTotals g = queries::guideTotals(s.f.db(), day, QString());
     QCOMPARE(g.charged, core::Money::parse("50.5"));
-    QCOMPARE(
-        queries::recordTotals(s.f.db(), {RecordKind::Sales, 0, queries::Match::Prefix, ""}).money(0, "Xfje"),
-        core::Money::parse("50.5"));
+    QCOMPARE(queries::recordTotals(s.f.db(), {RecordKind::Sales, 0, queries::Match::Prefix, "", {}, {}})
+                 .money(0, "Xfje"),
+             core::Money::parse("50.5"));
 }
 
 // Clearing the sales takes their voids along; the voids of recharges stay with the recharges.

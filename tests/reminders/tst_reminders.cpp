@@ -1,8 +1,12 @@
 #include "core/Clock.h"
+#include "core/Permissions.h"
+#include "core/RowWriter.h"
+#include "goods/Install.h"
 #include "reminders/Install.h"
 #include "reminders/ReminderStore.h"
 #include "reminders/ReminderWindows.h"
 #include "reminders/TFrm_EventTx.h"
+#include "reminders/TFrm_KcTx.h"
 #include "reminders/TFrm_SRTx.h"
 #include "shell/Subsystems.h"
 #include "shell/TFrm_Main.h"
@@ -12,6 +16,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -39,12 +44,19 @@ struct Run {
     }
     void login(const QString& user = "系统管理员", const QString& password = "888") {
         main = f.loginAs(user, password);
-        for (QWidget* w : {static_cast<QWidget*>(&birthdays()), static_cast<QWidget*>(&events())})
+        for (QWidget* w : {static_cast<QWidget*>(&birthdays()), static_cast<QWidget*>(&events()),
+                           static_cast<QWidget*>(&lowStock())})
             w->installEventFilter(new ShowRecorder(this, w));
     }
     reminders::ReminderWindows& windows() { return *reminders::ReminderWindows::of(*main); }
     reminders::TFrm_SRTx& birthdays() { return windows().birthdays(); }
     reminders::TFrm_EventTx& events() { return windows().events(); }
+    reminders::TFrm_KcTx& lowStock() { return windows().lowStock(); }
+    void goods(const QString& code, double stock, double level) {
+        core::insertRow(
+            f.db(), "Spb",
+            {{"编码", code}, {"名称", "商品" + code}, {"单位", "个"}, {"库存", stock}, {"库存下限", level}});
+    }
 
     // The main window comes on screen (or back to it), as after the login.
     void showMain() {
@@ -84,6 +96,27 @@ QStringList column(QWidget& window, const QString& field) {
     return values;
 }
 
+// The codes the low-stock window lists.
+QStringList lowCodes(reminders::TFrm_KcTx& window) {
+    auto* model = static_cast<ui::RecordModel*>(child<QTableView>(&window, "DbgKcTx")->model());
+    while (model->canFetchMore({}))
+        model->fetchMore({});
+    QStringList codes;
+    for (int r = 0; r < model->rowCount(); ++r)
+        codes << model->fieldValue(r, "编码").toString();
+    return codes;
+}
+
+// Goods at, below and above their level, and goods without one (0), of which one is out of stock.
+void addGoods(Run& run) {
+    run.goods("G1", 2, 5);
+    run.goods("G2", 5, 5);
+    run.goods("G3", 6, 5);
+    run.goods("G4", 0.5, 0.5);
+    run.goods("N1", 0, 0);
+    run.goods("N2", -3, 0);
+}
+
 void press(QWidget& window, const char* name) {
     child<QPushButton>(&window, name)->click();
 }
@@ -107,6 +140,11 @@ private slots:
     void deleteEvent();
     void changeOfAnEventDeletedMeanwhile();
     void eventListsUseIndexes();
+    void lowStockAfterLogin();
+    void lowStockWithTheOtherReminders();
+    void lowStockNeedsRight5();
+    void noLowStockNoWindow();
+    void reorderLevelSetOnTheGoodsPage();
 };
 
 void TestReminders::birthdayKeys_data() {
@@ -453,8 +491,108 @@ void TestReminders::eventListsUseIndexes() {
         core::pagedList(f.db(), q)->next(10);
     reminders::anyOpenEventOn(f.db(), today);
     reminders::anyBirthday(f.db(), {"0315"});
+    // The goods running low: a few among many goods.
+    core::pagedList(f.db(), reminders::goodsRunningLow())->next(10);
+    reminders::anyGoodsRunningLow(f.db());
     f.db().setStatementObserver(nullptr);
-    QCOMPARE(fullScans(f.db(), statements, {"EventTxb", "Member"}), QStringList());
+    QCOMPARE(fullScans(f.db(), statements, {"EventTxb", "Member", "Spb"}), QStringList());
+}
+
+// After the login the low-stock window lists the goods at or below their level, once in the run.
+void TestReminders::lowStockAfterLogin() {
+    Run run(QDate(2027, 3, 15));
+    addGoods(run);
+    run.login();
+    QVERIFY(!run.lowStock().isVisible());
+    run.showMain();
+    QCOMPARE(run.opened, QStringList{"TFrm_KcTx"});
+    QCOMPARE(run.lowStock().windowTitle(), QString("商品库存提醒"));
+    QCOMPARE(lowCodes(run.lowStock()), (QStringList{"G1", "G2", "G4"}));
+    QCOMPARE(child<QLabel>(&run.lowStock(), "LbKcTxCount")->text(), QString("共 3 种商品"));
+    QVERIFY(run.f.messages().texts().isEmpty());
+    // The list has the focus: Esc closes the window.
+    QCOMPARE(run.lowStock().focusWidget(), child<QWidget>(&run.lowStock(), "DbgKcTx"));
+    QTest::keyClick(&run.lowStock(), Qt::Key_Escape);
+    QVERIFY(!run.lowStock().isVisible());
+
+    // Not again in this run; 刷新 reads the goods afresh.
+    run.goods("G5", 1, 1);
+    run.showMain();
+    QCOMPARE(run.opened.size(), 1);
+    press(run.lowStock(), "BtnRefresh");
+    QCOMPARE(lowCodes(run.lowStock()), (QStringList{"G1", "G2", "G4", "G5"}));
+    core::Query(run.f.db(), "update Spb set 库存=100").exec();
+    press(run.lowStock(), "BtnRefresh");
+    QCOMPARE(lowCodes(run.lowStock()), QStringList{});
+    QCOMPARE(run.f.messages().texts(), QStringList{"现在没有库存低于或等于库存下限的商品。"});
+}
+
+// With today's birthdays the low-stock window opens after the others, cascaded from them.
+void TestReminders::lowStockWithTheOtherReminders() {
+    Run run(QDate(2027, 3, 15));
+    run.member("B1", "0315");
+    run.event("今天", QDate(2027, 3, 15), reminders::kEventOpen);
+    addGoods(run);
+    run.login();
+    run.showMain();
+    QCOMPARE(run.opened, (QStringList{"TFrm_SRTx", "TFrm_EventTx", "TFrm_KcTx"}));
+    QVERIFY(run.lowStock().pos() != run.events().pos());
+    QCOMPARE(lowCodes(run.lowStock()), (QStringList{"G1", "G2", "G4"}));
+}
+
+// Without right 5 (商品管理) the window does not open and nothing is said; 刷新 in a window
+// opened before the right was taken away is refused and shows no goods.
+void TestReminders::lowStockNeedsRight5() {
+    Run run(QDate(2027, 3, 15));
+    addGoods(run);
+    run.f.addOperator("002", "店员", "123", 1, {core::kRightGoods});
+    run.login("店员", "123");
+    run.showMain();
+    QVERIFY(run.opened.isEmpty());
+    QVERIFY(run.f.messages().texts().isEmpty());
+    run.f.setFlag("店员", core::kRightGoods, true);
+    run.showMain();
+    QCOMPARE(run.opened, QStringList{"TFrm_KcTx"});
+    run.f.setFlag("店员", core::kRightGoods, false);
+    press(run.lowStock(), "BtnRefresh");
+    QCOMPARE(run.f.messages().texts(), QStringList{core::permissionRefusalText(core::kRightGoods)});
+    QCOMPARE(lowCodes(run.lowStock()), QStringList{});
+}
+
+void TestReminders::noLowStockNoWindow() {
+    Run run(QDate(2027, 3, 15));
+    run.goods("G3", 6, 5);
+    run.goods("N1", 0, 0);
+    run.login();
+    run.showMain();
+    QVERIFY(run.opened.isEmpty());
+    QVERIFY(run.f.messages().texts().isEmpty());
+}
+
+// The operator sets an item's reorder level on the goods page; at the next login the item is
+// listed as running low.
+void TestReminders::reorderLevelSetOnTheGoodsPage() {
+    Run run(QDate(2027, 3, 15));
+    goods::install();
+    run.goods("G3", 6, 0);
+    run.login();
+    run.showMain();
+    QVERIFY(run.opened.isEmpty());
+    run.main->switchToPage(shell::Page::Goods, core::kRightGoods);
+    auto* grid = child<QTableView>(run.main.get(), "DbGSpb");
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    child<QPushButton>(run.main.get(), "BtnEdit_Sp")->click();
+    auto* level = child<QLineEdit>(run.main.get(), "SpKcXx");
+    level->clear();
+    typeText(level, "6");
+    child<QPushButton>(run.main.get(), "BtnSave_Sp")->click();
+    QCOMPARE(run.f.messages().texts(), QStringList{"商品【商品G3】修改成功 ！"});
+
+    run.main.reset();
+    run.login();
+    run.showMain();
+    QCOMPARE(run.opened, QStringList{"TFrm_KcTx"});
+    QCOMPARE(lowCodes(run.lowStock()), QStringList{"G3"});
 }
 
 QTEST_MAIN(TestReminders)

@@ -13,7 +13,9 @@ namespace test {
 void makeOlderVersion(const QString& path, int version, const QString& script = QString());
 
 // Statements that take out of a database what version 8 added (its indexes, columns and tables;
-// version 8 adds only), read from the schema file itself. For either engine.
+// an index it made again is made as version 7 made it), read from the schema files themselves.
+// For either engine (the file engine cannot drop a column: makeOlderVersion makes such a table
+// again instead).
 QString undoVersion8Script();
 
 } // namespace test
