@@ -43,6 +43,8 @@ TFrm_UserInfo::TFrm_UserInfo(core::Database& db, QWidget* parent)
     connect(ui->Btn_XFfs2ReportSet, &QPushButton::clicked, this, [this] { design(core::ReceiptKind::Cart); });
     connect(ui->Btn_XFfs3ReportSet, &QPushButton::clicked, this, [this] { design(core::ReceiptKind::Uses); });
     connect(ui->Btn_VoidReportSet, &QPushButton::clicked, this, [this] { design(core::ReceiptKind::Void); });
+    connect(ui->Btn_ShiftReportSet, &QPushButton::clicked, this,
+            [this] { design(core::ReceiptKind::Shift); });
     ui->UseName->setFocus();
 }
 

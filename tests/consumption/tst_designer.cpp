@@ -29,7 +29,7 @@ using test::Fixture;
 namespace {
 
 const QList<ReceiptKind> kKinds{ReceiptKind::ByAmount, ReceiptKind::Cart, ReceiptKind::Uses,
-                                ReceiptKind::Recharge, ReceiptKind::Void};
+                                ReceiptKind::Recharge, ReceiptKind::Void, ReceiptKind::Shift};
 
 QString readTemplate(ReceiptKind kind) {
     QFile file(templatePath(kind));

@@ -90,6 +90,15 @@ void TestReceipts::printsEachKindToPdf_data() {
                           << QStringList{"撤销交易小票",  "交易商品结算", "2026121409300012345",
                                          "退回余额+50.5", "积分变动-50",  "撤销原因",
                                          "输错"};
+    QTest::newRow("shift") << int(ReceiptKind::Shift) << QStringList{"op",   "收银员",
+                                                                     "ks",   "2026-12-14 08:00:00",
+                                                                     "js",   "2026-12-14 16:00:00",
+                                                                     "xjsr", "1260.50",
+                                                                     "yyxj", "1890.50",
+                                                                     "sdxj", "1888.00",
+                                                                     "ce",   "-2.50"}
+                           << QStringList{"交班结算单",      "交班操作员：收银员", "现金收入1260.50",
+                                          "应有现金1890.50", "实点现金1888.00",    "差额-2.50"};
 }
 
 void TestReceipts::printsEachKindToPdf() {
