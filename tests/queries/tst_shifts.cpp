@@ -208,6 +208,7 @@ private slots:
     void closesTheWorkedShift();
     void figuresOfEachOperator_data();
     void figuresOfEachOperator();
+    void voidHandsBackTheCashKept();
     void rightRefusedOnEveryPath();
     void anotherOperatorsShiftNeedsRightOne();
     void changedMeanwhileIsShownAgain();
@@ -334,6 +335,22 @@ void TestShifts::figuresOfEachOperator() {
                           s.voidCash.toGeneral(),
                           s.expectedCash(core::Money()).toGeneral()};
     QCOMPARE(got.join('|'), figures);
+}
+
+// A sale paid 100 for 75 gave 25 change: its void hands back the 75 the drawer kept, and that is
+// what leaves the drawer of the shift in which it is voided.
+void TestShifts::voidHandsBackTheCashKept() {
+    Fixture f;
+    addWorkedShift(f.db());
+    voidSale(f.db(), "S2", "09:50:00", kCashier);
+    QCOMPARE(core::Money::fromStored(
+                 core::Query(f.db(), "select 退回现金 from VoidJlb where 交易ID='S2'").open().value(0, 0)),
+             "75"_m);
+    const queries::ShiftFigures s =
+        queries::shiftFigures(f.db(), kCashier, kDay + " 08:00:00", kDay + " 10:00:00");
+    QCOMPARE(s.voids, qlonglong(3));
+    QCOMPARE(s.voidCash, "145"_m);
+    QCOMPARE(s.expectedCash("200"_m), "328"_m);
 }
 
 void TestShifts::rightRefusedOnEveryPath() {
