@@ -209,7 +209,8 @@ QString shiftRefusalText(ShiftCloseOutcome outcome) {
     case ShiftCloseOutcome::EndNotAfterStart:
         break;
     }
-    return QStringLiteral("系统时间早于上次交班时间，不能交班，请检查电脑的日期和时间。");
+    return QStringLiteral(
+        "本班还没有开始（系统时间不晚于上次交班的时间），不能交班，请检查电脑的日期和时间。");
 }
 
 std::unique_ptr<core::ListSource> shiftList(core::Database& db, const ShiftSearch& search) {

@@ -115,10 +115,12 @@ void TFrm_ShiftPage::BtnShiftQueryClick() {
         ShiftSearch search;
         search.from = from_->date();
         search.to = to_->date();
+        // Another operator's shifts only while the operator may manage the operators.
         const QString chosen = operator_->currentText();
-        search.operatorName = chosen == kAllOperators && session_.hasPermission(1) ? QString()
-                              : operator_->isEnabled()                             ? chosen
-                                                                                   : session_.op();
+        if (!session_.hasPermission(1))
+            search.operatorName = session_.op();
+        else if (chosen != kAllOperators)
+            search.operatorName = chosen;
         model_->setSource(shiftList(session_.db(), search));
         shown_ = search;
         count_->setText(QStringLiteral("共 %1 个班次").arg(model_->totalRows()));

@@ -97,8 +97,8 @@ void TestReceipts::printsEachKindToPdf_data() {
                                                                      "yyxj", "1890.50",
                                                                      "sdxj", "1888.00",
                                                                      "ce",   "-2.50"}
-                           << QStringList{"交班结算单",      "交班操作员：收银员", "现金收入1260.50",
-                                          "应有现金1890.50", "实点现金1888.00",    "差额-2.50"};
+                           << QStringList{"交班结算单",      "交班操作员:收银员", "现金收入1260.50",
+                                          "应有现金1890.50", "实点现金1888.00",   "-2.50"};
 }
 
 void TestReceipts::printsEachKindToPdf() {

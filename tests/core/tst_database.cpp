@@ -444,7 +444,7 @@ void TestDatabase::failedUpgradeLeavesTheFile() {
 void TestDatabase::everyTableHasItsKey() {
     test::Fixture f;
     QStringList tables = f.db().engine().tableNames(f.db()).filter(QRegularExpression("^(?!sqlite)"));
-    QCOMPARE(tables.size(), 15); // the void table with version 7
+    QCOMPARE(tables.size(), 17); // the void table with version 7, the log and the shifts with 8
     for (const QString& table : tables) {
         QStringList keys;
         const QVector<core::SchemaColumn> columns = f.db().engine().tableColumns(f.db(), table);

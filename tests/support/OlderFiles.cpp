@@ -62,9 +62,10 @@ QString undoVersion8Script() {
     QString schema8 = QStringLiteral(KAVELO_SCHEMA_FILE);
     schema8.replace(QStringLiteral("schema.sql"), QStringLiteral("schema8.sql"));
     const QString text = fileText(schema8);
-    static const QRegularExpression index(QStringLiteral("CREATE (?:UNIQUE )?INDEX (\\w+)"));
-    static const QRegularExpression column(QStringLiteral("ALTER TABLE (\\w+) ADD COLUMN\\s+(\\w+)"));
-    static const QRegularExpression table(QStringLiteral("CREATE TABLE (\\w+)"));
+    // Names up to the next blank: \w is ASCII only here, and the names are Chinese.
+    static const QRegularExpression index(QStringLiteral("CREATE (?:UNIQUE )?INDEX (\\S+)"));
+    static const QRegularExpression column(QStringLiteral("ALTER TABLE (\\S+) ADD COLUMN\\s+(\\S+)"));
+    static const QRegularExpression table(QStringLiteral("CREATE TABLE (\\S+)"));
     QStringList undo;
     for (auto it = index.globalMatch(text); it.hasNext();)
         undo << QStringLiteral("DROP INDEX %1;").arg(it.next().captured(1));
