@@ -1,10 +1,13 @@
 #include "support/OlderFiles.h"
 
 #include "core/Database.h"
+#include "core/DatabaseSetup.h"
+#include "core/Engine.h"
 #include "support/Fixture.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 
 namespace test {
@@ -76,6 +79,17 @@ QString undoVersion8Script() {
     for (auto it = table.globalMatch(text); it.hasNext();)
         undo << QStringLiteral("DROP TABLE %1;").arg(it.next().captured(1));
     return undo.join(QLatin1Char('\n'));
+}
+
+void undoVersion8OnServer(core::Database& db) {
+    db.execScript(undoVersion8Script());
+    QSet<QString> before;
+    for (const core::SchemaObject& o :
+         db.engine().ownObjects(core::programSchema(core::kVoidSchemaVersion).objects))
+        before << o.name;
+    for (const core::SchemaObject& o : db.engine().ownObjects(core::programSchema().objects))
+        if (o.type == QLatin1String("index") && !before.contains(o.name))
+            db.execScript(QStringLiteral("DROP INDEX IF EXISTS %1;").arg(core::quoteIdentifier(o.name)));
 }
 
 void makeOlderVersion(const QString& path, int version, const QString& script) {
