@@ -45,3 +45,47 @@ ALTER TABLE Spb ADD COLUMN
 -- The goods running low are few among many: found by the level (above 0), their stock compared
 -- in the index.
 CREATE INDEX Spb_库存下限 ON Spb(库存下限, 库存);
+
+-- The shifts: one row per closed shift of an operator (操作员), covering the records that
+-- operator stamped from 开始时间 (inclusive; '' for the first shift, since the beginning) to
+-- 结束时间 (exclusive), where the next shift of that operator starts. 结算人 is who closed it
+-- (the operator, or an administrator). The counts and sums are those of the records of the
+-- shift as they stood at the close; 备用金 the opening float typed, 应有现金 what the drawer
+-- should hold, 实点现金 what was counted and 差额 counted less expected.
+CREATE TABLE ShiftJlb (
+    ID INTEGER PRIMARY KEY,
+    操作员 TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    开始时间 TEXT NOT NULL DEFAULT '',
+    结束时间 TEXT NOT NULL DEFAULT '',
+    结算人 TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    手工笔数 INTEGER NOT NULL DEFAULT 0,
+    商品笔数 INTEGER NOT NULL DEFAULT 0,
+    次数笔数 INTEGER NOT NULL DEFAULT 0,
+    消费金额 REAL NOT NULL DEFAULT 0,
+    扣卡金额 REAL NOT NULL DEFAULT 0,
+    现金收入 REAL NOT NULL DEFAULT 0,
+    扣卡次数 REAL NOT NULL DEFAULT 0,
+    充值笔数 INTEGER NOT NULL DEFAULT 0,
+    充值现金 REAL NOT NULL DEFAULT 0,
+    退款笔数 INTEGER NOT NULL DEFAULT 0,
+    退款现金 REAL NOT NULL DEFAULT 0,
+    兑换笔数 INTEGER NOT NULL DEFAULT 0,
+    兑换积分 REAL NOT NULL DEFAULT 0,
+    兑换金额 REAL NOT NULL DEFAULT 0,
+    撤销笔数 INTEGER NOT NULL DEFAULT 0,
+    退还现金 REAL NOT NULL DEFAULT 0,
+    备用金 REAL NOT NULL DEFAULT 0,
+    应有现金 REAL NOT NULL DEFAULT 0,
+    实点现金 REAL NOT NULL DEFAULT 0,
+    差额 REAL NOT NULL DEFAULT 0
+);
+-- A shift of an operator starts once: of two tills closing the same shift, the second cannot
+-- write it. The list reads newest first, all or of one operator.
+CREATE UNIQUE INDEX ShiftJlb_操作员_开始时间 ON ShiftJlb(操作员, 开始时间);
+CREATE INDEX ShiftJlb_结束时间 ON ShiftJlb(结束时间, ID);
+CREATE INDEX ShiftJlb_操作员_结束时间 ON ShiftJlb(操作员, 结束时间, ID);
+-- A shift's figures are summed over one operator's records of a time range, from these alone.
+CREATE INDEX DealJlb_操作员_交易时间 ON DealJlb(操作员, 交易时间, 交易类型, 实收金额, 扣卡金额, 扣卡次数);
+CREATE INDEX ChargeJlb_操作员_充值时间 ON ChargeJlb(操作员, 充值时间, 实收金额);
+CREATE INDEX BonusDhb_操作员_兑换时间 ON BonusDhb(操作员, 兑换时间, 积分, 金额);
+CREATE INDEX VoidJlb_操作员_撤销时间 ON VoidJlb(操作员, 撤销时间, 退回现金);

@@ -15,9 +15,10 @@ void install() {
            const QVector<ReceiptLine>& lines) { printReceipt(db, kind, variables, lines); });
     shell::Subsystems::setTemplateDesigner(&designTemplate);
     shell::Subsystems::setSaleLinesViewer(&showSaleLines);
-    shell::Subsystems::setPage(shell::Page::Consumption, [](core::Session& session, shell::Workspace&) {
-        return new TFrm_ConsumptionPage(session);
-    });
+    shell::Subsystems::setPage(shell::Page::Consumption,
+                               [](core::Session& session, shell::Workspace& workspace) {
+                                   return new TFrm_ConsumptionPage(session, workspace);
+                               });
 }
 
 } // namespace consumption

@@ -51,6 +51,8 @@ KindInfo info(ReceiptKind kind) {
         return {"VoidReport.rmf", "撤销记录打印模板文件<VoidReport.rmf>不存在，请联系软件作者！"};
     case ReceiptKind::Statement:
         return {"StatementReport.rmf", "会员对账单打印模板文件<StatementReport.rmf>不存在，请联系软件作者！"};
+    case ReceiptKind::Shift:
+        return {"ShiftReport.rmf", "交班结算打印模板文件<ShiftReport.rmf>不存在，请联系软件作者！"};
     case ReceiptKind::Recharge:
         break;
     }
@@ -167,6 +169,33 @@ QVector<TemplateField> templateFields(ReceiptKind kind) {
             {QStringLiteral("hd"), QStringLiteral("核对"), QStringLiteral("与卡内一致")},
             op,
             date};
+    case ReceiptKind::Shift:
+        return {header,
+                {QStringLiteral("op"), QStringLiteral("交班操作员"), QStringLiteral("收银员")},
+                {QStringLiteral("ks"), QStringLiteral("开始时间"), QStringLiteral("2026-12-14 08:00:00")},
+                {QStringLiteral("js"), QStringLiteral("结束时间"), QStringLiteral("2026-12-14 16:00:00")},
+                {QStringLiteral("sg"), QStringLiteral("手工结算笔数"), QStringLiteral("12")},
+                {QStringLiteral("sp"), QStringLiteral("商品结算笔数"), QStringLiteral("30")},
+                {QStringLiteral("sc"), QStringLiteral("次数结算笔数"), QStringLiteral("5")},
+                {QStringLiteral("xfje"), QStringLiteral("消费金额"), QStringLiteral("1880.50")},
+                {QStringLiteral("kkje"), QStringLiteral("扣卡金额"), QStringLiteral("620.00")},
+                {QStringLiteral("xjsr"), QStringLiteral("现金收入"), QStringLiteral("1260.50")},
+                {QStringLiteral("kkcs"), QStringLiteral("扣除次数"), QStringLiteral("5")},
+                {QStringLiteral("czbs"), QStringLiteral("充值笔数"), QStringLiteral("3")},
+                {QStringLiteral("czxj"), QStringLiteral("充值现金"), QStringLiteral("500.00")},
+                {QStringLiteral("tkbs"), QStringLiteral("退款笔数"), QStringLiteral("1")},
+                {QStringLiteral("tkxj"), QStringLiteral("退款现金"), QStringLiteral("50.00")},
+                {QStringLiteral("dhbs"), QStringLiteral("积分兑换笔数"), QStringLiteral("2")},
+                {QStringLiteral("dhjf"), QStringLiteral("兑换积分"), QStringLiteral("300")},
+                {QStringLiteral("dhje"), QStringLiteral("兑换金额"), QStringLiteral("3.00")},
+                {QStringLiteral("cxbs"), QStringLiteral("撤销笔数"), QStringLiteral("1")},
+                {QStringLiteral("thxj"), QStringLiteral("退还现金"), QStringLiteral("20.00")},
+                {QStringLiteral("byj"), QStringLiteral("备用金"), QStringLiteral("200.00")},
+                {QStringLiteral("yyxj"), QStringLiteral("应有现金"), QStringLiteral("1890.50")},
+                {QStringLiteral("sdxj"), QStringLiteral("实点现金"), QStringLiteral("1888.00")},
+                {QStringLiteral("ce"), QStringLiteral("差额"), QStringLiteral("-2.50")},
+                {QStringLiteral("jsr"), QStringLiteral("结算人"), QStringLiteral("系统管理员")},
+                date};
     case ReceiptKind::Recharge:
         break;
     }

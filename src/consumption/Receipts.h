@@ -7,7 +7,7 @@
 
 namespace consumption {
 
-// The four receipts and their templates (Report/<file> beside the executable). A template is a
+// The receipts and their templates (Report/<file> beside the executable). A template is a
 // small HTML page for 58 mm paper (80 mm when it says so): a word in square brackets, [Kid], is replaced by
 // the variable of that name, and the table row marked data-repeat is repeated once per cart line.
 using core::ReceiptKind;

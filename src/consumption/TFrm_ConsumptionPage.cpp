@@ -30,9 +30,11 @@ QPushButton* bigButton(QWidget* parent, const char* name, const char* caption, c
 }
 } // namespace
 
-TFrm_ConsumptionPage::TFrm_ConsumptionPage(core::Session& session, QWidget* parent)
+TFrm_ConsumptionPage::TFrm_ConsumptionPage(core::Session& session, shell::Workspace& workspace,
+                                           QWidget* parent)
     : shell::PageContent(parent)
-    , session_(session) {
+    , session_(session)
+    , workspace_(workspace) {
     auto* title = new QLabel(QStringLiteral("会员消费"), this);
     title->setObjectName(QStringLiteral("PnlTitle"));
     title->setAlignment(Qt::AlignCenter);
@@ -55,10 +57,18 @@ TFrm_ConsumptionPage::TFrm_ConsumptionPage(core::Session& session, QWidget* pare
     three->setToolTip(QStringLiteral("消费方式三（F4）"));
     for (QPushButton* b : {one, two, three})
         layout->addWidget(b, 0, Qt::AlignHCenter);
+    // The end of the operator's shift: smaller, below the ways of selling.
+    auto* shift = new QPushButton(ui::icon("sales-summary"), QStringLiteral("交班结算"), this);
+    shift->setObjectName(QStringLiteral("BtnShiftClose"));
+    shift->setIconSize(QSize(24, 24));
+    shift->setMinimumSize(200, 40);
+    layout->addSpacing(12);
+    layout->addWidget(shift, 0, Qt::AlignHCenter);
     layout->addStretch();
     connect(one, &QPushButton::clicked, this, &TFrm_ConsumptionPage::BtnXFfs1Click);
     connect(two, &QPushButton::clicked, this, &TFrm_ConsumptionPage::BtnXfFs2Click);
     connect(three, &QPushButton::clicked, this, &TFrm_ConsumptionPage::BtnXFFs3Click);
+    connect(shift, &QPushButton::clicked, this, &TFrm_ConsumptionPage::BtnShiftCloseClick);
 }
 
 void TFrm_ConsumptionPage::BtnXFfs1Click() {
@@ -88,6 +98,16 @@ void TFrm_ConsumptionPage::BtnXFFs3Click() {
         TFrm_HYXf3 dlg(session_.db(), session_.op(), window());
         if (dlg.load())
             ui::execModal(dlg);
+    });
+}
+
+// The dialog belongs to the queries subsystem, which asks right 63 before it opens.
+void TFrm_ConsumptionPage::BtnShiftCloseClick() {
+    ui::guarded(this, [this] {
+        if (const shell::ActionHandler& close = shell::Subsystems::action(shell::Action::ShiftClose))
+            close(session_, workspace_);
+        else
+            ui::notice(QStringLiteral("交班结算尚未提供。"));
     });
 }
 

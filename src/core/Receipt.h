@@ -10,10 +10,10 @@ namespace core {
 
 class Database;
 
-// The receipts of the counter, and that of a void. The consumption subsystem prints them; other
-// subsystems (the recharge page, the record pages) reach it through
+// The receipts of the counter, and those of a void and of a shift's close. The consumption subsystem prints
+// them; other subsystems (the recharge page, the record pages, the shift close) reach it through
 // shell::Subsystems::receiptPrinter().
-enum class ReceiptKind { ByAmount, Cart, Uses, Recharge, Void, Statement };
+enum class ReceiptKind { ByAmount, Cart, Uses, Recharge, Void, Statement, Shift };
 
 // Variables in the order the receipt lists them; values are plain text.
 using ReceiptVariables = QVector<QPair<QString, QString>>;

@@ -10,6 +10,7 @@ void install() {
     installExporter();
     installRecordPages();
     installStatisticsPages();
+    installShifts();
     // The member page has asked permission 64.
     shell::Subsystems::setMemberStatement([](core::Session& session, const QString& card, QWidget* parent) {
         TFrm_Statement dlg(session, card, parent);

@@ -134,4 +134,35 @@ core::RecordSet statementRows(const Statement& statement) {
     return core::RecordSet(names, rows);
 }
 
+QVector<ui::Column> shiftColumns() {
+    const auto general = [](const char* field, int width) {
+        return ui::Column{QString::fromUtf8(field), QString::fromUtf8(field), DisplayFormat::General, false,
+                          width};
+    };
+    return {plain(QStringLiteral("操作员"), "交班操作员", 80),
+            plain(QStringLiteral("开始时间"), "开始时间", 140),
+            plain(columns::kShiftEnd, "结束时间", 140),
+            general("手工笔数", 65),
+            general("商品笔数", 65),
+            general("次数笔数", 65),
+            money(QStringLiteral("消费金额"), "消费金额", 85),
+            money(QStringLiteral("扣卡金额"), "扣卡金额", 85),
+            money(QStringLiteral("现金收入"), "现金收入", 85),
+            general("扣卡次数", 65),
+            general("充值笔数", 65),
+            money(QStringLiteral("充值现金"), "充值收现", 85),
+            general("退款笔数", 65),
+            money(QStringLiteral("退款现金"), "退款付现", 85),
+            general("兑换笔数", 65),
+            general("兑换积分", 65),
+            money(QStringLiteral("兑换金额"), "兑换金额", 85),
+            general("撤销笔数", 65),
+            money(QStringLiteral("退还现金"), "撤销退还现金", 95),
+            money(QStringLiteral("备用金"), "备用金", 85),
+            money(QStringLiteral("应有现金"), "应有现金", 85),
+            money(QStringLiteral("实点现金"), "实点现金", 85),
+            money(QStringLiteral("差额"), "差额", 85),
+            plain(QStringLiteral("结算人"), "结算人", 80)};
+}
+
 } // namespace queries

@@ -22,6 +22,8 @@ inline const QString kDaySales = QStringLiteral("Xsje");
 // A record's key, and its mark of a void (not 0: voided, shown struck out).
 inline const QString kRecordKey = QStringLiteral("ID");
 inline const QString kVoided = QStringLiteral("作废");
+// A closed shift's end: the order of the shifts' list.
+inline const QString kShiftEnd = QStringLiteral("结束时间");
 } // namespace columns
 
 // The record pages' lists, which their exports write as shown.
@@ -34,6 +36,9 @@ QVector<ui::Column> goodsSalesGridColumns();
 QVector<ui::Column> guideSalesColumns();
 QVector<ui::Column> salesSummaryColumns();
 QVector<ui::Column> stockGridColumns();
+
+// The closed shifts' list, newest first.
+QVector<ui::Column> shiftColumns();
 
 // A member's statement: its lines as the grid and the workbook show them, and as rows of those
 // fields (and kVoided, not shown: the operations taken back are greyed).

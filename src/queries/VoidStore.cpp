@@ -35,12 +35,15 @@ void readSale(core::Database& db, const core::RecordSet& rs, VoidCandidate& c) {
     c.balanceChange = deduction;
     c.usesChange = uses;
     c.pointsChange = -points;
-    c.cashBack = rs.money(0, QStringLiteral("实收现金"));
+    // The cash the sale left in the drawer: what was charged less what the card paid. The cash
+    // tendered (实收现金) also holds the change handed back at the sale.
+    const core::Money charged = rs.money(0, QStringLiteral("实收金额"));
+    c.cashBack = charged - deduction;
     c.figures = {{QStringLiteral("交易ID"), c.saleId},
                  {QStringLiteral("支付方式"), c.saleKind},
                  {QStringLiteral("应收金额"), amount(rs.money(0, QStringLiteral("应收金额")))},
-                 {QStringLiteral("实收金额"), amount(rs.money(0, QStringLiteral("实收金额")))},
-                 {QStringLiteral("实收现金"), amount(c.cashBack)},
+                 {QStringLiteral("实收金额"), amount(charged)},
+                 {QStringLiteral("实收现金"), amount(rs.money(0, QStringLiteral("实收现金")))},
                  {QStringLiteral("扣卡金额"), amount(deduction)},
                  {QStringLiteral("扣卡次数"), amount(uses)},
                  {QStringLiteral("获得积分"), amount(points)}};

@@ -45,6 +45,8 @@ TFrm_UserInfo::TFrm_UserInfo(core::Database& db, QWidget* parent)
     connect(ui->Btn_VoidReportSet, &QPushButton::clicked, this, [this] { design(core::ReceiptKind::Void); });
     connect(ui->Btn_StatementReportSet, &QPushButton::clicked, this,
             [this] { design(core::ReceiptKind::Statement); });
+    connect(ui->Btn_ShiftReportSet, &QPushButton::clicked, this,
+            [this] { design(core::ReceiptKind::Shift); });
     ui->UseName->setFocus();
 }
 

@@ -17,7 +17,7 @@ class RecordModel;
 
 namespace shell {
 
-// The thirteen pages of the main window, in page-control order.
+// The pages of the main window, in page-control order.
 enum class Page {
     Home,
     Members,
@@ -31,9 +31,10 @@ enum class Page {
     GuideStats,
     GoodsStats,
     StockStats,
-    SalesSummary
+    SalesSummary,
+    ShiftQuery
 };
-constexpr int kPageCount = 13;
+constexpr int kPageCount = 14;
 
 // The content of one main-window page, given by the subsystem that owns it.
 class PageContent : public QWidget {
@@ -54,6 +55,7 @@ enum class Action {
     ClearTables,
     DatabaseKey,
     AuditLog,
+    ShiftClose,
     BirthdayWindow,
     EventWindow
 };

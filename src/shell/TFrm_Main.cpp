@@ -45,7 +45,7 @@ namespace {
 const char* const kPageTitles[kPageCount] = {"系统首页",     "会员管理",     "商品管理",     "会员充值",
                                              "会员消费",     "积分兑换",     "消费记录查询", "充值记录查询",
                                              "积分兑换查询", "导购销售统计", "商品销售统计", "商品库存统计",
-                                             "销售汇总"};
+                                             "销售汇总",     "交班记录查询"};
 
 // The picture of each toolbar button and menu entry, by its name; an entry that leads where a
 // button does shows the button's picture.
@@ -77,6 +77,8 @@ QIcon iconOf(const QString& name) {
         {"mniSpXsTj", "goods-stats"},
         {"mniKcTj", "stock-stats"},
         {"mniXshz", "sales-summary"},
+        {"mniJbJLcx", "sales-records"},
+        {"mniShiftClose", "sales-summary"},
         {"mniBaseInfo", "business-info"},
         {"mniDgy", "guides"},
         {"mniUserSet", "operators"},
@@ -282,7 +284,8 @@ void TFrm_Main::buildMenus() {
              {"mniDgXsTj", "导购销售统计(&G)", page(Page::GuideStats, 12)},
              {"mniSpXsTj", "商品销售统计(&S)", page(Page::GoodsStats, 14)},
              {"mniKcTj", "商品库存统计(&K)", page(Page::StockStats, 15)},
-             {"mniXshz", "销售汇总(&T)", page(Page::SalesSummary, 13)}});
+             {"mniXshz", "销售汇总(&T)", page(Page::SalesSummary, 13)},
+             {"mniJbJLcx", "交班记录查询(&J)", page(Page::ShiftQuery, core::kRightShiftClose)}});
     addMenu("mniSettings", "系统设置(&Z) ",
             {{"mniBaseInfo", "基本信息设置(&I)", action(Action::BusinessInfo, 16, "基本信息设置")},
              {"mniSPGL", "商品管理(&G)", page(Page::Goods, 5)},
@@ -301,6 +304,8 @@ void TFrm_Main::buildMenus() {
              {"mniBackup", "数据库备份/恢复/压缩(&B)", action(Action::Backup, 0, "数据库备份/恢复/压缩")},
              {"mniDbKey", "修改数据库密码(&K)", action(Action::DatabaseKey, 1, "修改数据库密码")},
              {"mniAuditLog", "操作日志(&L)", action(Action::AuditLog, core::kRightAuditTrail, "操作日志")},
+             // The handler asks right 63, as it does for the consumption page's button.
+             {"mniShiftClose", "交班结算(&J)", action(Action::ShiftClose, 0, "交班结算")},
              {nullptr, nullptr, {}},
              {"mniDataDel", "数据表初始化(&C)", action(Action::ClearTables, 6, "数据表初始化")}});
     addMenu("mniTools", "实用工具(&T) ",

@@ -30,7 +30,7 @@ class TFrm_Notepad;
 QStringList calculatorPrograms();
 QStringList editorPrograms();
 
-// The one top-level window: menu, toolbar, the thirteen pages and the status bar.
+// The one top-level window: menu, toolbar, the pages and the status bar.
 class TFrm_Main : public QMainWindow, public Workspace {
     Q_OBJECT
 public:

@@ -29,7 +29,8 @@ using test::Fixture;
 namespace {
 
 const QList<ReceiptKind> kKinds{ReceiptKind::ByAmount, ReceiptKind::Cart, ReceiptKind::Uses,
-                                ReceiptKind::Recharge, ReceiptKind::Void, ReceiptKind::Statement};
+                                ReceiptKind::Recharge, ReceiptKind::Void, ReceiptKind::Statement,
+                                ReceiptKind::Shift};
 
 QString readTemplate(ReceiptKind kind) {
     QFile file(templatePath(kind));

@@ -95,6 +95,15 @@ void TestReceipts::printsEachKindToPdf_data() {
                                               "fw",  "全部日期", "qm",   "余额 150.50，次数 7，积分 20"}
                                << QStringList{"会员对账单", "会员卡号:0012", "日期范围:全部日期",
                                               "期末结余:余额150.50,次数7,积分20"};
+    QTest::newRow("shift") << int(ReceiptKind::Shift) << QStringList{"op",   "收银员",
+                                                                     "ks",   "2026-12-14 08:00:00",
+                                                                     "js",   "2026-12-14 16:00:00",
+                                                                     "xjsr", "1260.50",
+                                                                     "yyxj", "1890.50",
+                                                                     "sdxj", "1888.00",
+                                                                     "ce",   "-2.50"}
+                           << QStringList{"交班结算单",      "交班操作员:收银员", "现金收入1260.50",
+                                          "应有现金1890.50", "实点现金1888.00",   "-2.50"};
 }
 
 void TestReceipts::printsEachKindToPdf() {

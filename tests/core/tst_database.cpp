@@ -444,7 +444,7 @@ void TestDatabase::failedUpgradeLeavesTheFile() {
 void TestDatabase::everyTableHasItsKey() {
     test::Fixture f;
     QStringList tables = f.db().engine().tableNames(f.db()).filter(QRegularExpression("^(?!sqlite)"));
-    QCOMPARE(tables.size(), 16); // the void table with version 7, the operation log with 8
+    QCOMPARE(tables.size(), 17); // the void table with version 7, the log and the shifts with 8
     for (const QString& table : tables) {
         QStringList keys;
         const QVector<core::SchemaColumn> columns = f.db().engine().tableColumns(f.db(), table);
@@ -724,7 +724,7 @@ void TestDatabase::version6GetsTheVoids() {
     std::unique_ptr<TDM> dm;
     if (test::onServer()) {
         // What version 6 made: the columns and the table dropped take the indexes on them along.
-        f.db().execScript(test::undoVersion8Script());
+        test::undoVersion8OnServer(f.db());
         f.db().execScript("DROP TABLE VoidJlb; ALTER TABLE manager DROP COLUMN qx62, DROP COLUMN qx63, "
                           "DROP COLUMN qx64, DROP COLUMN qx65; ALTER TABLE DealJlb DROP COLUMN 作废; "
                           "ALTER TABLE ChargeJlb DROP COLUMN 作废; ALTER TABLE BonusDhb DROP COLUMN 作废;");
@@ -766,7 +766,7 @@ void TestDatabase::version7GetsTheLog() {
     Query(f.db(), "insert into Member (会员卡号, 余额) values ('A', 10)").exec();
     std::unique_ptr<TDM> dm;
     if (test::onServer()) {
-        f.db().execScript(test::undoVersion8Script());
+        test::undoVersion8OnServer(f.db());
         f.db().engine().setSchemaVersion(f.db(), 7);
         dm = std::make_unique<TDM>(f.dm().server().value());
     } else {

@@ -109,9 +109,10 @@ void TestRights::everyEntryRefusedOrHarmless() {
     for (const QString& name : harmless)
         QVERIFY2(seen.contains(name), qPrintable(name));
 
-    // The consumption page opens for anyone; each way of selling asks its own right.
+    // The consumption page opens for anyone; each way of selling asks its own right, and so does
+    // the close of a shift.
     main->findChild<QAction*>("mniHyXF")->trigger();
-    for (const char* button : {"BtnXFfs1", "BtnXfFs2", "BtnXFFs3"}) {
+    for (const char* button : {"BtnXFfs1", "BtnXfFs2", "BtnXFFs3", "BtnShiftClose"}) {
         f.messages().clear();
         dialogs.clear();
         child<QPushButton>(main.get(), button)->click();

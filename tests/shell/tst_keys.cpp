@@ -96,9 +96,10 @@ void checkWindow(QWidget* window, const QString& where, QStringList& problems) {
 
 // Buttons that open another dialog or window (and write nothing): pressed on every page and in
 // every dialog, so that what they open is checked too.
-const char* const kOpeners[] = {"BtnAdd_Hy",      "BtnEdit_Hy",  "BtnHyID_HK", "BtnXFfs1",    "BtnXfFs2",
-                                "BtnXFFs3",       "BtnOpenList", "BtnSpList",  "BtnFindHy",   "BtnFindHY",
-                                "BtnCzReportSet", "Btn_XFfs1",   "BtnAdd_Dg",  "BtnFindHyID", "BtnStatement"};
+const char* const kOpeners[] = {"BtnAdd_Hy", "BtnEdit_Hy",  "BtnHyID_HK",     "BtnXFfs1",
+                                "BtnXfFs2",  "BtnXFFs3",    "BtnOpenList",    "BtnSpList",
+                                "BtnFindHy", "BtnFindHY",   "BtnCzReportSet", "Btn_XFfs1",
+                                "BtnAdd_Dg", "BtnFindHyID", "BtnStatement",   "BtnShiftClose"};
 
 } // namespace
 

@@ -186,8 +186,8 @@ void TestMainWindow::everyButtonAndEntryHasAPicture() {
                 pictured.append({a->objectName(), a->icon()});
                 ++entries;
             }
-    QCOMPARE(entries, 31);
-    for (const char* name : {"BtnXFfs1", "BtnXfFs2", "BtnXFFs3"})
+    QCOMPARE(entries, 33);
+    for (const char* name : {"BtnXFfs1", "BtnXfFs2", "BtnXFFs3", "BtnShiftClose"})
         pictured.append({name, child<QPushButton>(main.get(), name)->icon()});
     for (const auto& [name, icon] : pictured) {
         QVERIFY2(!icon.isNull(), qPrintable(name));
@@ -203,10 +203,10 @@ void TestMainWindow::pagesShowTheirTitleUntilFilled() {
     test::Fixture f;
     auto main = f.loginAs("系统管理员", "888");
     auto* pages = child<QStackedWidget>(main.get(), "PgMain");
-    QCOMPARE(pages->count(), 13);
+    QCOMPARE(pages->count(), 14);
     QCOMPARE(pages->currentIndex(), 0);
     const QStringList names{"ts1", "ts2", "ts3",  "ts4",  "ts5",  "ts6", "ts7",
-                            "Ts8", "ts9", "ts10", "ts11", "ts12", "T13"};
+                            "Ts8", "ts9", "ts10", "ts11", "ts12", "T13", "T14"};
     for (int i = 0; i < names.size(); ++i)
         QCOMPARE(pages->widget(i)->objectName(), names.at(i));
     QCOMPARE(child<QLabel>(pages->widget(6), "PlaceholderTitle")->text(), QString("消费记录查询"));

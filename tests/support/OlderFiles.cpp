@@ -1,6 +1,8 @@
 #include "support/OlderFiles.h"
 
 #include "core/Database.h"
+#include "core/DatabaseSetup.h"
+#include "core/Engine.h"
 #include "support/Fixture.h"
 
 #include <QFile>
@@ -171,6 +173,17 @@ void rebuildAsVersion7(core::Database& db, const QString& table) {
 }
 
 } // namespace
+
+void undoVersion8OnServer(core::Database& db) {
+    db.execScript(undoVersion8Script());
+    QSet<QString> before;
+    for (const core::SchemaObject& o :
+         db.engine().ownObjects(core::programSchema(core::kVoidSchemaVersion).objects))
+        before << o.name;
+    for (const core::SchemaObject& o : db.engine().ownObjects(core::programSchema().objects))
+        if (o.type == QLatin1String("index") && !before.contains(o.name))
+            db.execScript(QStringLiteral("DROP INDEX IF EXISTS %1;").arg(core::quoteIdentifier(o.name)));
+}
 
 void makeOlderVersion(const QString& path, int version, const QString& script) {
     core::Database db;

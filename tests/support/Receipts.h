@@ -17,7 +17,8 @@ inline void deliverReceipts(const Fixture& f) {
     QDir(f.appDir()).mkpath(QStringLiteral("Report"));
     for (core::ReceiptKind kind :
          {core::ReceiptKind::ByAmount, core::ReceiptKind::Cart, core::ReceiptKind::Uses,
-          core::ReceiptKind::Recharge, core::ReceiptKind::Void, core::ReceiptKind::Statement}) {
+          core::ReceiptKind::Recharge, core::ReceiptKind::Void, core::ReceiptKind::Statement,
+          core::ReceiptKind::Shift}) {
         QFile file(consumption::templatePath(kind));
         if (!file.open(QIODevice::WriteOnly))
             qFatal("cannot write %s", qPrintable(file.fileName()));

@@ -215,6 +215,8 @@ private slots:
             {"consumption/TFrm_HyXF1.cpp", "实收金额"},        // caption in a refused or negative number
             {"consumption/TFrm_HyXF1.cpp", "实收现金"},        // caption in a refused or negative number
             {"consumption/TFrm_Xf3SK.cpp", "实收现金"},        // caption in a refused number
+            {"queries/TFrm_ShiftClose.cpp", "备用金"},         // caption in a refused number
+            {"queries/TFrm_ShiftClose.cpp", "实点现金"},       // caption in a refused number
         };
         const QSet<QString> columns = schemaColumns();
         QVERIFY(columns.contains("会员卡号") && columns.contains("alert_state")); // the schema is read
