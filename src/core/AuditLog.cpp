@@ -1,6 +1,7 @@
 #include "core/AuditLog.h"
 
 #include "core/Clock.h"
+#include "core/DatabaseSetup.h"
 #include "core/Engine.h"
 #include "core/Filter.h"
 #include "core/Money.h"
@@ -36,13 +37,6 @@ const QVector<AuditKind>& auditKinds() {
         {audit::kClear, QStringLiteral("数据清理")},
     };
     return kinds;
-}
-
-QString auditKindName(const QString& code) {
-    for (const AuditKind& k : auditKinds())
-        if (k.code == code)
-            return k.name;
-    return code;
 }
 
 void writeAudit(Database& db, const AuditEntry& entry) {
@@ -132,13 +126,25 @@ void setAuditChanges(AuditEntry& entry, const RecordSet& before, const ColumnVal
     entry.after = is.join(QLatin1Char('\n'));
 }
 
-QString auditRowText(const RecordSet& row, const QStringList& hidden) {
+namespace {
+// A column as the program's schema spells it: a server gives the names of select * in lower case.
+QString ownColumnName(const QString& table, const QString& column) {
+    for (const SchemaTable& t : programSchema().tables)
+        if (t.name.compare(table, Qt::CaseInsensitive) == 0)
+            for (const SchemaColumn& c : t.columns)
+                if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+                    return c.name;
+    return column;
+}
+} // namespace
+
+QString auditRowText(const QString& table, const RecordSet& row, const QStringList& hidden) {
     ColumnValues fields;
     if (row.isEmpty())
         return QString();
     for (int i = 0; i < row.columns().size(); ++i)
         if (row.columns().at(i).compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0)
-            fields.append({row.columns().at(i), row.row(0).at(i)});
+            fields.append({ownColumnName(table, row.columns().at(i)), row.row(0).at(i)});
     return auditFieldsText(fields, hidden);
 }
 
@@ -180,7 +186,7 @@ int auditedDelete(Database& db, const QString& table, const Filter& which, Audit
     const int removed =
         filteredQuery(db, QStringLiteral("delete from %1").arg(quoteIdentifier(table)), which).exec();
     if (removed > 0) {
-        entry.before = auditRowText(before, hidden);
+        entry.before = auditRowText(table, before, hidden);
         writeAudit(db, entry);
     }
     t.commit();

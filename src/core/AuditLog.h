@@ -35,7 +35,6 @@ struct AuditKind {
     QString name;
 };
 const QVector<AuditKind>& auditKinds();
-QString auditKindName(const QString& code); // the code itself for one the list lacks
 
 namespace audit {
 inline const QString kLogin = QStringLiteral("login");
@@ -85,9 +84,9 @@ QString auditFieldsText(const ColumnValues& fields, const QStringList& hidden = 
 void setAuditChanges(AuditEntry& entry, const RecordSet& before, const ColumnValues& after,
                      const QStringList& hidden = {});
 
-// Every stored field of a row as read (one row; its key column left out), for the log of a row
-// removed.
-QString auditRowText(const RecordSet& row, const QStringList& hidden = {});
+// Every stored field of a row of table as read (one row; its key column left out), named as the
+// program's schema names them, for the log of a row removed.
+QString auditRowText(const QString& table, const RecordSet& row, const QStringList& hidden = {});
 
 // A row written with its log row, in one transaction of their own. entry names what was done;
 // its before and after are filled here: the fields written (insert), the fields that changed

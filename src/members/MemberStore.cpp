@@ -215,10 +215,11 @@ void deleteMember(core::Database& db, const QString& card) {
               "delete from BonusDhb where 会员卡号=:kh1", "delete from ChargeJlb where 会员卡号=:kh1"})
             core::Query(db, QString::fromUtf8(sql)).bind(QStringLiteral(":kh1"), card).exec();
         if (!before.isEmpty())
-            core::writeAudit(db, {core::audit::kMemberDelete,
-                                  QStringLiteral("删除会员 %1 %2 及其全部记录")
-                                      .arg(card, before.text(0, QStringLiteral("姓名"))),
-                                  card, core::auditRowText(before, kSecretColumns)});
+            core::writeAudit(db,
+                             {core::audit::kMemberDelete,
+                              QStringLiteral("删除会员 %1 %2 及其全部记录")
+                                  .arg(card, before.text(0, QStringLiteral("姓名"))),
+                              card, core::auditRowText(QStringLiteral("Member"), before, kSecretColumns)});
         t.commit();
     });
 }
@@ -331,7 +332,7 @@ void deleteCategory(core::Database& db, qlonglong rowKey) {
     if (!before.isEmpty()) {
         const QString name = before.text(0, QStringLiteral("分类名称"));
         core::writeAudit(db, {core::audit::kCategory, QStringLiteral("删除会员类别 %1").arg(name), name,
-                              core::auditRowText(before)});
+                              core::auditRowText(QStringLiteral("MemberFlb"), before)});
     }
     t.commit();
 }

@@ -1,5 +1,6 @@
 #include "queries/ShiftStore.h"
 
+#include "core/AuditLog.h"
 #include "core/Clock.h"
 #include "core/Database.h"
 #include "core/Filter.h"
@@ -187,11 +188,15 @@ ShiftCloseResult closeShift(core::Database& db, const ShiftClose& close) {
             r.outcome = ShiftCloseOutcome::Changed;
             return r;
         }
-        if (!core::insertRowUnlessTaken(db, kTable, shiftRow(close))) {
+        const core::ColumnValues row = shiftRow(close);
+        if (!core::insertRowUnlessTaken(db, kTable, row)) {
             r.outcome = ShiftCloseOutcome::AlreadyClosed;
             return r;
         }
         r.key = db.lastInsertKey();
+        core::writeAudit(db, {core::audit::kShift,
+                              QStringLiteral("交班结算 %1：%2 至 %3").arg(s.operatorName, s.start, s.end),
+                              s.operatorName, QString(), core::auditFieldsText(row)});
         t.commit();
         r.outcome = ShiftCloseOutcome::Closed;
         return r;

@@ -9,6 +9,7 @@
 #include "goods/GoodsStore.h"
 #include "members/MemberStore.h"
 #include "queries/RecordStore.h"
+#include "queries/ShiftStore.h"
 #include "queries/VoidStore.h"
 #include "reminders/ReminderStore.h"
 #include "settings/AuditStore.h"
@@ -65,7 +66,7 @@ QString shopState(core::Database& db) {
           "select 编码, 售价, 库存 from Spb order by 编码",
           "select 交易ID, 作废 from DealJlb order by 交易ID", "select count(*) from ChargeJlb",
           "select count(*) from BonusDhb", "select count(*) from VoidJlb", "select count(*) from EventTxb",
-          "select 用户名, qx5 from manager order by 编号"})
+          "select count(*) from ShiftJlb", "select 用户名, qx5 from manager order by 编号"})
         Query(db, QString::fromUtf8(sql)).forEachRow([&state](const QVector<QVariant>& row) {
             for (const QVariant& v : row)
                 state << v.toString();
@@ -240,6 +241,14 @@ void TestAuditLog::eachChangeIsLoggedInItsTransaction_data() {
                                      << "修改操作员 001 系统管理员 的资料或权限"
                                      << "密码=（已隐藏）\nqx5=1"
                                      << "密码=（已隐藏）\nqx5=0";
+    QTest::newRow("shift close") << Operation([](core::Database& db) {
+        const queries::OpenShift open = queries::openShift(db, kOperatorName, "2026-12-14 09:30:05");
+        QCOMPARE(queries::closeShift(db, {open, "100"_m, "105"_m, kOperatorName}).outcome,
+                 queries::ShiftCloseOutcome::Closed);
+    }) << "shift" << kOperatorName
+                                 << "交班结算 系统管理员"
+                                 << ""
+                                 << "备用金=100\n实点现金=105";
     QTest::newRow("event") << Operation([](core::Database& db) {
         const qlonglong key = Query(db, "select ID from EventTxb").open().value(0, 0).toLongLong();
         reminders::deleteEvent(db, key);
