@@ -22,20 +22,21 @@ const QDate kToday(2026, 12, 14);
 // One row every 31.5 seconds over the year up to today, by turns of the operators and the kinds.
 void fill(core::Database& db) {
     core::Transaction t(db);
-    QString kinds = QStringLiteral("'") + core::auditKinds().first().code + QStringLiteral("'");
-    for (int i = 1; i < core::auditKinds().size(); ++i)
-        kinds += QStringLiteral(",'") + core::auditKinds().at(i).code + QStringLiteral("'");
+    // The kinds by turns: a CASE over their codes.
+    QString kind = QStringLiteral("CASE i / 5 % %1").arg(core::auditKinds().size());
+    for (int k = 0; k < core::auditKinds().size(); ++k)
+        kind += QStringLiteral(" WHEN %1 THEN '%2'").arg(k).arg(core::auditKinds().at(k).code);
+    kind += QStringLiteral(" END");
     db.execScript(
         QStringLiteral(
             "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i < %1) "
             "INSERT INTO AuditJlb (记录时间, 操作员编号, 操作员, 类别, 说明, 对象, 变更前, 变更后) "
             "SELECT datetime('%2', '-' || ((%1 - i) * 63 / 2) || ' seconds'), '00' || (1 + i % 5), "
-            "'店员' || (1 + i % 5), json_extract(json_array(%3), '$[' || (i / 5 % %4) || ']'), "
+            "'店员' || (1 + i % 5), %3, "
             "'充值 卡号 ' || (80000000 + i % 90000) || '：金额 100.00 元', 80000000 + i % 90000, "
             "'余额=20', '余额=120' FROM n;")
             .arg(kRows - 1)
-            .arg(QDateTime(kToday, QTime(20, 0)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), kinds)
-            .arg(core::auditKinds().size()));
+            .arg(QDateTime(kToday, QTime(20, 0)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), kind));
     t.commit();
 }
 
