@@ -225,34 +225,34 @@ void TestShifts::closesTheWorkedShift() {
     Till t;
     FixedClock clock(at("10:00:00"));
     QStringList shown;
-    QWidget* focusAtStart = nullptr;
-    QWidget* afterFloat = nullptr;
-    QWidget* afterCounted = nullptr;
+    // The fields' names, read while the dialog is open: it is gone once it has closed.
+    QString focusAtStart, afterFloat, afterCounted;
     t.f.messages().answer(ui::Answer::Yes);
     t.openClose([&](QDialog& d) {
         showActive(d);
         QCOMPARE(child<QLabel>(&d, "LbPeriod")->text(),
                  QString("本班：2026-12-14 08:00:00 至 2026-12-14 10:00:00"));
         QVERIFY(!child<QComboBox>(&d, "CbOperator")->isEnabled());
-        focusAtStart = QApplication::focusWidget();
-        typeText(focusAtStart, "200");
+        focusAtStart = QApplication::focusWidget()->objectName();
+        typeText(QApplication::focusWidget(), "200");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        afterFloat = QApplication::focusWidget();
-        typeText(afterFloat, "400.5");
+        afterFloat = QApplication::focusWidget()->objectName();
+        typeText(QApplication::focusWidget(), "400.5");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        afterCounted = QApplication::focusWidget();
+        QWidget* confirm = QApplication::focusWidget();
+        afterCounted = confirm->objectName();
         for (const char* name :
              {"EdtAmountSales", "EdtCartSales", "EdtUsesSales", "EdtCharged", "EdtCardDeduction",
               "EdtCashKept", "EdtUsesDeducted", "EdtRecharges", "EdtRechargeCash", "EdtRefunds",
               "EdtRefundCash", "EdtConversions", "EdtConvertedPoints", "EdtConvertedMoney", "EdtVoids",
               "EdtVoidCash", "EdtExpected", "EdtDifference"})
             shown << field(d, name);
-        QTest::keyClick(afterCounted, Qt::Key_Return);
+        QTest::keyClick(confirm, Qt::Key_Return);
     });
     QVERIFY(t.f.modals().finished());
-    QCOMPARE(focusAtStart->objectName(), QString("EdtFloat"));
-    QCOMPARE(afterFloat->objectName(), QString("EdtCounted"));
-    QCOMPARE(afterCounted->objectName(), QString("BtnShiftConfirm"));
+    QCOMPARE(focusAtStart, QString("EdtFloat"));
+    QCOMPARE(afterFloat, QString("EdtCounted"));
+    QCOMPARE(afterCounted, QString("BtnShiftConfirm"));
     QCOMPARE(shown, (QStringList{"2", "1", "1", "193.00", "50.00", "143.00", "2", "1", "180.00", "1", "50.00",
                                  "1", "300", "3.00", "2", "70.00", "403.00", "-2.50"}));
 
