@@ -10,6 +10,7 @@
 #include "members/MemberStore.h"
 #include "queries/RecordStore.h"
 #include "queries/ShiftStore.h"
+#include "queries/StatementStore.h"
 #include "queries/VoidStore.h"
 #include "reminders/ReminderStore.h"
 #include "settings/AuditStore.h"
@@ -114,6 +115,7 @@ private slots:
     void eachChangeIsLoggedInItsTransaction();
     void anEditThatChangesNothingIsNotLogged();
     void clearingKeepsTheLogAndSaysSo();
+    void statementListsTheCardReplacements();
     void loginsFailuresAndUnlocks();
     void viewerNeedsItsRight();
     void viewerListsFiltersAndShowsTheFields();
@@ -336,6 +338,27 @@ void TestAuditLog::clearingKeepsTheLogAndSaysSo() {
     const LoggedRow row = lastRow(f.db());
     QCOMPARE(row.kind, QString("clear"));
     QCOMPARE(row.before, QString("Member=1 行\nSpb=1 行"));
+}
+
+// Replaced twice, 8001 → 8002 → 8003: the statement of 8003 lists both replacements in their order,
+// among the card's operations.
+void TestAuditLog::statementListsTheCardReplacements() {
+    Fixture f;
+    addShop(f.db());
+    {
+        FixedClock clock(QDateTime(QDate(2026, 12, 2), QTime(9, 0)));
+        QCOMPARE(members::replaceCard(f.db(), "8001", "8002"), core::SaveResult::Saved);
+    }
+    {
+        FixedClock clock(QDateTime(QDate(2026, 12, 3), QTime(9, 0)));
+        QCOMPARE(members::replaceCard(f.db(), "8002", "8003"), core::SaveResult::Saved);
+    }
+    const std::optional<queries::Statement> s = queries::memberStatement(f.db(), "8003");
+    QVERIFY(s.has_value());
+    QStringList kinds;
+    for (const queries::StatementLine& l : s->lines)
+        kinds << l.kind + ' ' + l.reference;
+    QCOMPARE(kinds, (QStringList{"消费 S1", "换卡 8001 → 8002", "换卡 8002 → 8003"}));
 }
 
 // A login, a wrong password and an unlock each leave a row in the name of the operator who tried.
