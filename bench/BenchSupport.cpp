@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "core/DatabaseSetup.h"
 #include "core/ServerMigration.h"
+#include "core/Session.h"
 #include "core/TDM.h"
 #include "gen/ShopGenerator.h"
 
@@ -16,6 +17,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 namespace bench {
@@ -112,6 +114,18 @@ core::Database& shop() {
         db.openServer(serverShop());
     }
     return db;
+}
+
+core::Session& shopSession() {
+    static std::unique_ptr<core::TDM> dm;
+    static std::unique_ptr<core::Session> session;
+    if (!session) {
+        shop(); // generated, upgraded or copied to the server first
+        dm = onServer() ? std::make_unique<core::TDM>(serverShop())
+                        : std::make_unique<core::TDM>(shopDatabase(shopMembers()), QString::fromLatin1(kKey));
+        session = std::make_unique<core::Session>(*dm);
+    }
+    return *session;
 }
 
 void pressKey(QWidget* field, int key, const QString& text) {

@@ -10,7 +10,8 @@
 class QWidget;
 namespace core {
 class Database;
-}
+class Session;
+} // namespace core
 #include <benchmark/benchmark.h>
 
 namespace bench {
@@ -29,6 +30,9 @@ void openShop(core::Database& db, const QString& path);
 core::Database& shop();
 // The generated file of shopMembers() members, opened once, whatever the engine.
 core::Database& fileShop();
+// A session on the shop of shop() with nobody logged in, over a connection of its own, for the
+// forms that take one.
+core::Session& shopSession();
 
 // Whether KAVELO_BENCH_ENGINE asks for the server.
 bool onServer();

@@ -29,7 +29,7 @@ const QStringList kTyped{"1", "12", "123", "z", "zh", "张"};
 // The real picker form: the text but its last key is typed beforehand, the last key is measured.
 void BM_PickerKey(benchmark::State& state) {
     const QString typed = kTyped.at(state.range(0));
-    members::TFrm_MemberList picker(shop());
+    members::TFrm_MemberList picker(bench::shopSession());
     auto* search = picker.findChild<QLineEdit*>(QStringLiteral("EdtSearch"));
     auto* grid = picker.findChild<QTableView*>(QStringLiteral("DgList"));
     search->setText(typed);
@@ -50,7 +50,7 @@ BENCHMARK(BM_PickerKey)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 // Opening the picker: reading every member's search text into memory and the first screen.
 void BM_PickerOpen(benchmark::State& state) {
     for (auto _ : state) {
-        members::TFrm_MemberList picker(shop());
+        members::TFrm_MemberList picker(bench::shopSession());
         benchmark::DoNotOptimize(
             picker.findChild<QTableView*>(QStringLiteral("DgList"))->model()->rowCount());
     }

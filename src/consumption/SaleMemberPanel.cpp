@@ -1,6 +1,7 @@
 #include "consumption/SaleMemberPanel.h"
 
 #include "core/Numbers.h"
+#include "core/Session.h"
 #include "shell/Subsystems.h"
 #include "ui/Messages.h"
 
@@ -10,8 +11,9 @@
 
 namespace consumption {
 
-SaleMemberPanel::SaleMemberPanel(core::Database& db, Fields fields, QString emptyNumber)
-    : db_(db)
+SaleMemberPanel::SaleMemberPanel(core::Session& session, Fields fields, QString emptyNumber)
+    : session_(session)
+    , db_(session.db())
     , f_(fields)
     , emptyNumber_(std::move(emptyNumber)) {}
 
@@ -66,7 +68,7 @@ std::optional<SaleMember> SaleMemberPanel::lookUp() {
 
 std::optional<SaleMember> SaleMemberPanel::pick(QWidget* dialog) {
     if (const shell::MemberPicker& choose = shell::Subsystems::memberPicker()) {
-        const QString card = choose(db_, dialog, {});
+        const QString card = choose(session_, dialog, {});
         if (!card.isEmpty()) {
             // Picking again replaces the member shown.
             f_.card->setEnabled(true);

@@ -11,6 +11,10 @@ class QComboBox;
 class QLineEdit;
 class QWidget;
 
+namespace core {
+class Session;
+}
+
 namespace consumption {
 
 // The member part of every sale dialog: the card number with 查询 and the picker button, the
@@ -32,7 +36,7 @@ public:
         QLineEdit* discount;    // the factor the member's category gives; none where no discount applies
     };
     // emptyNumber is what the balance, uses and points show without a member ("0" or "").
-    SaleMemberPanel(core::Database& db, Fields fields, QString emptyNumber);
+    SaleMemberPanel(core::Session& session, Fields fields, QString emptyNumber);
 
     // Looks the typed card up. A lost or unknown card is told to the operator and the card field
     // cleared and focused; a found member fills the fields, locks the card field and shows the
@@ -55,6 +59,7 @@ public:
 private:
     void showPassword(bool shown);
 
+    core::Session& session_;
     core::Database& db_;
     Fields f_;
     QString emptyNumber_;

@@ -75,7 +75,7 @@ void TFrm_ConsumptionPage::BtnXFfs1Click() {
     ui::guarded(this, [this] {
         if (!session_.checkPermission(23))
             return;
-        TFrm_HyXF1 dlg(session_.db(), session_.op(), window());
+        TFrm_HyXF1 dlg(session_, window());
         if (dlg.load())
             ui::execModal(dlg);
     });
@@ -85,7 +85,7 @@ void TFrm_ConsumptionPage::BtnXfFs2Click() {
     ui::guarded(this, [this] {
         if (!session_.checkPermission(24))
             return;
-        TFrm_HyXF2 dlg(session_.db(), session_.op(), window());
+        TFrm_HyXF2 dlg(session_, window());
         if (dlg.load())
             ui::execModal(dlg);
     });
@@ -95,7 +95,7 @@ void TFrm_ConsumptionPage::BtnXFFs3Click() {
     ui::guarded(this, [this] {
         if (!session_.checkPermission(25))
             return;
-        TFrm_HYXf3 dlg(session_.db(), session_.op(), window());
+        TFrm_HYXf3 dlg(session_, window());
         if (dlg.load())
             ui::execModal(dlg);
     });

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Numbers.h"
+#include "core/Session.h"
 #include "shell/Subsystems.h"
 #include "ui/ErrorBox.h"
 #include "ui/FormSetup.h"
@@ -23,12 +24,12 @@ SaleMemberPanel::Fields memberFields(Ui::TFrm_HYXf3& ui) {
 }
 } // namespace
 
-TFrm_HYXf3::TFrm_HYXf3(core::Database& db, QString operatorName, QWidget* parent)
+TFrm_HYXf3::TFrm_HYXf3(core::Session& session, QWidget* parent)
     : QDialog(parent)
     , ui(ui::setUpForm<Ui::TFrm_HYXf3>(this))
-    , db_(db)
-    , operatorName_(std::move(operatorName))
-    , member_(db, memberFields(*ui), QString()) {
+    , db_(session.db())
+    , operatorName_(session.op())
+    , member_(session, memberFields(*ui), QString()) {
     // A card reader types the number and Enter: that looks the member up.
     ui::installEnterRuns(ui->HyIDedt, [this] { BtnFindHyClick(); });
     ui::installCharFilter(ui->XFcs, QStringLiteral("0123456789."));

@@ -9,6 +9,10 @@ namespace Ui {
 class TFrm_HYXf3;
 }
 
+namespace core {
+class Session;
+}
+
 namespace consumption {
 
 // A sale paid with prepaid uses: the member's uses go down, points are added by hand, and one
@@ -16,7 +20,7 @@ namespace consumption {
 class TFrm_HYXf3 : public QDialog {
     Q_OBJECT
 public:
-    TFrm_HYXf3(core::Database& db, QString operatorName, QWidget* parent = nullptr);
+    explicit TFrm_HYXf3(core::Session& session, QWidget* parent = nullptr);
     ~TFrm_HYXf3() override;
 
     // Reads the guide list; false (after the error box) when it cannot be read.

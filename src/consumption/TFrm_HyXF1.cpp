@@ -3,6 +3,7 @@
 #include "consumption/SaleRules.h"
 #include "core/Clock.h"
 #include "core/Numbers.h"
+#include "core/Session.h"
 #include "shell/Subsystems.h"
 #include "ui/ErrorBox.h"
 #include "ui/FormSetup.h"
@@ -38,12 +39,12 @@ void setEditable(QLineEdit* field, bool editable) {
 
 } // namespace
 
-TFrm_HyXF1::TFrm_HyXF1(core::Database& db, QString operatorName, QWidget* parent)
+TFrm_HyXF1::TFrm_HyXF1(core::Session& session, QWidget* parent)
     : QDialog(parent)
     , ui(ui::setUpForm<Ui::TFrm_HyXF1>(this))
-    , db_(db)
-    , operatorName_(std::move(operatorName))
-    , member_(db, memberFields(*ui), QStringLiteral("0")) {
+    , db_(session.db())
+    , operatorName_(session.op())
+    , member_(session, memberFields(*ui), QStringLiteral("0")) {
     setFixedSize(size());
     // A card reader types the number and Enter: that looks the member up.
     ui::installEnterRuns(ui->HyIDedt, [this] { BtnFindHyClick(); });

@@ -9,6 +9,10 @@ namespace Ui {
 class TFrm_HyXF1;
 }
 
+namespace core {
+class Session;
+}
+
 namespace consumption {
 
 // A sale whose amount due the operator types: the member's category discount gives the amount
@@ -17,7 +21,7 @@ namespace consumption {
 class TFrm_HyXF1 : public QDialog {
     Q_OBJECT
 public:
-    TFrm_HyXF1(core::Database& db, QString operatorName, QWidget* parent = nullptr);
+    explicit TFrm_HyXF1(core::Session& session, QWidget* parent = nullptr);
     ~TFrm_HyXF1() override;
 
     // FormCreate: reads the guides and the sale settings; false (after the error box) when they

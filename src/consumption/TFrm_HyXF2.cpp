@@ -4,6 +4,7 @@
 #include "consumption/TFrmSpList.h"
 #include "core/Clock.h"
 #include "core/Numbers.h"
+#include "core/Session.h"
 #include "shell/Subsystems.h"
 #include "ui/ErrorBox.h"
 #include "ui/FormSetup.h"
@@ -39,12 +40,12 @@ QString receiptAmount(const QString& text) {
 
 } // namespace
 
-TFrm_HyXF2::TFrm_HyXF2(core::Database& db, QString operatorName, QWidget* parent)
+TFrm_HyXF2::TFrm_HyXF2(core::Session& session, QWidget* parent)
     : QDialog(parent)
     , ui(ui::setUpForm<Ui::TFrm_HyXF2>(this))
-    , db_(db)
-    , operatorName_(std::move(operatorName))
-    , member_(db, memberFields(*ui), QStringLiteral("0"))
+    , db_(session.db())
+    , operatorName_(session.op())
+    , member_(session, memberFields(*ui), QStringLiteral("0"))
     , cart_(new CartModel(this)) {
     setFixedSize(size());
     ui->dbgrdh1->setModel(cart_);

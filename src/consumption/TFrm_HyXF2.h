@@ -11,6 +11,10 @@ namespace Ui {
 class TFrm_HyXF2;
 }
 
+namespace core {
+class Session;
+}
+
 namespace consumption {
 
 // A sale whose amount follows from the goods bought: goods found by code or barcode or picked,
@@ -20,7 +24,7 @@ namespace consumption {
 class TFrm_HyXF2 : public QDialog {
     Q_OBJECT
 public:
-    TFrm_HyXF2(core::Database& db, QString operatorName, QWidget* parent = nullptr);
+    explicit TFrm_HyXF2(core::Session& session, QWidget* parent = nullptr);
     ~TFrm_HyXF2() override;
 
     // FormCreate: reads the guides and the sale settings; false (after the error box) when they

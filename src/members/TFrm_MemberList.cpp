@@ -1,21 +1,26 @@
 #include "members/TFrm_MemberList.h"
 
+#include "core/Permissions.h"
+#include "core/Session.h"
 #include "members/MemberColumns.h"
 #include "members/MemberStore.h"
+#include "shell/Subsystems.h"
 #include "ui/ErrorBox.h"
 #include "ui/Modal.h"
 #include "ui/RecordModel.h"
 #include "ui_TFrm_MemberList.h"
 
+#include <QAction>
 #include <QKeyEvent>
 #include <QSet>
 
 namespace members {
 
-TFrm_MemberList::TFrm_MemberList(core::Database& db, QWidget* parent, QVector<qlonglong> among)
+TFrm_MemberList::TFrm_MemberList(core::Session& session, QWidget* parent, QVector<qlonglong> among)
     : QDialog(parent)
     , ui(std::make_unique<Ui::TFrm_MemberList>())
-    , db_(db)
+    , session_(session)
+    , db_(session.db())
     , model_(new ui::RecordModel(memberPickerColumns(), this))
     , among_(std::move(among)) {
     ui->setupUi(this);
@@ -25,6 +30,11 @@ TFrm_MemberList::TFrm_MemberList(core::Database& db, QWidget* parent, QVector<ql
     // Typing with an input method commits text without a key release of its own.
     connect(ui->EdtSearch, &QLineEdit::textEdited, this, &TFrm_MemberList::EdtSearchKeyUp);
     connect(ui->DgList, &QTableView::doubleClicked, this, &TFrm_MemberList::DgListDblClick);
+    // The list's context menu (right button or the menu key); Alt+S reaches it from the search too.
+    ui->DgList->setContextMenuPolicy(Qt::ActionsContextMenu);
+    ui->DgList->addAction(ui->actStatement);
+    addAction(ui->actStatement);
+    connect(ui->actStatement, &QAction::triggered, this, &TFrm_MemberList::actStatementClick);
 
     ui::guarded(this, [this] {
         index_.load([this](const auto& visit) { forEachMemberSearchText(db_, visit); });
@@ -105,8 +115,21 @@ void TFrm_MemberList::DgListDblClick() {
     accept();
 }
 
-QString pickMember(core::Database& db, QWidget* caller, const QVector<qlonglong>& among) {
-    TFrm_MemberList picker(db, caller, among);
+void TFrm_MemberList::actStatementClick() {
+    ui::guarded(this, [this] {
+        if (model_->rowCount() == 0)
+            return;
+        if (!session_.checkPermission(core::kRightStatement))
+            return;
+        if (const shell::MemberStatementViewer& viewer = shell::Subsystems::memberStatement())
+            viewer(session_, chosenCard(), this);
+        // Back in the list, on the member whose statement it was.
+        ui->DgList->setFocus();
+    });
+}
+
+QString pickMember(core::Session& session, QWidget* caller, const QVector<qlonglong>& among) {
+    TFrm_MemberList picker(session, caller, among);
     if (caller)
         picker.move(caller->frameGeometry().topLeft() + QPoint(90, 68));
     if (ui::execModal(picker) != QDialog::Accepted)

@@ -77,8 +77,7 @@ public:
 using PageFactory = std::function<PageContent*(core::Session&, Workspace&)>;
 // Lets the operator pick a member, among the members with these row keys (empty: every member);
 // returns the card number, or an empty text.
-using MemberPicker =
-    std::function<QString(core::Database&, QWidget* caller, const QVector<qlonglong>& among)>;
+using MemberPicker = std::function<QString(core::Session&, QWidget* caller, const QVector<qlonglong>& among)>;
 using ActionHandler = std::function<void(core::Session&, Workspace&)>;
 // Writes a list to a spreadsheet: the columns (titles, widths, formats) and the order of the grid
 // shown, and the rows read afresh from the database through rows, a page at a time.

@@ -1,10 +1,12 @@
 #include "storedvalue/ChooseMember.h"
 
+#include "core/Session.h"
 #include "shell/Subsystems.h"
 
 namespace storedvalue {
 
-MemberChoice chooseMemberAccount(core::Database& db, FindBy by, const QString& text, QWidget* caller) {
+MemberChoice chooseMemberAccount(core::Session& session, FindBy by, const QString& text, QWidget* caller) {
+    core::Database& db = session.db();
     const QVector<qlonglong> keys = findMemberKeys(db, by, text);
     MemberChoice choice;
     choice.found = !keys.isEmpty();
@@ -13,7 +15,7 @@ MemberChoice chooseMemberAccount(core::Database& db, FindBy by, const QString& t
     } else if (keys.size() > 1) {
         // Several members share a name or initials: never the first of them silently.
         if (const shell::MemberPicker& pick = shell::Subsystems::memberPicker()) {
-            const QString card = pick(db, caller, keys);
+            const QString card = pick(session, caller, keys);
             if (!card.isEmpty())
                 choice.member = memberAccount(db, findMemberKeys(db, FindBy::Card, card).value(0, -1));
         }

@@ -6,6 +6,10 @@
 
 class QWidget;
 
+namespace core {
+class Session;
+}
+
 namespace storedvalue {
 
 // The member the operator means by what was typed: the only match, or the one picked among
@@ -15,6 +19,6 @@ struct MemberChoice {
     bool found = false;
     std::optional<MemberAccount> member;
 };
-MemberChoice chooseMemberAccount(core::Database& db, FindBy by, const QString& text, QWidget* caller);
+MemberChoice chooseMemberAccount(core::Session& session, FindBy by, const QString& text, QWidget* caller);
 
 } // namespace storedvalue

@@ -59,7 +59,7 @@ void TFrm_PointsPage::BtnFindHY2Click() {
             return;
         }
         const MemberChoice choice =
-            chooseMemberAccount(db(), static_cast<FindBy>(ui->JFDH_CbList->currentIndex()), text, this);
+            chooseMemberAccount(session_, static_cast<FindBy>(ui->JFDH_CbList->currentIndex()), text, this);
         ui->HYIdedt2->clear();
         ui->HYIdedt2->setFocus();
         if (!choice.found) {

@@ -77,7 +77,7 @@ void TFrm_RechargePage::BtnFindHyClick() {
             return;
         }
         const MemberChoice choice =
-            chooseMemberAccount(db(), static_cast<FindBy>(ui->Hycz_cbList->currentIndex()), text, this);
+            chooseMemberAccount(session_, static_cast<FindBy>(ui->Hycz_cbList->currentIndex()), text, this);
         if (!choice.found) {
             ui::notice(ui->Hycz_cbList->currentText() + QStringLiteral("【") + text +
                        QStringLiteral("】不存在，请重新输入 ！"));

@@ -341,13 +341,13 @@ void TestAmountSale::lookupRefusesLostThenMissing() {
         QCOMPARE(text(dlg, "ZK"), QString("0.75"));
         // Picked in place of that member: the category without a row sells at factor 1, not 0.75.
         shell::Subsystems::setMemberPicker(
-            [](core::Database&, QWidget*, const QVector<qlonglong>&) { return QString("0015"); });
+            [](core::Session&, QWidget*, const QVector<qlonglong>&) { return QString("0015"); });
         child<QToolButton>(&dlg, "BtnOpenList")->click();
         QCOMPARE(text(dlg, "HyName"), QString("赵六"));
         QCOMPARE(text(dlg, "ZK"), QString("1"));
         // A lost card picked in place of a member leaves no member, not the other's fields.
         shell::Subsystems::setMemberPicker(
-            [](core::Database&, QWidget*, const QVector<qlonglong>&) { return QString("0014"); });
+            [](core::Session&, QWidget*, const QVector<qlonglong>&) { return QString("0014"); });
         child<QToolButton>(&dlg, "BtnOpenList")->click();
         QVERIFY(text(dlg, "HyName").isEmpty());
         QVERIFY(field(dlg, "HyIDedt")->isEnabled());

@@ -1,6 +1,11 @@
 #include "MemberFixture.h"
+#include "core/Permissions.h"
+#include "core/Session.h"
 #include "members/TFrm_MemberList.h"
+#include "shell/Subsystems.h"
 
+#include <QAction>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTableView>
 
@@ -27,6 +32,12 @@ QString statusText(const QDialog& picker) {
     return child<QStatusBar>(&picker, "StaBar")->currentMessage();
 }
 
+// The picker as a sale dialog opens it, for a session with nobody logged in.
+QString pick(Fixture& f, QWidget* caller, const QVector<qlonglong>& among = {}) {
+    core::Session session(f.dm());
+    return members::pickMember(session, caller, among);
+}
+
 } // namespace
 
 class TestMemberPicker : public QObject {
@@ -42,6 +53,7 @@ private slots:
     void findsEveryReadingOfASurname();
     void downArrowNeedsRows();
     void placedBesideTheCaller();
+    void statementOfTheCurrentRow();
 };
 
 void TestMemberPicker::opensWithAllMembers() {
@@ -57,7 +69,7 @@ void TestMemberPicker::opensWithAllMembers() {
             titles << m->headerData(c, Qt::Horizontal).toString();
         QCOMPARE(titles, (QStringList{"会员卡号", "姓名", "性别", "会员分类", "手机"}));
     });
-    members::pickMember(f.db(), nullptr);
+    pick(f, nullptr);
     QVERIFY(f.modals().finished());
 }
 
@@ -94,7 +106,7 @@ void TestMemberPicker::narrowsWithEveryKey() {
             QTest::keyClick(search, Qt::Key_Backspace);
         QCOMPARE(listedCards(dlg).size(), 4);
     });
-    members::pickMember(f.db(), nullptr);
+    pick(f, nullptr);
     QVERIFY(f.modals().finished());
 }
 
@@ -110,7 +122,7 @@ void TestMemberPicker::enterInTheListChoosesTheRow() {
         list->setCurrentIndex(list->model()->index(1, 0));
         QTest::keyClick(list, Qt::Key_Return);
     });
-    QCOMPARE(members::pickMember(f.db(), nullptr), QString("3003"));
+    QCOMPARE(pick(f, nullptr), QString("3003"));
 }
 
 void TestMemberPicker::doubleClickChooses() {
@@ -122,7 +134,7 @@ void TestMemberPicker::doubleClickChooses() {
         list->setCurrentIndex(row);
         emit list->doubleClicked(row);
     });
-    QCOMPARE(members::pickMember(f.db(), nullptr), QString("A200"));
+    QCOMPARE(pick(f, nullptr), QString("A200"));
 }
 
 // The picker a name search opens: only the members the name matched, searched among themselves;
@@ -148,7 +160,7 @@ void TestMemberPicker::limitedToTheMatchesOfAName() {
         QCOMPARE(listedCards(dlg), QStringList{"0013"}); // 3003 matches too, but is not offered
         QTest::keyClick(search, Qt::Key_Return);
     });
-    QCOMPARE(members::pickMember(f.db(), nullptr, {key("0012"), key("0013")}), QString("0013"));
+    QCOMPARE(pick(f, nullptr, {key("0012"), key("0013")}), QString("0013"));
     QVERIFY(f.modals().finished());
 }
 
@@ -166,7 +178,7 @@ void TestMemberPicker::findsEveryReadingOfASurname() {
             QCOMPARE(listedCards(dlg), cards);
         }
     });
-    members::pickMember(f.db(), nullptr);
+    pick(f, nullptr);
     QVERIFY(f.modals().finished());
 }
 
@@ -177,7 +189,7 @@ void TestMemberPicker::closingChoosesNothing() {
         typeText(child<QWidget>(&dlg, "EdtSearch"), "zs");
         dlg.close();
     });
-    QCOMPARE(members::pickMember(f.db(), nullptr), QString());
+    QCOMPARE(pick(f, nullptr), QString());
 }
 
 void TestMemberPicker::downArrowNeedsRows() {
@@ -193,7 +205,7 @@ void TestMemberPicker::downArrowNeedsRows() {
         QTest::keyClick(search, Qt::Key_Return);
         QVERIFY(dlg.isVisible());
     });
-    QCOMPARE(members::pickMember(f.db(), nullptr), QString());
+    QCOMPARE(pick(f, nullptr), QString());
 }
 
 void TestMemberPicker::placedBesideTheCaller() {
@@ -204,8 +216,56 @@ void TestMemberPicker::placedBesideTheCaller() {
     caller.show();
     QPoint at;
     f.modals().then([&](QDialog& dlg) { at = dlg.pos(); });
-    members::pickMember(f.db(), &caller);
+    pick(f, &caller);
     QCOMPARE(at, caller.frameGeometry().topLeft() + QPoint(90, 68));
+}
+
+// 对账单 in the list's context menu (and Alt+S) shows the current member's statement over the
+// picker, once the operator's right is asked; the picker stays open on that member.
+void TestMemberPicker::statementOfTheCurrentRow() {
+    Fixture f;
+    addMembers(f.db());
+    f.addOperator("002", "店员", "1", 1, {core::kRightStatement});
+    core::Session session(f.dm());
+    QSignalSpy refusals(&session, &core::Session::refused);
+    QStringList shown;
+    shell::Subsystems::setMemberStatement([&](core::Session& s, const QString& card, QWidget* parent) {
+        QCOMPARE(&s, &session);
+        QCOMPARE(parent->objectName(), QString("TFrm_MemberList"));
+        shown << card;
+    });
+    const auto statementOfRow = [&](QDialog& dlg, int row) {
+        auto* list = child<QTableView>(&dlg, "DgList");
+        list->setCurrentIndex(list->model()->index(row, 0));
+        QAction* statement = child<QAction>(&dlg, "actStatement");
+        QCOMPARE(statement->text(), QString("对账单(&S)"));
+        QCOMPARE(list->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QVERIFY(list->actions().contains(statement));
+        statement->trigger();
+        QVERIFY(dlg.isVisible());
+    };
+    session.setLoggedIn({f.operatorKey("002"), "店员", "002"});
+    f.modals().then([&](QDialog& dlg) {
+        statementOfRow(dlg, 1);
+        QTest::keyClick(child<QTableView>(&dlg, "DgList"), Qt::Key_Return);
+    });
+    QCOMPARE(members::pickMember(session, nullptr), QString("1001"));
+    QCOMPARE(shown, QStringList{});
+    QCOMPARE(refusals.size(), 1);
+
+    f.setFlag("店员", core::kRightStatement, true);
+    f.modals().then([&](QDialog& dlg) {
+        statementOfRow(dlg, 2);
+        QCOMPARE(dlg.focusWidget(), dlg.findChild<QWidget*>("DgList"));
+        // Nothing to show in an empty list.
+        typeInto(&dlg, "EdtSearch", "qq");
+        child<QAction>(&dlg, "actStatement")->trigger();
+        dlg.reject();
+    });
+    QCOMPARE(members::pickMember(session, nullptr), QString());
+    QCOMPARE(shown, QStringList{"A200"});
+    QCOMPARE(refusals.size(), 1);
+    shell::Subsystems::clear();
 }
 
 QTEST_MAIN(TestMemberPicker)

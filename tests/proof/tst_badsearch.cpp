@@ -5,6 +5,7 @@
 #include "consumption/SaleFixture.h"
 #include "consumption/TFrmSpList.h"
 #include "core/RowWriter.h"
+#include "core/Session.h"
 #include "goods/Install.h"
 #include "members/Install.h"
 #include "members/TFrm_MemberList.h"
@@ -217,7 +218,8 @@ void TestBadSearch::pickerSearchBoxes() {
     Fixture f;
     addMember(f.db(), {{"会员卡号", "A%1"}, {"姓名", "张三"}});
     addGoods(f.db(), "G_1", "饮料");
-    members::TFrm_MemberList members(f.db());
+    core::Session session(f.dm());
+    members::TFrm_MemberList members(session);
     consumption::TFrmSpList goods(f.db());
     const auto paste = [](QLineEdit* box, const QString& text) {
         QGuiApplication::clipboard()->setText(text);

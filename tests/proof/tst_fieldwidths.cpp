@@ -6,6 +6,7 @@
 #include "consumption/TFrmSpList.h"
 #include "consumption/TFrm_SpMxList.h"
 #include "consumption/TFrm_Xf3SK.h"
+#include "core/Session.h"
 #include "members/TFrmMemberHK.h"
 #include "members/TFrm_MemberList.h"
 #include "shell/Subsystems.h"
@@ -133,7 +134,8 @@ void TestFieldWidths::everyFieldShowsWhatItHolds() {
 
     // The windows the sale dialogs and lists open from inside.
     {
-        members::TFrm_MemberList picker(f.db(), main.get());
+        core::Session session(f.dm());
+        members::TFrm_MemberList picker(session, main.get());
         ui::execModal(picker);
         consumption::TFrmSpList goods(f.db(), main.get());
         ui::execModal(goods);

@@ -148,7 +148,7 @@ void TestPoints::severalMatchesArePickedFrom() {
     PointsPage p;
     p.addMember("0015", "张珊", "zs", 0, 40);
     int offered = 0;
-    shell::Subsystems::setMemberPicker([&](core::Database&, QWidget*, const QVector<qlonglong>& among) {
+    shell::Subsystems::setMemberPicker([&](core::Session&, QWidget*, const QVector<qlonglong>& among) {
         offered = among.size();
         return QString("0015");
     });

@@ -89,7 +89,7 @@ void TestRecharge::findAndPreview() {
     // and nothing loads until one is picked.
     QVector<qlonglong> offered;
     QString pick;
-    shell::Subsystems::setMemberPicker([&](core::Database&, QWidget*, const QVector<qlonglong>& among) {
+    shell::Subsystems::setMemberPicker([&](core::Session&, QWidget*, const QVector<qlonglong>& among) {
         offered = among;
         return pick;
     });
