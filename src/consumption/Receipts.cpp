@@ -237,6 +237,14 @@ QVector<TemplateField> templateLineFields(ReceiptKind kind) {
             {QStringLiteral("金额"), QStringLiteral("金额"), QStringLiteral("6.00")}};
 }
 
+TemplateLinesCaption templateLinesCaption(ReceiptKind kind) {
+    if (kind == ReceiptKind::Statement)
+        return {QStringLiteral("交易明细（每笔操作一行）："),
+                QStringLiteral("放在明细表格的一行里，每笔操作打印一行，例如：%1")};
+    return {QStringLiteral("商品明细（每种商品一行）："),
+            QStringLiteral("放在商品表格的一行里，每种商品打印一行，例如：%1")};
+}
+
 ReceiptVariables sampleVariables(ReceiptKind kind) {
     ReceiptVariables values;
     for (const TemplateField& field : templateFields(kind))

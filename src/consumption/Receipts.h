@@ -30,8 +30,16 @@ struct TemplateField {
 };
 // The variables each receipt is given (the receipt header dw included), in the receipt's order.
 QVector<TemplateField> templateFields(ReceiptKind kind);
-// The columns of a cart line, for the row that is repeated per line (only the cart receipt has one).
+// The columns of the row that is repeated per line: a cart's goods, a voided cart's goods given
+// back, a statement's operations; none for the other receipts.
 QVector<TemplateField> templateLineFields(ReceiptKind kind);
+// How the designer names those lines: a heading over their columns, and a hint in which %1 is
+// a column's sample.
+struct TemplateLinesCaption {
+    QString heading;
+    QString hint;
+};
+TemplateLinesCaption templateLinesCaption(ReceiptKind kind);
 // The samples as a receipt's values: what the designer previews and prints as a specimen.
 ReceiptVariables sampleVariables(ReceiptKind kind);
 QVector<ReceiptLine> sampleLines(ReceiptKind kind);

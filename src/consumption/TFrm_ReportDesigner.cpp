@@ -211,14 +211,14 @@ TFrm_ReportDesigner::TFrm_ReportDesigner(core::Database& db, core::ReceiptKind k
         item->setToolTip(QStringLiteral("打印时换成%1，例如：%2").arg(field.title, field.sample));
     }
     if (const QVector<TemplateField> lineFields = templateLineFields(kind); !lineFields.isEmpty()) {
-        auto* heading = new QListWidgetItem(QStringLiteral("商品明细（每种商品一行）："), fields_);
+        const TemplateLinesCaption caption = templateLinesCaption(kind);
+        auto* heading = new QListWidgetItem(caption.heading, fields_);
         heading->setFlags(Qt::NoItemFlags);
         for (const TemplateField& field : lineFields) {
             auto* item = new QListWidgetItem(QStringLiteral("  ") + field.title, fields_);
             item->setData(Qt::UserRole, field.name);
             item->setData(kTitleRole, field.name);
-            item->setToolTip(
-                QStringLiteral("放在商品表格的一行里，每种商品打印一行，例如：%1").arg(field.sample));
+            item->setToolTip(caption.hint.arg(field.sample));
         }
     }
     fields_->setCurrentRow(0);

@@ -4,7 +4,6 @@
 #include "core/Numbers.h"
 #include "shell/Subsystems.h"
 #include "ui/FieldWidths.h"
-#include "ui/KeyFilters.h"
 #include "ui/Messages.h"
 #include "ui/RecordModel.h"
 
@@ -15,12 +14,6 @@
 #include <QTableView>
 
 namespace queries {
-
-void setUpPeriodPicker(QDateEdit* picker) {
-    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    picker->setCalendarPopup(true);
-    ui::installEnterToNext(picker);
-}
 
 void resetPeriod(QDateEdit* from, QDateEdit* to) {
     const QDate today = core::Clock::today();

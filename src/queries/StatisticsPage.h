@@ -25,8 +25,6 @@ namespace queries {
 // What the statistics pages share: the period pickers, the total fields, the choice lists and
 // the export of the list shown.
 
-// A date-only drop-down picker in which Enter moves on.
-void setUpPeriodPicker(QDateEdit* picker);
 // The period a page opens with: the last thirty days up to today.
 void resetPeriod(QDateEdit* from, QDateEdit* to);
 DateRange periodOf(const QDateEdit* from, const QDateEdit* to);

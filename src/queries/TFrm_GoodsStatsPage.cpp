@@ -3,6 +3,7 @@
 #include "core/Session.h"
 #include "core/TDM.h"
 #include "queries/QueryColumns.h"
+#include "ui/DateField.h"
 #include "ui/ErrorBox.h"
 #include "ui/KeyFilters.h"
 #include "ui/Messages.h"
@@ -21,8 +22,8 @@ TFrm_GoodsStatsPage::TFrm_GoodsStatsPage(core::Session& session, QWidget* parent
     model_->setMutedByField(columns::kVoided);             // voided sales: listed, struck out, not summed
     ui::bindGrid(ui->Dbg_SpXS, model_);
 
-    setUpPeriodPicker(ui->SpXS_Dt1);
-    setUpPeriodPicker(ui->SpXS_Dt2);
+    ui::setUpDateField(ui->SpXS_Dt1);
+    ui::setUpDateField(ui->SpXS_Dt2);
     ui::installEnterToNext(ui->SpXS_CbList);
     ui::installEnterRuns(ui->SpXS_Spmc, [this] { Btn_SpXSTj2Click(); });
     setUpTotalField(ui->SpXS_Zje);

@@ -4,6 +4,7 @@
 #include "core/TDM.h"
 #include "queries/QueryColumns.h"
 #include "queries/StatisticsChart.h"
+#include "ui/DateField.h"
 #include "ui/ErrorBox.h"
 #include "ui/KeyFilters.h"
 #include "ui/Messages.h"
@@ -32,8 +33,8 @@ TFrm_GuideStatsPage::TFrm_GuideStatsPage(core::Session& session, QWidget* parent
     ui->SplDgXsTj->setStretchFactor(0, 3);
     ui->SplDgXsTj->setStretchFactor(1, 2);
 
-    setUpPeriodPicker(ui->DgXsTj_Dt1);
-    setUpPeriodPicker(ui->DgXsTj_Dt2);
+    ui::setUpDateField(ui->DgXsTj_Dt1);
+    ui::setUpDateField(ui->DgXsTj_Dt2);
     ui::installEnterToNext(ui->DgXsTj_CbList);
     setUpTotalField(ui->DgXsTj_Zje);
     setUpTotalField(ui->DgxsTj_Zcs);

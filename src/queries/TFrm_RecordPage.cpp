@@ -8,6 +8,7 @@
 #include "queries/TFrm_VoidRecord.h"
 #include "queries/VoidReceipt.h"
 #include "queries/VoidStore.h"
+#include "ui/DateField.h"
 #include "ui/ErrorBox.h"
 #include "ui/FieldWidths.h"
 #include "ui/KeyFilters.h"
@@ -49,8 +50,8 @@ TFrm_RecordPage::TFrm_RecordPage(core::Session& session, RecordKind kind, QWidge
         ui->Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     buildTotals();
 
-    setUpPeriodPicker(ui->DtFrom);
-    setUpPeriodPicker(ui->DtTo);
+    ui::setUpDateField(ui->DtFrom);
+    ui::setUpDateField(ui->DtTo);
     ui::installEnterToNext(ui->CbList);
     ui::installEnterRuns(ui->EdtSearch, [this] { queryClick(); });
 

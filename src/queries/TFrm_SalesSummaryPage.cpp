@@ -6,6 +6,7 @@
 #include "core/TDM.h"
 #include "queries/QueryColumns.h"
 #include "queries/StatisticsChart.h"
+#include "ui/DateField.h"
 #include "ui/ErrorBox.h"
 #include "ui/KeyFilters.h"
 #include "ui/Messages.h"
@@ -44,8 +45,8 @@ TFrm_SalesSummaryPage::TFrm_SalesSummaryPage(core::Session& session, QWidget* pa
     ui->SplXshz->setStretchFactor(0, 2);
     ui->SplXshz->setStretchFactor(1, 3);
 
-    setUpPeriodPicker(ui->DtXshz1);
-    setUpPeriodPicker(ui->DtXshz2);
+    ui::setUpDateField(ui->DtXshz1);
+    ui::setUpDateField(ui->DtXshz2);
     ui::installEnterToNext(ui->Xshz_CzyList);
     for (QLineEdit* total : {ui->Xshz_xsje, ui->Xshz_Ssxj, ui->Xshz_KidJe, ui->Xshz_KXfcs})
         setUpTotalField(total);

@@ -4,6 +4,7 @@
 #include "core/Permissions.h"
 #include "core/Session.h"
 #include "queries/QueryColumns.h"
+#include "ui/DateField.h"
 #include "ui/ErrorBox.h"
 #include "ui/KeyFilters.h"
 #include "ui/Messages.h"
@@ -35,13 +36,8 @@ TFrm_ShiftPage::TFrm_ShiftPage(core::Session& session, QWidget* parent)
     auto* row = new QHBoxLayout(query);
     const auto dateField = [this, query, row](const char* name, const char* caption) {
         auto* label = new QLabel(QString::fromUtf8(caption), query);
-        auto* field = new QDateEdit(query);
-        field->setObjectName(QString::fromLatin1(name));
-        field->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        field->setCalendarPopup(true);
-        field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-31")) + 40);
+        QDateEdit* field = ui::newDateField(QString::fromLatin1(name), QDate(), query);
         label->setBuddy(field);
-        ui::installEnterToNext(field);
         row->addWidget(label);
         row->addWidget(field);
         return field;

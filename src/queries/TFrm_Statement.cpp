@@ -6,6 +6,7 @@
 #include "queries/RecordRows.h"
 #include "queries/StatementReceipt.h"
 #include "shell/Subsystems.h"
+#include "ui/DateField.h"
 #include "ui/ErrorBox.h"
 #include "ui/KeyFilters.h"
 #include "ui/Messages.h"
@@ -20,12 +21,6 @@
 #include <QVBoxLayout>
 
 namespace queries {
-
-namespace {
-QString figures(core::Money balance, core::Quantity uses, core::Quantity points) {
-    return statementFigures(balance, uses, points);
-}
-} // namespace
 
 TFrm_Statement::TFrm_Statement(core::Session& session, const QString& card, QWidget* parent)
     : QDialog(parent)
@@ -42,13 +37,8 @@ TFrm_Statement::TFrm_Statement(core::Session& session, const QString& card, QWid
     range->addWidget(all_);
     const auto dateField = [this, range](const char* name, const char* caption, const QDate& day) {
         auto* label = new QLabel(QString::fromUtf8(caption), this);
-        auto* field = new QDateEdit(day, this);
-        field->setObjectName(QString::fromLatin1(name));
-        field->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        field->setCalendarPopup(true);
-        field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-31")) + 40);
+        QDateEdit* field = ui::newDateField(QString::fromLatin1(name), day, this);
         label->setBuddy(field);
-        ui::installEnterToNext(field);
         range->addWidget(label);
         range->addWidget(field);
         return field;
@@ -156,18 +146,19 @@ void TFrm_Statement::showStatement(const Statement& s) {
         QStringLiteral("会员卡号：%1    姓名：%2    共 %3 笔").arg(s.card, s.name).arg(s.lines.size()));
     const bool ranged = !all_->isChecked();
     opening_->setVisible(ranged);
-    opening_->setText(QStringLiteral("期初：") + figures(s.openingBalance, s.openingUses, s.openingPoints));
+    opening_->setText(QStringLiteral("期初：") +
+                      statementFigures(s.openingBalance, s.openingUses, s.openingPoints));
     model_->setRecords(statementRows(s));
     totals_->setText(QStringLiteral("合计：金额 %1，余额变动 %2，次数变动 %3，积分变动 %4")
                          .arg(s.totals.amount.toTwoDecimals(), s.totals.balanceChange.toTwoDecimals(),
                               s.totals.usesChange.toGeneral(), s.totals.pointsChange.toGeneral()));
-    const QString ended = figures(s.endBalance, s.endUses, s.endPoints);
+    const QString ended = statementFigures(s.endBalance, s.endUses, s.endPoints);
     if (s.agreesWithCard()) {
         check_->setText(QStringLiteral("核对：全部记录结余 %1，与卡内一致。").arg(ended));
         check_->setStyleSheet(QString());
     } else {
         check_->setText(QStringLiteral("核对：全部记录结余 %1，卡内为 %2，两者不一致，请检查！")
-                            .arg(ended, figures(s.storedBalance, s.storedUses, s.storedPoints)));
+                            .arg(ended, statementFigures(s.storedBalance, s.storedUses, s.storedPoints)));
         check_->setStyleSheet(QStringLiteral("QLabel#LbCheck { color: #b00000; font-weight: bold; }"));
     }
 }

@@ -6,6 +6,7 @@
 #include "settings/AuditColumns.h"
 #include "settings/AuditStore.h"
 #include "shell/Subsystems.h"
+#include "ui/DateField.h"
 #include "ui/ErrorBox.h"
 #include "ui/KeyFilters.h"
 #include "ui/Messages.h"
@@ -44,21 +45,13 @@ TFrm_AuditLog::TFrm_AuditLog(core::Session& session, QWidget* parent)
         label->setBuddy(field);
         filters->addWidget(label);
         filters->addWidget(field);
-        ui::installEnterToNext(field);
-    };
-    const auto dateField = [this](const char* name, const QDate& day) {
-        auto* field = new QDateEdit(day, this);
-        field->setObjectName(QString::fromLatin1(name));
-        field->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        field->setCalendarPopup(true);
-        field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-31")) + 40);
-        return field;
     };
     const QDate today = core::Clock::today();
-    from_ = dateField("DtFrom", today.addDays(1 - kFirstDays));
-    to_ = dateField("DtTo", today);
+    from_ = ui::newDateField(QStringLiteral("DtFrom"), today.addDays(1 - kFirstDays), this);
+    to_ = ui::newDateField(QStringLiteral("DtTo"), today, this);
     operator_ = new QComboBox(this);
     operator_->setObjectName(QStringLiteral("CbOperator"));
+    ui::installEnterToNext(operator_);
     kind_ = new QComboBox(this);
     kind_->setObjectName(QStringLiteral("CbKind"));
     kind_->addItem(QStringLiteral("全部类别"), QString());

@@ -173,6 +173,14 @@ void TestDesigner::paletteNamesEveryVariableOfTheReceipt() {
             auto* list = test::child<QListWidget>(&d, "LstFields");
             for (const QString& title : titles)
                 QCOMPARE(list->findItems(title, Qt::MatchExactly).size(), 1);
+            // The heading over the repeated row says what a row is.
+            if (!lines.isEmpty())
+                QCOMPARE(list->findItems(kind == ReceiptKind::Statement
+                                             ? QString("交易明细（每笔操作一行）：")
+                                             : QString("商品明细（每种商品一行）："),
+                                         Qt::MatchExactly)
+                             .size(),
+                         1);
             // The design view names the variables as the palette does.
             for (const TemplateField& field : templateFields(kind))
                 QVERIFY2(design(d)->toPlainText().contains("[" + field.title + "]"), qPrintable(field.title));
