@@ -2,18 +2,29 @@
 // otherwise), each beside its baseline: the raw engine doing the same reads. With
 // KAVELO_BENCH_ENGINE=postgresql the same on the shop's copy on a server.
 #include "BenchSupport.h"
+#include "app/InstallSubsystems.h"
+#include "core/DatabaseFiles.h"
 #include "core/DatabaseSetup.h"
 #include "core/Engine.h"
+#include "core/PageCheck.h"
 #include "core/TDM.h"
 #include "members/MemberStore.h"
 #include "members/TFrm_MemberList.h"
+#include "shell/Startup.h"
+#include "shell/TFrm_Main.h"
 #include "ui/Modal.h"
 #include "ui/RecordModel.h"
+#include "ui/Screen.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
+#include <QThread>
 #include <memory>
 
 namespace {
@@ -186,6 +197,86 @@ void BM_StartupOpen_baseline(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartupOpen_baseline)->Name("BM_StartupOpen/baseline")->Unit(benchmark::kMillisecond);
+
+// From the press of the login button to the main window shown, the whole-file check started
+// when the database was opened, as the program starts it; the baseline presses only once the
+// check has ended, as an operator who waited at the login dialog.
+void loginToMainWindow(benchmark::State& state, bool afterTheCheck) {
+    installSubsystems();
+    bench::shop(); // generated or copied before timing
+    for (auto _ : state) {
+        const std::unique_ptr<core::TDM> dm =
+            bench::onServer() ? std::make_unique<core::TDM>(bench::serverShop())
+                              : std::make_unique<core::TDM>(bench::shopDatabase(bench::shopMembers()), kKey);
+        shell::WholeFileCheck check(*dm);
+        while (afterTheCheck && !check.finished())
+            QThread::msleep(5);
+        QElapsedTimer pressed;
+        ui::setModalHandler([&pressed](QDialog& dlg) {
+            auto* login = dlg.findChild<QPushButton*>(QStringLiteral("BtnLogin"));
+            if (!login) {
+                dlg.reject(); // a reminder after the login is not part of the way in
+                return;
+            }
+            auto* users = dlg.findChild<QComboBox*>(QStringLiteral("CbUser"));
+            users->setCurrentIndex(users->findText(QStringLiteral("系统管理员")));
+            dlg.findChild<QLineEdit*>(QStringLiteral("EdtPassword"))->setText(core::kInitialAdminPassword);
+            pressed.start();
+            login->click();
+        });
+        {
+            shell::TFrm_Main main(*dm);
+            if (!main.loggedIn()) {
+                state.SkipWithError("the login failed");
+                break;
+            }
+            ui::showFitted(&main);
+            shell::endRunOnDamage(check, &main);
+            QApplication::processEvents();
+            state.SetIterationTime(double(pressed.nsecsElapsed()) / 1e9);
+        }
+        ui::setModalHandler(nullptr);
+    }
+}
+void BM_LoginToMainWindow(benchmark::State& state) {
+    loginToMainWindow(state, false);
+}
+BENCHMARK(BM_LoginToMainWindow)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+void BM_LoginToMainWindow_baseline(benchmark::State& state) {
+    loginToMainWindow(state, true);
+}
+BENCHMARK(BM_LoginToMainWindow_baseline)
+    ->Name("BM_LoginToMainWindow/baseline")
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+// The start-up check of the whole file as the program now makes it (every page's HMAC read
+// without the engine, every money and count value), beside the engine's own page check alone.
+void BM_WholeFileCheck(benchmark::State& state) {
+    const QString path = bench::shopDatabase(bench::shopMembers());
+    for (auto _ : state)
+        core::checkLiveDatabase(path, kKey);
+    state.counters["MB"] = double(core::fileSize(path)) / 1e6;
+}
+BENCHMARK(BM_WholeFileCheck)->Unit(benchmark::kMillisecond);
+
+void BM_PageCheck(benchmark::State& state) {
+    const QString path = bench::shopDatabase(bench::shopMembers());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(core::checkPages(path, kKey).outcome);
+}
+BENCHMARK(BM_PageCheck)->Unit(benchmark::kMillisecond);
+
+// Baseline: the engine reading every page of the tables and indexes (not the free ones).
+void BM_PageCheck_baseline(benchmark::State& state) {
+    const QString path = bench::shopDatabase(bench::shopMembers());
+    core::Database db;
+    db.open(path, kKey, core::Database::Mode::ReadOnly);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(core::Query(db, QStringLiteral("PRAGMA quick_check")).open().rowCount());
+}
+BENCHMARK(BM_PageCheck_baseline)->Name("BM_PageCheck/baseline")->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "core/DatabaseSetup.h"
 #include "core/Engine.h"
 #include "core/Files.h"
+#include "core/PageCheck.h"
 #include "core/PgConnection.h"
 #include "core/ServerAddress.h"
 #include "core/Settings.h"
@@ -201,17 +202,22 @@ void checkStorageClasses(Database& db) {
     }
 }
 
-// A copy (a backup, a restore candidate) is checked against its tables: only that finds an index
-// whose entries do not match its table, which would give wrong answers and which the next write
-// through that index would make worse. The live file at start-up gets the quicker check, as
-// before: the operator may wait for it after the login.
-void checkWhole(Database& db, StructureCheck depth) {
+// Every page is checked against its HMAC, which also covers the free pages the engine's own
+// checks skip. A restore candidate is then checked against its tables too: only that finds an
+// index whose entries do not match its table, which would give wrong answers and which the next
+// write through that index would make worse. The live file at start-up and a backup just made
+// need not wait for that.
+void checkWhole(Database& db, StructureCheck depth, const QString& path, const QString& key) {
     TDM::verify(db);
-    QString problem;
-    try {
-        problem = db.engine().structureProblem(db, depth);
-    } catch (const DbError& e) {
-        throw DbError(QStringLiteral("数据库文件已损坏：%1").arg(e.text()), kCorrupt);
+    const PageCheck pages = checkPages(path, key);
+    QString problem = pages.problem;
+    if (pages.outcome == PageCheck::Outcome::OtherLayout ||
+        (pages.outcome == PageCheck::Outcome::Sound && depth == StructureCheck::AgainstTables)) {
+        try {
+            problem = db.engine().structureProblem(db, depth);
+        } catch (const DbError& e) {
+            throw DbError(QStringLiteral("数据库文件已损坏：%1").arg(e.text()), kCorrupt);
+        }
     }
     if (!problem.isEmpty())
         throw DbError(QStringLiteral("数据库文件已损坏：%1").arg(problem), kCorrupt);
@@ -223,10 +229,10 @@ void checkWhole(Database& db, StructureCheck depth) {
 void checkLiveDatabase(const QString& path, const QString& key) {
     Database db;
     db.open(path, key, Database::Mode::ReadOnly);
-    checkWhole(db, StructureCheck::PagesOnly);
+    checkWhole(db, StructureCheck::PagesOnly, path, key);
 }
 
-void checkDatabaseFile(const QString& path, const QString& key) {
+void checkDatabaseFile(const QString& path, const QString& key, StructureCheck depth) {
     const QFileInfo info(path);
     if (!info.exists())
         throw DbError(QStringLiteral("文件不存在：%1").arg(path), 14);
@@ -236,7 +242,7 @@ void checkDatabaseFile(const QString& path, const QString& key) {
         throw DbError(QStringLiteral("文件是空的：%1").arg(path), kNotADatabase);
     Database db;
     db.open(path, key, Database::Mode::ReadOnlyCopy);
-    checkWhole(db, StructureCheck::AgainstTables);
+    checkWhole(db, depth, path, key);
 }
 
 namespace {
@@ -460,6 +466,7 @@ void copyOut(TDM& dm, const QString& target, const CopyProgress& progress) {
     const QString part = target + QStringLiteral(".part");
     QFile::remove(part); // left by a backup that was cut off
     {
+        const std::unique_lock<std::shared_mutex> noCheck = dm.waitForFileCheck();
         // The connection stays open (reopening can itself fail on a full disk); the log is folded
         // into the file and the write lock held, so that the file alone is the whole database and
         // nothing changes it while it is copied.
@@ -476,7 +483,7 @@ void copyOut(TDM& dm, const QString& target, const CopyProgress& progress) {
         copyFileWithProgress(dm.path(), part, progress);
     }
     try {
-        dm.checkCopy(part);
+        dm.checkCopy(part, StructureCheck::PagesOnly);
         renameReplacing(part, target);
     } catch (...) {
         QFile::remove(part);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Engine.h"
+
 #include <QString>
 #include <functional>
 
@@ -21,14 +23,15 @@ void copyFileWithProgress(const QString& source, const QString& target, const Co
 
 // Checks a whole file without writing anything to it: it opens with the key, it is this
 // system's database (marker row, exactly the program's own schema), every page reads back sound,
-// every index holds exactly its table's rows, and money and count columns hold numbers. Throws
-// DbError.
-void checkDatabaseFile(const QString& path, const QString& key);
+// every index holds exactly its table's rows (AgainstTables; PagesOnly: every page carries its own
+// HMAC instead), and money and count columns hold numbers. Throws DbError.
+void checkDatabaseFile(const QString& path, const QString& key,
+                       StructureCheck depth = StructureCheck::AgainstTables);
 
 // The check of the shop's live database at start-up, through a read-only connection of its own
 // that sees a consistent state while the program's connection writes: it can run in another
-// thread. It reads every page and value as the other does, but does not look every row up in
-// every index (that would make a large shop wait at each start).
+// thread. It checks every page's HMAC and reads every money and count value, but does not look
+// every row up in every index (that would make a large shop wait at each start).
 void checkLiveDatabase(const QString& path, const QString& key);
 
 // What the shop's data takes: the file's size, or on a server what the program's tables take there.

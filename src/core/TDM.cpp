@@ -176,7 +176,8 @@ void TDM::releaseLock() {
 }
 
 TDM::SoleUse::SoleUse(TDM& dm)
-    : dm_(dm) {
+    : dm_(dm)
+    , noCheck_(dm.waitForFileCheck()) {
     if (dm_.onServer()) {
         // Every till of this data connects under one name; another one still connected would go
         // on writing into what is being replaced.
@@ -289,17 +290,26 @@ void TDM::changeKey(const QString& newKey) {
     }
 }
 
-void TDM::checkCopy(const QString& path) const {
+void TDM::checkCopy(const QString& path, StructureCheck depth) const {
     if (server_)
         checkServerDump(path, *server_);
     else
-        checkDatabaseFile(path, key_);
+        checkDatabaseFile(path, key_, depth);
 }
 
 std::function<void()> TDM::wholeFileCheck() const {
     if (server_)
         return [] {}; // the server checks its own pages
-    return [path = path_, key = key_] { checkLiveDatabase(path, key); };
+    return [path = path_, key = key_, busy = fileCheck_] {
+        // Whole-file work begun first checks or rewrites the file itself, perhaps under another key.
+        const std::shared_lock<std::shared_mutex> reading(*busy, std::try_to_lock);
+        if (reading.owns_lock())
+            checkLiveDatabase(path, key);
+    };
+}
+
+std::unique_lock<std::shared_mutex> TDM::waitForFileCheck() const {
+    return std::unique_lock<std::shared_mutex>(*fileCheck_);
 }
 
 int TDM::verify(Database& db) {

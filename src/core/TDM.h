@@ -1,10 +1,14 @@
 #pragma once
 
 #include "core/Database.h"
+#include "core/Engine.h"
 
 #include <QString>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <shared_mutex>
 
 namespace core {
 
@@ -42,10 +46,14 @@ public:
     void changeKey(const QString& newKey);
     // Checks another file (a backup, a restore candidate) whole, with this database's key,
     // writing nothing to it. Throws DbError. On a server: a backup archive of its database.
-    void checkCopy(const QString& path) const;
+    // A backup just made needs only its pages checked (PagesOnly).
+    void checkCopy(const QString& path, StructureCheck depth = StructureCheck::AgainstTables) const;
     // The same check of this database's own file, made to run in another thread on a connection
     // of its own while this one works.
     std::function<void()> wholeFileCheck() const;
+    // Waits until no check of wholeFileCheck() reads the file and keeps one from starting while
+    // held: a backup, a restore, a compaction or a new key must not work on the file beside it.
+    std::unique_lock<std::shared_mutex> waitForFileCheck() const;
     const QString& path() const { return path_; }
     // Whether the database is on a server (several tills) rather than in the encrypted file.
     bool onServer() const { return server_.has_value(); }
@@ -66,6 +74,7 @@ public:
 
     private:
         TDM& dm_;
+        std::unique_lock<std::shared_mutex> noCheck_;
     };
     // The text of that refusal.
     static QString inUseElsewhereText();
@@ -91,6 +100,8 @@ private:
     QString path_;
     QString key_;
     std::optional<ServerAddress> server_;
+    // Held shared by a running whole-file check; it may outlive this object in its thread.
+    std::shared_ptr<std::shared_mutex> fileCheck_ = std::make_shared<std::shared_mutex>();
 };
 
 } // namespace core

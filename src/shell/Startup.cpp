@@ -4,6 +4,7 @@
 #include "core/Settings.h"
 #include "core/TDM.h"
 #include "shell/TFrm_Main.h"
+#include "ui/Lifecycle.h"
 #include "ui/Messages.h"
 #include "ui/Screen.h"
 
@@ -11,10 +12,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <chrono>
 #include <future>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace shell {
 
@@ -92,6 +95,8 @@ struct WholeFileCheck::Run {
 WholeFileCheck::WholeFileCheck(const TDM& dm)
     : run_(std::make_unique<Run>()) {
     run_->problem = std::async(std::launch::async, [check = dm.wholeFileCheck()]() -> QString {
+        // Behind the counter's work: the operator's window comes first on a busy machine.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
         try {
             check();
             return QString();
@@ -104,6 +109,11 @@ WholeFileCheck::WholeFileCheck(const TDM& dm)
 WholeFileCheck::~WholeFileCheck() {
     if (run_->problem.valid())
         run_->problem.wait();
+}
+
+bool WholeFileCheck::finished() const {
+    return !run_->problem.valid() ||
+           run_->problem.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 bool WholeFileCheck::passed() {
@@ -119,6 +129,20 @@ bool WholeFileCheck::passed() {
         return true;
     ui::plain(databaseUnavailableText() + QStringLiteral("\r\r") + problem);
     return false;
+}
+
+void endRunOnDamage(WholeFileCheck& check, QObject* context) {
+    auto* poll = new QTimer(context);
+    poll->setInterval(250);
+    QObject::connect(poll, &QTimer::timeout, context, [poll, &check] {
+        if (!check.finished())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (!check.passed())
+            ui::Lifecycle::quit(1);
+    });
+    poll->start();
 }
 
 int runKavelo() {
@@ -142,10 +166,8 @@ int runKavelo() {
     }
     if (!main->loggedIn())
         return 0;
-    // Damage deep in the file shows here, before any work starts on it.
-    if (!wholeFile.passed())
-        return 1;
     ui::showFitted(main.get());
+    endRunOnDamage(wholeFile, main.get());
     return QApplication::exec();
 }
 

@@ -3,6 +3,8 @@
 #include <QString>
 #include <memory>
 
+class QObject;
+
 namespace core {
 class TDM;
 }
@@ -26,14 +28,16 @@ void forbidCoreDumps();
 // returns nullptr.
 std::unique_ptr<core::TDM> openDatabase();
 
-// Reads every page of the opened database in another thread, so that damage anywhere in the file
-// is found at start-up without making the operator wait: it runs while the operator logs in.
+// Reads every page of the opened database in another thread at low priority, so that damage
+// anywhere in the file is found without making the operator wait: it runs while the operator logs
+// in and goes on behind the main window.
 class WholeFileCheck {
 public:
     explicit WholeFileCheck(const core::TDM& dm);
     ~WholeFileCheck();
     WholeFileCheck(const WholeFileCheck&) = delete;
     WholeFileCheck& operator=(const WholeFileCheck&) = delete;
+    bool finished() const;
     // Waits for the end of the check; when the file is damaged, shows the missing-database
     // message with the reason and returns false.
     bool passed();
@@ -42,6 +46,11 @@ private:
     struct Run;
     std::unique_ptr<Run> run_;
 };
+
+// Watches the check from the event loop while the program works: when it ends having found
+// damage, the operator is told as at start-up and the run ends (exit code 1). What was written
+// meanwhile was committed as any operation is; each page read was checked by the engine anyway.
+void endRunOnDamage(WholeFileCheck& check, QObject* context);
 
 // The whole start-up sequence and the run; returns the process exit code.
 int runKavelo();

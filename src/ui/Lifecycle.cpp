@@ -19,11 +19,11 @@ std::function<bool(const QString&, const QStringList&)>& startHandler() {
 }
 } // namespace
 
-void Lifecycle::quit() {
+void Lifecycle::quit(int code) {
     if (quitHandler())
         quitHandler()();
     else
-        QCoreApplication::exit(0);
+        QCoreApplication::exit(code);
 }
 
 bool Lifecycle::startDetached(const QString& program, const QStringList& arguments) {

@@ -9,7 +9,8 @@ namespace ui {
 // How a run ends and how other programs are started; tests replace both.
 class Lifecycle {
 public:
-    static void quit();
+    // Ends the run with this exit code.
+    static void quit(int code = 0);
     static bool startDetached(const QString& program, const QStringList& arguments = {});
     // Opens a file with the desktop's program for its kind; false when none could be started.
     // It starts a program too, so a test's start handler receives it (the file as the program,

@@ -3,6 +3,7 @@
 #include "shell/Startup.h"
 #include "support/BadFiles.h"
 #include "support/Fixture.h"
+#include "ui/Lifecycle.h"
 
 #include <QDir>
 #include <QtTest>
@@ -17,6 +18,7 @@ private slots:
     void refusedAtStartUp_data();
     void refusedAtStartUp();
     void soundFileStarts();
+    void damageFoundBehindTheWindowEndsTheRun();
     void unwritableFolderIsNamed();
     void processLeavesNoCoreFile();
 };
@@ -65,10 +67,43 @@ void TestBadFiles::soundFileStarts() {
     std::unique_ptr<core::TDM> dm = shell::openDatabase();
     QVERIFY(dm);
     shell::WholeFileCheck check(*dm);
+    QObject window;
+    shell::endRunOnDamage(check, &window);
     // The program's own connection works while the check reads.
     addMember(dm->db(), {{"会员卡号", "A2"}});
+    QTRY_VERIFY(check.finished());
+    QTest::qWait(300); // the window's next look at the check
+    QCOMPARE(f.quitCount(), 0);
     QVERIFY(check.passed());
     QVERIFY(f.messages().texts().isEmpty());
+}
+
+// The main window is shown at once after the login, while the check still reads: damage it finds
+// then is told as at start-up, and the run ends.
+void TestBadFiles::damageFoundBehindTheWindowEndsTheRun() {
+    QTemporaryDir dir;
+    core::Settings::overrideAppDir(dir.path());
+    QDir(dir.path()).mkpath("database");
+    makeBadFile("damaged free page", core::Settings::databasePath());
+    ui::ScriptedMessages messages;
+    ui::Messages::install(&messages);
+    int quits = 0;
+    ui::Lifecycle::setQuitHandler([&quits] { ++quits; });
+    {
+        std::unique_ptr<core::TDM> dm = shell::openDatabase();
+        QVERIFY(dm);
+        shell::WholeFileCheck check(*dm);
+        QObject window;
+        shell::endRunOnDamage(check, &window);
+        QVERIFY(messages.shown().isEmpty());
+        QTRY_COMPARE(quits, 1);
+    }
+    ui::Lifecycle::setQuitHandler({});
+    ui::Messages::install(nullptr);
+    core::Settings::overrideAppDir(QString());
+    QCOMPARE(messages.shown().size(), 1);
+    QVERIFY(messages.lastText().startsWith(shell::databaseUnavailableText()));
+    QVERIFY2(messages.lastText().contains("页的校验码不符"), qPrintable(messages.lastText()));
 }
 
 void TestBadFiles::unwritableFolderIsNamed() {

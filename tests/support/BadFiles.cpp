@@ -37,7 +37,8 @@ QStringList badFileKinds() {
             "truncated",         "flipped byte",
             "another program",   "trigger on sales",
             "trigger promoting", "card not unique",
-            "balance as text",   "index out of step"};
+            "balance as text",   "index out of step",
+            "damaged free page"};
 }
 
 QString badFileReason(const QString& kind) {
@@ -47,6 +48,7 @@ QString badFileReason(const QString& kind) {
         {"card not unique", "表 Member 的定义不符"},
         {"balance as text", "表 Member 的列 余额 中有不是数字的值"},
         {"index out of step", "Member_生日"},
+        {"damaged free page", "页的校验码不符"},
     };
     return reasons.value(kind);
 }
@@ -131,6 +133,13 @@ void makeBadFile(const QString& kind, const QString& path) {
         changeDatabase(path, toOther.arg("生日"));
         return;
     }
+    if (kind == "damaged free page") {
+        // A table's pages given back to the free list at the end of the file: no table reads
+        // them, so only a check of every page finds the byte changed in one of them.
+        changeDatabase(path, "create table scratch (x); insert into scratch select randomblob(600) from "
+                             "(with recursive n(i) as (select 1 union all select i + 1 from n where i < 200) "
+                             "select i from n); drop table scratch;");
+    }
     QFile file(path);
     file.open(QIODevice::ReadWrite);
     const qint64 size = file.size();
@@ -141,6 +150,12 @@ void makeBadFile(const QString& kind, const QString& path) {
         char c = 0;
         file.getChar(&c);
         file.seek(size / 2 + 100);
+        file.putChar(static_cast<char>(c ^ 0x01));
+    } else if (kind == "damaged free page") {
+        file.seek(size - 2 * 1024 + 100);
+        char c = 0;
+        file.getChar(&c);
+        file.seek(size - 2 * 1024 + 100);
         file.putChar(static_cast<char>(c ^ 0x01));
     }
 }

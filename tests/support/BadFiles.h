@@ -10,9 +10,9 @@ namespace test {
 // "directory", "text", "plain SQLite", "another key", "truncated", "flipped byte", "another
 // program" (our key, no marker table).
 // Then files of ours that someone changed to run code or to lift a rule: "trigger on sales",
-// "trigger promoting", "card not unique", "balance as text", "index out of step". The program
-// must name what is wrong with each: badFileReason gives a part of that text (empty for the
-// first kinds).
+// "trigger promoting", "card not unique", "balance as text", "index out of step"; and one damaged
+// where no table reads: "damaged free page". The program must name what is wrong with each:
+// badFileReason gives a part of that text (empty for the first kinds).
 QStringList badFileKinds();
 void makeBadFile(const QString& kind, const QString& path);
 QString badFileReason(const QString& kind);
