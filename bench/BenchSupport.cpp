@@ -128,6 +128,16 @@ core::Session& shopSession() {
     return *session;
 }
 
+QString middleCard() {
+    static const QString card =
+        core::Query(shop(), QStringLiteral("select 会员卡号 from Member order by ID limit 1 offset "
+                                           "(select count(*) / 2 from Member)"))
+            .open()
+            .value(0, 0)
+            .toString();
+    return card;
+}
+
 void pressKey(QWidget* field, int key, const QString& text) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);

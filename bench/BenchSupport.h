@@ -41,6 +41,11 @@ bool onServer();
 core::ServerAddress serverShop();
 void prepareServerShop();
 
+// The card of the middle member of shop(). Cards are handed out in order from a number that
+// differs with the shop's size: the whole card, or its first four digits (some ten thousand
+// cards), match alike at every size, where a fixed number may match nothing.
+QString middleCard();
+
 // A key pressed and released in a field, as the operator types it.
 void pressKey(QWidget* field, int key, const QString& text);
 

@@ -19,28 +19,33 @@ using bench::shop;
 struct Search {
     int column; // index into the page's column list: card number, initials, name
     queries::Match match;
-    const char* text;
+    const char* text; // none: the middle member's card, cut to cardDigits
+    int cardDigits = 0;
 };
 const Search kSearches[] = {
-    {0, queries::Match::Prefix, "8783"}, {0, queries::Match::Exact, "87830050"},
-    {1, queries::Match::Prefix, "zs"},   {2, queries::Match::Prefix, "张"},
+    {0, queries::Match::Prefix, nullptr, 4}, {0, queries::Match::Exact, nullptr, 8},
+    {1, queries::Match::Prefix, "zs"},       {2, queries::Match::Prefix, "张"},
     {0, queries::Match::Prefix, ""},
 };
+
+QString textOf(const Search& s) {
+    return s.text ? QString::fromUtf8(s.text) : bench::middleCard().left(s.cardDigits);
+}
 
 // The period the page opens with on the shop's last day: its last thirty days.
 const QDate kLastDay(2026, 11, 30);
 const QDate kFirstDay = kLastDay.addDays(-30);
 
 queries::RecordSearch searchOf(const Search& s) {
-    return {queries::RecordKind::Sales, s.column, s.match, QString::fromUtf8(s.text), kFirstDay, kLastDay};
+    return {queries::RecordKind::Sales, s.column, s.match, textOf(s), kFirstDay, kLastDay};
 }
 
 std::string labelOf(const Search& s) {
     static const char* const columns[] = {"会员卡号", "拼音", "姓名"};
-    if (s.match == queries::Match::Prefix && !*s.text)
+    if (s.match == queries::Match::Prefix && textOf(s).isEmpty())
         return "every sale";
     return std::string(columns[s.column]) + (s.match == queries::Match::Prefix ? " like '" : " = '") +
-           s.text + (s.match == queries::Match::Prefix ? "%'" : "'");
+           textOf(s).toStdString() + (s.match == queries::Match::Prefix ? "%'" : "'");
 }
 
 // The join as first written, for the baselines: records and members joined in the where clause,
@@ -54,7 +59,7 @@ QString joined(const Search& s, const QString& select) {
 }
 
 QString parameterOf(const Search& s) {
-    return QString::fromUtf8(s.text) + (s.match == queries::Match::Prefix ? QStringLiteral("%") : QString());
+    return textOf(s) + (s.match == queries::Match::Prefix ? QStringLiteral("%") : QString());
 }
 
 core::RecordSet openJoined(const QString& sql, const Search& s) {

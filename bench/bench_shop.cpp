@@ -102,18 +102,25 @@ BENCHMARK(BM_PickerKey_baseline)
 struct Search {
     int column; // index into members::queryColumns(); -1: every member
     members::Match match;
-    const char* text;
+    const char* text; // none: the middle member's card, cut to cardDigits
+    int cardDigits = 0;
 };
 const Search kSearches[] = {
-    {-1, members::Match::Prefix, ""},       {0, members::Match::Prefix, "8783"},
-    {0, members::Match::Exact, "87830050"}, {1, members::Match::Prefix, "zs"},
+    {-1, members::Match::Prefix, ""},       {0, members::Match::Prefix, nullptr, 4},
+    {0, members::Match::Exact, nullptr, 8}, {1, members::Match::Prefix, "zs"},
     {2, members::Match::Prefix, "张"},      {3, members::Match::Exact, "金卡会员"},
     {6, members::Match::Prefix, "139"},     {7, members::Match::Prefix, "1"},
 };
 
+QString textOf(const Search& s) {
+    if (s.text)
+        return QString::fromUtf8(s.text);
+    return bench::middleCard().left(s.cardDigits);
+}
+
 std::unique_ptr<core::ListSource> searchOf(const Search& s) {
     return s.column < 0 ? members::memberList(shop())
-                        : members::memberSearch(shop(), s.column, s.match, QString::fromUtf8(s.text));
+                        : members::memberSearch(shop(), s.column, s.match, textOf(s));
 }
 
 void BM_MemberPageFirstScreen(benchmark::State& state) {
@@ -128,7 +135,7 @@ void BM_MemberPageFirstScreen(benchmark::State& state) {
     state.counters["MB_after"] = (bench::residentBytes() - before) / 1e6;
     state.SetLabel(s.column < 0
                        ? "all"
-                       : (members::queryColumns().at(s.column) + QLatin1Char(' ') + s.text).toStdString());
+                       : (members::queryColumns().at(s.column) + QLatin1Char(' ') + textOf(s)).toStdString());
 }
 BENCHMARK(BM_MemberPageFirstScreen)->DenseRange(0, std::size(kSearches) - 1)->Unit(benchmark::kMillisecond);
 
@@ -149,8 +156,7 @@ void BM_MemberPageFirstScreen_baseline(benchmark::State& state) {
                                   QStringLiteral(" order by ID limit 200"));
         if (s.column >= 0)
             q.bind(QStringLiteral(":t"),
-                   QString::fromUtf8(s.text) +
-                       (s.match == members::Match::Prefix ? QStringLiteral("%") : QString()));
+                   textOf(s) + (s.match == members::Match::Prefix ? QStringLiteral("%") : QString()));
         benchmark::DoNotOptimize(q.open().rowCount());
     }
 }

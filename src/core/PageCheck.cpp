@@ -2,9 +2,12 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QMessageAuthenticationCode>
 #include <QThread>
 #include <QtEndian>
+#include <cstring>
+#include <openssl/core_names.h>
+#include <openssl/evp.h>
+#include <openssl/params.h>
 
 namespace core {
 
@@ -25,42 +28,57 @@ constexpr qint64 kLockBytePage = 0x40000000 / kPageSize + 1;
 constexpr int kPagesPerRead = 1024;
 constexpr int kRereads = 3;
 
-QByteArray pbkdf2Sha1(const QByteArray& password, const QByteArray& salt, int iterations, int length) {
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha1, password);
-    QByteArray derived;
-    for (quint32 block = 1; derived.size() < length; ++block) {
-        char number[4];
-        qToBigEndian(block, number);
-        mac.reset();
-        mac.addData(salt);
-        mac.addData(number, 4);
-        QByteArray u = mac.result();
-        QByteArray t = u;
-        for (int i = 1; i < iterations; ++i) {
-            mac.reset();
-            mac.addData(u);
-            u = mac.result();
-            for (int j = 0; j < t.size(); ++j)
-                t[j] = char(t[j] ^ u[j]);
-        }
-        derived += t;
-    }
-    return derived.left(length);
+QByteArray pbkdf2Sha1(const QByteArray& password, const QByteArray& salt, int iterations) {
+    QByteArray derived(kKeySize, Qt::Uninitialized);
+    PKCS5_PBKDF2_HMAC_SHA1(password.constData(), int(password.size()),
+                           reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()),
+                           iterations, kKeySize, reinterpret_cast<unsigned char*>(derived.data()));
+    return derived;
 }
 
-// Whether the page numbered pgno (from 1), its bytes at page, carries its own HMAC.
-bool pageChecks(QMessageAuthenticationCode& mac, const char* page, qint64 pgno) {
-    // The first page's salt is outside the encrypted part.
-    const int offset = pgno == 1 ? kSaltSize : 0;
-    const char* body = page + offset;
-    const int covered = kPageSize - offset - kReserve + kIvSize; // the page and its IV
-    char number[4];
-    qToLittleEndian(quint32(pgno), number);
-    mac.reset();
-    mac.addData(body, covered);
-    mac.addData(number, 4);
-    return mac.result() == QByteArray::fromRawData(body + covered, kHmacSize);
-}
+// HMAC-SHA1 under one key for every page, the key's pads worked out once.
+class PageMac {
+public:
+    explicit PageMac(const QByteArray& key)
+        : mac_(EVP_MAC_fetch(nullptr, "HMAC", nullptr))
+        , ctx_(mac_ ? EVP_MAC_CTX_new(mac_) : nullptr) {
+        char digest[] = "SHA1";
+        const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string("digest", digest, 0),
+                                     OSSL_PARAM_construct_end()};
+        ready_ = ctx_ && EVP_MAC_init(ctx_, reinterpret_cast<const unsigned char*>(key.constData()),
+                                      size_t(key.size()), params);
+    }
+    ~PageMac() {
+        EVP_MAC_CTX_free(ctx_);
+        EVP_MAC_free(mac_);
+    }
+    PageMac(const PageMac&) = delete;
+    PageMac& operator=(const PageMac&) = delete;
+    // False when this system's cryptography library offers no HMAC-SHA1.
+    bool ready() const { return ready_; }
+
+    // Whether the page numbered pgno (from 1), its bytes at page, carries its own HMAC.
+    bool checks(const char* page, qint64 pgno) {
+        // The first page's salt is outside the encrypted part.
+        const int offset = pgno == 1 ? kSaltSize : 0;
+        const auto* body = reinterpret_cast<const unsigned char*>(page + offset);
+        const size_t covered = size_t(kPageSize - offset - kReserve + kIvSize); // the page and its IV
+        unsigned char number[4];
+        qToLittleEndian(quint32(pgno), number);
+        unsigned char mac[EVP_MAX_MD_SIZE];
+        size_t length = 0;
+        // A key of null keeps the one given first.
+        if (!EVP_MAC_init(ctx_, nullptr, 0, nullptr) || !EVP_MAC_update(ctx_, body, covered) ||
+            !EVP_MAC_update(ctx_, number, 4) || !EVP_MAC_final(ctx_, mac, &length, sizeof mac))
+            return false;
+        return length == kHmacSize && std::memcmp(mac, body + covered, kHmacSize) == 0;
+    }
+
+private:
+    EVP_MAC* mac_;
+    EVP_MAC_CTX* ctx_;
+    bool ready_ = false;
+};
 
 } // namespace
 
@@ -83,9 +101,10 @@ PageCheck checkPages(const QString& path, const QString& key,
     QByteArray hmacSalt = salt;
     for (char& c : hmacSalt)
         c = char(c ^ kHmacSaltMask);
-    const QByteArray cipherKey = pbkdf2Sha1(key.toUtf8(), salt, kKeyIterations, kKeySize);
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha1,
-                                   pbkdf2Sha1(cipherKey, hmacSalt, kHmacKeyIterations, kKeySize));
+    const QByteArray cipherKey = pbkdf2Sha1(key.toUtf8(), salt, kKeyIterations);
+    PageMac mac(pbkdf2Sha1(cipherKey, hmacSalt, kHmacKeyIterations));
+    if (!mac.ready())
+        return {PageCheck::Outcome::OtherLayout, QString()};
 
     QByteArray chunk;
     for (qint64 first = 1; (first - 1) * kPageSize < size; first += kPagesPerRead) {
@@ -95,7 +114,7 @@ PageCheck checkPages(const QString& path, const QString& key,
         const qint64 pages = chunk.size() / kPageSize;
         for (qint64 i = 0; i < pages; ++i) {
             const qint64 pgno = first + i;
-            if (pgno == kLockBytePage || pageChecks(mac, chunk.constData() + i * kPageSize, pgno))
+            if (pgno == kLockBytePage || mac.checks(chunk.constData() + i * kPageSize, pgno))
                 continue;
             if (pgno == 1)
                 return {PageCheck::Outcome::OtherLayout, QString()};
@@ -105,7 +124,7 @@ PageCheck checkPages(const QString& path, const QString& key,
                 QThread::msleep(20);
                 file.seek((pgno - 1) * kPageSize);
                 const QByteArray again = file.read(kPageSize);
-                sound = again.size() == kPageSize && pageChecks(mac, again.constData(), pgno);
+                sound = again.size() == kPageSize && mac.checks(again.constData(), pgno);
             }
             if (!sound)
                 return damaged(QStringLiteral("第 %1 页的校验码不符").arg(pgno));

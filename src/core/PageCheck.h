@@ -11,8 +11,8 @@ struct PageCheck {
         Sound,
         Damaged,
         // The first page does not check with these parameters, although the engine opened it:
-        // the file is laid out otherwise (another cipher version or a raw key), so only the
-        // engine's own check can tell.
+        // the file is laid out otherwise (another cipher version or a raw key), or no HMAC-SHA1
+        // is at hand; only the engine's own check can tell.
         OtherLayout,
     };
     Outcome outcome = Outcome::Sound;
