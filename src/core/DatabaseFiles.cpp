@@ -192,8 +192,10 @@ const QVector<QPair<QString, QStringList>>& numericColumns() {
 
 // Money and counts are compared and added up as numbers. A text in such a column compares as
 // text (a balance check that lets any amount through), so a file holding one is refused.
-void checkStorageClasses(Database& db) {
+void checkStorageClasses(Database& db, const std::atomic<bool>* stop) {
     for (const auto& [table, columns] : numericColumns()) {
+        if (stop && *stop)
+            return;
         const QString column = db.engine().firstColumnNotNumeric(db, table, columns);
         if (!column.isEmpty())
             throw DbError(
@@ -207,9 +209,12 @@ void checkStorageClasses(Database& db) {
 // index whose entries do not match its table, which would give wrong answers and which the next
 // write through that index would make worse. The live file at start-up and a backup just made
 // need not wait for that.
-void checkWhole(Database& db, StructureCheck depth, const QString& path, const QString& key) {
+void checkWhole(Database& db, StructureCheck depth, const QString& path, const QString& key,
+                const std::atomic<bool>* stop = nullptr) {
     TDM::verify(db);
-    const PageCheck pages = checkPages(path, key);
+    const PageCheck pages = checkPages(path, key, {}, stop);
+    if (pages.outcome == PageCheck::Outcome::Stopped)
+        return;
     QString problem = pages.problem;
     if (pages.outcome == PageCheck::Outcome::OtherLayout ||
         (pages.outcome == PageCheck::Outcome::Sound && depth == StructureCheck::AgainstTables)) {
@@ -221,15 +226,15 @@ void checkWhole(Database& db, StructureCheck depth, const QString& path, const Q
     }
     if (!problem.isEmpty())
         throw DbError(QStringLiteral("数据库文件已损坏：%1").arg(problem), kCorrupt);
-    checkStorageClasses(db);
+    checkStorageClasses(db, stop);
 }
 
 } // namespace
 
-void checkLiveDatabase(const QString& path, const QString& key) {
+void checkLiveDatabase(const QString& path, const QString& key, const std::atomic<bool>* stop) {
     Database db;
     db.open(path, key, Database::Mode::ReadOnly);
-    checkWhole(db, StructureCheck::PagesOnly, path, key);
+    checkWhole(db, StructureCheck::PagesOnly, path, key, stop);
 }
 
 void checkDatabaseFile(const QString& path, const QString& key, StructureCheck depth) {

@@ -3,6 +3,7 @@
 #include "core/Engine.h"
 
 #include <QString>
+#include <atomic>
 #include <functional>
 
 namespace core {
@@ -31,8 +32,9 @@ void checkDatabaseFile(const QString& path, const QString& key,
 // The check of the shop's live database at start-up, through a read-only connection of its own
 // that sees a consistent state while the program's connection writes: it can run in another
 // thread. It checks every page's HMAC and reads every money and count value, but does not look
-// every row up in every index (that would make a large shop wait at each start).
-void checkLiveDatabase(const QString& path, const QString& key);
+// every row up in every index (that would make a large shop wait at each start). stop, when given
+// and set, ends it early (between reads and between tables), finding nothing.
+void checkLiveDatabase(const QString& path, const QString& key, const std::atomic<bool>* stop = nullptr);
 
 // What the shop's data takes: the file's size, or on a server what the program's tables take there.
 qint64 databaseSize(TDM& dm);

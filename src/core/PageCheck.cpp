@@ -83,7 +83,8 @@ private:
 } // namespace
 
 PageCheck checkPages(const QString& path, const QString& key,
-                     const std::function<void(qint64 done, qint64 total)>& progress) {
+                     const std::function<void(qint64 done, qint64 total)>& progress,
+                     const std::atomic<bool>* stop) {
     const auto damaged = [](const QString& problem) {
         return PageCheck{PageCheck::Outcome::Damaged, problem};
     };
@@ -108,6 +109,8 @@ PageCheck checkPages(const QString& path, const QString& key,
 
     QByteArray chunk;
     for (qint64 first = 1; (first - 1) * kPageSize < size; first += kPagesPerRead) {
+        if (stop && *stop)
+            return {PageCheck::Outcome::Stopped, QString()};
         if (!file.seek((first - 1) * kPageSize))
             return damaged(file.errorString());
         chunk = file.read(qint64(kPagesPerRead) * kPageSize);

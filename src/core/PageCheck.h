@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <functional>
 
 namespace core {
@@ -14,6 +15,7 @@ struct PageCheck {
         // the file is laid out otherwise (another cipher version or a raw key), or no HMAC-SHA1
         // is at hand; only the engine's own check can tell.
         OtherLayout,
+        Stopped, // asked to stop before the end: nothing found so far
     };
     Outcome outcome = Outcome::Sound;
     QString problem; // when Damaged: the first page that failed and why
@@ -23,8 +25,10 @@ struct PageCheck {
 // (HMAC-SHA1 over the encrypted page and its number, keyed from key by PBKDF2 as the engine
 // does): damage anywhere in the file is found, free pages included, at the cost of hashing it
 // once. A page that fails is read again a few times first, for a live file whose write-ahead
-// log is being folded in while it is read. progress gets the bytes read and the file's size.
+// log is being folded in while it is read. progress gets the bytes read and the file's size;
+// stop, when given and set, ends the reading early.
 PageCheck checkPages(const QString& path, const QString& key,
-                     const std::function<void(qint64 done, qint64 total)>& progress = {});
+                     const std::function<void(qint64 done, qint64 total)>& progress = {},
+                     const std::atomic<bool>* stop = nullptr);
 
 } // namespace core

@@ -297,14 +297,14 @@ void TDM::checkCopy(const QString& path, StructureCheck depth) const {
         checkDatabaseFile(path, key_, depth);
 }
 
-std::function<void()> TDM::wholeFileCheck() const {
+std::function<void(const std::atomic<bool>*)> TDM::wholeFileCheck() const {
     if (server_)
-        return [] {}; // the server checks its own pages
-    return [path = path_, key = key_, busy = fileCheck_] {
+        return [](const std::atomic<bool>*) {}; // the server checks its own pages
+    return [path = path_, key = key_, busy = fileCheck_](const std::atomic<bool>* stop) {
         // Whole-file work begun first checks or rewrites the file itself, perhaps under another key.
         const std::shared_lock<std::shared_mutex> reading(*busy, std::try_to_lock);
         if (reading.owns_lock())
-            checkLiveDatabase(path, key);
+            checkLiveDatabase(path, key, stop);
     };
 }
 

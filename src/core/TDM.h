@@ -4,6 +4,7 @@
 #include "core/Engine.h"
 
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -49,8 +50,9 @@ public:
     // A backup just made needs only its pages checked (PagesOnly).
     void checkCopy(const QString& path, StructureCheck depth = StructureCheck::AgainstTables) const;
     // The same check of this database's own file, made to run in another thread on a connection
-    // of its own while this one works.
-    std::function<void()> wholeFileCheck() const;
+    // of its own while this one works; it ends early, finding nothing, once its argument (when
+    // given) is set.
+    std::function<void(const std::atomic<bool>* stop)> wholeFileCheck() const;
     // Waits until no check of wholeFileCheck() reads the file and keeps one from starting while
     // held: a backup, a restore, a compaction or a new key must not work on the file beside it.
     std::unique_lock<std::shared_mutex> waitForFileCheck() const;

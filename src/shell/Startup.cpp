@@ -89,24 +89,28 @@ std::unique_ptr<TDM> openDatabase() {
 }
 
 struct WholeFileCheck::Run {
-    std::future<QString> problem; // empty when the file is sound
+    std::atomic<bool> stop{false}; // the run is ending: no need to finish
+    std::future<QString> problem;  // empty when the file is sound
 };
 
 WholeFileCheck::WholeFileCheck(const TDM& dm)
     : run_(std::make_unique<Run>()) {
-    run_->problem = std::async(std::launch::async, [check = dm.wholeFileCheck()]() -> QString {
-        // Behind the counter's work: the operator's window comes first on a busy machine.
-        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
-        try {
-            check();
-            return QString();
-        } catch (const std::exception& e) {
-            return QString::fromUtf8(e.what());
-        }
-    });
+    run_->problem =
+        std::async(std::launch::async, [check = dm.wholeFileCheck(), stop = &run_->stop]() -> QString {
+            // Behind the counter's work: the operator's window comes first on a busy machine.
+            setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+            try {
+                check(stop);
+                return QString();
+            } catch (const std::exception& e) {
+                return QString::fromUtf8(e.what());
+            }
+        });
 }
 
 WholeFileCheck::~WholeFileCheck() {
+    // A run ended before the check: the rest of it is not waited for.
+    run_->stop = true;
     if (run_->problem.valid())
         run_->problem.wait();
 }

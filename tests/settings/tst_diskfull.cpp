@@ -51,7 +51,7 @@ struct Shop : SaleFixture {
     // The database as sound as before: the whole file reads back, and the member's account and
     // the sales are as they were.
     void verifyUnchanged() {
-        f.dm().wholeFileCheck()();
+        f.dm().wholeFileCheck()(nullptr);
         QCOMPARE(member("0013").value(0, "余额").toDouble(), 200.0);
         QCOMPARE(member("0013").value(0, "积分").toDouble(), 100.0);
         QCOMPARE(sales().rowCount(), 0);
