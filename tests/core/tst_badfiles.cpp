@@ -71,7 +71,9 @@ void TestBadFiles::soundFileStarts() {
     shell::endRunOnDamage(check, &window);
     // The program's own connection works while the check reads.
     addMember(dm->db(), {{"会员卡号", "A2"}});
-    QTRY_VERIFY(check.finished());
+    // The check runs at the lowest priority: on a busy machine (a sanitized build beside other
+    // work) it may take many times its usual second.
+    QTRY_VERIFY_WITH_TIMEOUT(check.finished(), 120000);
     QTest::qWait(300); // the window's next look at the check
     QCOMPARE(f.quitCount(), 0);
     QVERIFY(check.passed());
@@ -96,7 +98,7 @@ void TestBadFiles::damageFoundBehindTheWindowEndsTheRun() {
         QObject window;
         shell::endRunOnDamage(check, &window);
         QVERIFY(messages.shown().isEmpty());
-        QTRY_COMPARE(quits, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(quits, 1, 120000);
     }
     ui::Lifecycle::setQuitHandler({});
     ui::Messages::install(nullptr);
