@@ -13,7 +13,6 @@ namespace consumption {
 
 SaleMemberPanel::SaleMemberPanel(core::Session& session, Fields fields, QString emptyNumber)
     : session_(session)
-    , db_(session.db())
     , f_(fields)
     , emptyNumber_(std::move(emptyNumber)) {}
 
@@ -34,7 +33,7 @@ std::optional<SaleMember> SaleMemberPanel::lookUp() {
         return std::nullopt;
     }
     SaleMember m;
-    const LookupResult found = lookUpSaleMember(db_, card, m);
+    const LookupResult found = lookUpSaleMember(session_.db(), card, m);
     if (found != LookupResult::Found) {
         ui::notice(QStringLiteral("会员卡号【") + card +
                    (found == LookupResult::Lost ? QStringLiteral("】处于挂失状态，不可用。")
@@ -48,7 +47,7 @@ std::optional<SaleMember> SaleMemberPanel::lookUp() {
         return std::nullopt;
     }
     if (f_.discount) {
-        if (const std::optional<core::Money> factor = categoryDiscount(db_, m.category))
+        if (const std::optional<core::Money> factor = categoryDiscount(session_.db(), m.category))
             f_.discount->setText(core::formatGeneral(*factor));
         else if (loaded())
             f_.discount->setText(QStringLiteral("1"));

@@ -60,7 +60,6 @@ private:
     void showPassword(bool shown);
 
     core::Session& session_;
-    core::Database& db_;
     Fields f_;
     QString emptyNumber_;
     SaleMember member_;

@@ -1,6 +1,5 @@
 #include "members/TFrm_MemberList.h"
 
-#include "core/Permissions.h"
 #include "core/Session.h"
 #include "members/MemberColumns.h"
 #include "members/MemberStore.h"
@@ -20,7 +19,6 @@ TFrm_MemberList::TFrm_MemberList(core::Session& session, QWidget* parent, QVecto
     : QDialog(parent)
     , ui(std::make_unique<Ui::TFrm_MemberList>())
     , session_(session)
-    , db_(session.db())
     , model_(new ui::RecordModel(memberPickerColumns(), this))
     , among_(std::move(among)) {
     ui->setupUi(this);
@@ -37,8 +35,8 @@ TFrm_MemberList::TFrm_MemberList(core::Session& session, QWidget* parent, QVecto
     connect(ui->actStatement, &QAction::triggered, this, &TFrm_MemberList::actStatementClick);
 
     ui::guarded(this, [this] {
-        index_.load([this](const auto& visit) { forEachMemberSearchText(db_, visit); });
-        model_->setSource(membersByKey(db_, matching(QString())));
+        index_.load([this](const auto& visit) { forEachMemberSearchText(session_.db(), visit); });
+        model_->setSource(membersByKey(session_.db(), matching(QString())));
         listChanged();
     });
     ui->EdtSearch->setFocus();
@@ -105,7 +103,7 @@ void TFrm_MemberList::EdtSearchKeyUp() {
     if (text == shownFor_)
         return;
     ui::guarded(this, [this, &text] {
-        model_->setSource(membersByKey(db_, matching(text)));
+        model_->setSource(membersByKey(session_.db(), matching(text)));
         shownFor_ = text;
         listChanged();
     });
@@ -119,10 +117,7 @@ void TFrm_MemberList::actStatementClick() {
     ui::guarded(this, [this] {
         if (model_->rowCount() == 0)
             return;
-        if (!session_.checkPermission(core::kRightStatement))
-            return;
-        if (const shell::MemberStatementViewer& viewer = shell::Subsystems::memberStatement())
-            viewer(session_, chosenCard(), this);
+        shell::showMemberStatement(session_, chosenCard(), this);
         // Back in the list, on the member whose statement it was.
         ui->DgList->setFocus();
     });

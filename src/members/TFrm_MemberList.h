@@ -12,7 +12,6 @@ namespace ui {
 class RecordModel;
 }
 namespace core {
-class Database;
 class Session;
 } // namespace core
 
@@ -46,7 +45,6 @@ private:
 
     const std::unique_ptr<Ui::TFrm_MemberList> ui;
     core::Session& session_;
-    core::Database& db_;
     ui::RecordModel* model_;
     core::TextSearchIndex index_;
     QString shownFor_;         // the search text the list shows; empty: every member

@@ -1,6 +1,5 @@
 #include "members/TFrm_MemberPage.h"
 
-#include "core/Permissions.h"
 #include "core/Session.h"
 #include "core/TDM.h"
 #include "members/MemberColumns.h"
@@ -173,12 +172,8 @@ void TFrm_MemberPage::BtnEdit_HyClick() {
 
 void TFrm_MemberPage::BtnStatementClick() {
     ui::guarded(this, [this] {
-        if (model_->rowCount() == 0)
-            return;
-        if (!session_.checkPermission(core::kRightStatement))
-            return;
-        if (const shell::MemberStatementViewer& viewer = shell::Subsystems::memberStatement())
-            viewer(session_, currentCard(), window());
+        if (model_->rowCount() > 0)
+            shell::showMemberStatement(session_, currentCard(), window());
     });
 }
 

@@ -11,7 +11,7 @@ void install() {
     installRecordPages();
     installStatisticsPages();
     installShifts();
-    // The member page has asked permission 64.
+    // shell::showMemberStatement has asked right 64.
     shell::Subsystems::setMemberStatement([](core::Session& session, const QString& card, QWidget* parent) {
         TFrm_Statement dlg(session, card, parent);
         if (dlg.load())

@@ -1,5 +1,8 @@
 #include "shell/Subsystems.h"
 
+#include "core/Permissions.h"
+#include "core/Session.h"
+
 #include <map>
 
 namespace shell {
@@ -95,6 +98,13 @@ void Subsystems::setMemberStatement(MemberStatementViewer v) {
 
 const MemberStatementViewer& Subsystems::memberStatement() {
     return statementViewer();
+}
+
+void showMemberStatement(core::Session& session, const QString& card, QWidget* parent) {
+    if (!session.checkPermission(core::kRightStatement))
+        return;
+    if (const MemberStatementViewer& viewer = statementViewer())
+        viewer(session, card, parent);
 }
 
 void Subsystems::setTemplateDesigner(TemplateDesigner d) {

@@ -129,4 +129,8 @@ public:
     static void clear();
 };
 
+// The statement of the member with this card over parent, from every place that offers it: the
+// operator's right is asked first (a refusal is announced); nothing while no viewer is plugged in.
+void showMemberStatement(core::Session& session, const QString& card, QWidget* parent);
+
 } // namespace shell
